@@ -1,0 +1,124 @@
+// The game record of the main window, the two program-wide score values, the
+// random source, and the new-game setup Form_Load.
+//
+// Every variable is signed 16-bit except the shot coordinates, which are
+// signed 32-bit. The record is plain data: the handlers of tick, player,
+// enemies, shots, damage and panel read and change it in place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "game/outside.h"
+#include "gfx/sprite_sheet.h"
+#include "gfx/surfaces.h"
+
+namespace game {
+
+// Program-wide: points of the running game, and the stored high score.
+extern std::int16_t SCORE;
+extern std::int16_t HISCORE;
+
+constexpr int kShots = 22;
+constexpr int kIslands = 4;  // slot 3 exists but is never drawn or moved
+
+// The main window's game variables, in their declared order.
+struct GameState {
+  std::int16_t NUPO_X = 0;
+  std::int16_t NUPO_Y = 0;
+  std::int16_t KUMO_X = 0;
+  std::int16_t KUMO_Y = 0;
+  std::int16_t STRIP_Y = 0;
+  std::int16_t NUPO_FRAME = 0;
+  std::int16_t RO_NEXT = 0;
+  std::int16_t KEY_UP = 0;
+  std::int16_t KEY_DOWN = 0;
+  std::int16_t KEY_LEFT = 0;
+  std::int16_t KEY_RIGHT = 0;
+  std::array<std::int32_t, kShots> RO_X{};
+  std::array<std::int32_t, kShots> RO_Y{};
+  std::int16_t HOU_X = 0;
+  std::int16_t HOU_Y = 0;
+  std::array<std::int16_t, kIslands> SIMA_X{};
+  std::array<std::int16_t, kIslands> SIMA_Y{};
+  std::int16_t BAKU_STATE = 0;
+  std::int16_t BAKU_FRAME1 = 0;
+  std::int16_t LEVEL = 0;
+  std::int16_t ZIZI_X = 0;
+  std::int16_t ZIZI_Y = 0;
+  std::int16_t BAKU_FRAME2 = 0;
+  std::int16_t BAKU_FRAME3 = 0;
+  std::int16_t WANI_X = 0;
+  std::int16_t WANI_Y = 0;
+  std::int16_t WANI_FRAME = 0;
+  std::int16_t ONO_X = 0;
+  std::int16_t ONO_Y = 0;
+  std::int16_t SU_ONES = 0;
+  std::int16_t SU_TENS = 0;
+  std::int16_t SU_HUNDREDS = 0;
+  std::int16_t DAMAGE = 0;
+  std::int16_t BAKU_FRAME5 = 0;
+
+  bool operator==(const GameState&) const = default;
+};
+
+// Uniform pseudo-random source in [0, 1): a 64-bit linear congruential
+// generator with a fixed start state, so every run deals the same values
+// until the first reseed.
+class Random {
+ public:
+  static constexpr std::uint64_t kStartState = 0x4E55504F524F0001ULL;
+
+  double next();
+  // floor(r x a + b)
+  std::int16_t draw(double a, double b);
+  void reseed(std::uint64_t seed);
+  std::uint64_t state() const { return state_; }
+
+ private:
+  std::uint64_t state_ = kStartState;
+};
+
+// The three surfaces of the main window.
+enum Surf { FIELD = 0, BACK = 1, PANEL = 2 };
+constexpr int kFieldOuter = 421;          // M(0) outer size in pixels
+constexpr int kFieldBorder = 2;           // sunken edge on each side
+constexpr int kField = 417;               // drawable size of M(0) and M(1)
+constexpr int kPanelHeight = 32;          // drawable height of M(2)
+constexpr int kUnitsPerPixel = 15;        // the window system's width unit
+constexpr gfx::Pixel kFieldBackground = gfx::rgb(200, 200, 200);  // scroll-bar grey
+constexpr gfx::Pixel kBackBackground = gfx::rgb(0, 0, 0);
+constexpr gfx::Pixel kPanelBackground = gfx::rgb(128, 0, 128);
+
+// Everything the main window's game handlers work on.
+struct Game {
+  Game(Outside& outside, gfx::SpriteSheet& sheet);
+
+  GameState v;
+  std::array<gfx::Surface, 3> M;
+  int fieldWidthUnits = kFieldOuter * kUnitsPerPixel;  // M(0).Width
+  Random rnd;
+  Outside& out;
+  gfx::SpriteSheet& PIC;
+};
+
+// Load handler of the main window: sets up a new game and reads the high
+// score.
+void Form_Load(Game& g);
+
+// Saturating 16-bit arithmetic for the values that could run out of range.
+constexpr std::int16_t addSat16(int a, int b) {
+  const int s = a + b;
+  if (s > std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+  if (s < std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
+  return std::int16_t(s);
+}
+constexpr std::int32_t addSat32(std::int64_t a, std::int64_t b) {
+  const std::int64_t s = a + b;
+  if (s > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (s < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return std::int32_t(s);
+}
+
+}  // namespace game

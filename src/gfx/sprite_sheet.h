@@ -1,0 +1,88 @@
+// The sprite sheet PIC: the catalogue of the game's 51 pictures under 21
+// names, and the sheet that holds them as read-only surfaces.
+//
+// The sheet loads every picture once, the first time the game asks for one,
+// through a loader supplied by its owner (the program reads compiled-in PNG
+// files; tests hand in pictures of their own). A loader that cannot deliver
+// a picture throws PictureError naming the file and the reason.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "gfx/surfaces.h"
+
+namespace gfx {
+
+enum class Pic {
+  NUPO, NUPOM, RO, ROM, KUMO, KUMOM, SIMA, SIMAM, HOU, HOUM, ZIZI, ZIZIM,
+  WANI, WANIM, ONO, ONOM, BAKU, BAKUM, GR, SU, BAR,
+};
+
+struct PictureInfo {
+  Pic id;
+  const char* name;
+  int count;  // 1 for a plain name, else the array length
+  int width;
+  int height;
+};
+
+inline constexpr std::array<PictureInfo, 21> kCatalogue{{
+    {Pic::NUPO, "NUPO", 2, 35, 35},     {Pic::NUPOM, "NUPOM", 2, 35, 35},
+    {Pic::RO, "RO", 22, 20, 20},        {Pic::ROM, "ROM", 1, 20, 20},
+    {Pic::KUMO, "KUMO", 1, 80, 50},     {Pic::KUMOM, "KUMOM", 1, 80, 50},
+    {Pic::SIMA, "SIMA", 1, 100, 120},   {Pic::SIMAM, "SIMAM", 1, 100, 120},
+    {Pic::HOU, "HOU", 1, 40, 40},       {Pic::HOUM, "HOUM", 1, 40, 40},
+    {Pic::ZIZI, "ZIZI", 1, 50, 50},     {Pic::ZIZIM, "ZIZIM", 1, 50, 50},
+    {Pic::WANI, "WANI", 2, 70, 70},     {Pic::WANIM, "WANIM", 2, 70, 70},
+    {Pic::ONO, "ONO", 1, 30, 50},       {Pic::ONOM, "ONOM", 1, 30, 50},
+    {Pic::BAKU, "BAKU", 3, 40, 40},     {Pic::BAKUM, "BAKUM", 3, 40, 40},
+    {Pic::GR, "GR", 1, 417, 10},        {Pic::SU, "SU", 1, 180, 22},
+    {Pic::BAR, "BAR", 2, 100, 16},
+}};
+
+inline constexpr int kPictureCount = 51;
+
+const PictureInfo& info(Pic id);
+
+// "KUMO.png" for a plain name, "NUPO_0.png" for an array element.
+std::string pictureFileName(Pic id, int index);
+
+struct PictureError : std::runtime_error {
+  PictureError(const std::string& file, const std::string& reason);
+  std::string file;
+  std::string reason;
+};
+
+// Delivers one picture at its catalogue size; throws PictureError.
+using PictureLoader = std::function<Surface(const PictureInfo&, int index)>;
+
+class SpriteSheet {
+ public:
+  explicit SpriteSheet(PictureLoader loader);
+
+  // The picture, loading the whole sheet on first use. Throws PictureError
+  // when a picture is missing, unreadable or not of its catalogue size.
+  const Surface& operator()(Pic id, int index = 0);
+
+  // Loads the whole sheet now (the program does this before its first window
+  // so that a broken picture stops it early).
+  void load();
+  bool loaded() const { return !pictures_.empty(); }
+  // Frees the pictures; the next use loads them again.
+  void release() { pictures_.clear(); }
+
+ private:
+  PictureLoader loader_;
+  std::vector<std::vector<Surface>> pictures_;  // [Pic][index]
+};
+
+// Plain pictures of the catalogue's sizes for use before real art exists and
+// in tests: every sprite a solid colour of its own inside a full black mask,
+// GR and BAR(1) as colour ramps, BAR(0) as the gauge frame, SU as grey cells.
+Surface standInPicture(const PictureInfo& pic, int index);
+
+}  // namespace gfx

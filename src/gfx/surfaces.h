@@ -1,0 +1,90 @@
+// Drawing surfaces and the bit-block transfer.
+//
+// A Surface is a rectangle of 32-bit XRGB pixels (0x00RRGGBB; the top byte
+// stays 0 so the bitwise raster operations never leak into it) with a
+// drawable size and a background colour. BitBlt combines a source rectangle
+// with a destination rectangle of the same size under one of five raster
+// operations, clipped at the destination and at the source: a destination
+// pixel whose source pixel lies outside the source keeps its value.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace gfx {
+
+using Pixel = std::uint32_t;
+
+constexpr Pixel rgb(int r, int g, int b) {
+  return (Pixel(r & 0xFF) << 16) | (Pixel(g & 0xFF) << 8) | Pixel(b & 0xFF);
+}
+constexpr int red(Pixel p) { return int((p >> 16) & 0xFF); }
+constexpr int green(Pixel p) { return int((p >> 8) & 0xFF); }
+constexpr int blue(Pixel p) { return int(p & 0xFF); }
+
+constexpr Pixel kBlack = rgb(0, 0, 0);
+constexpr Pixel kWhite = rgb(255, 255, 255);
+
+// Raster operation codes of the classic graphics interface.
+enum Rop : std::uint32_t {
+  SRCCOPY = 0x00CC0020,    // S
+  SRCERASE = 0x00440328,   // S AND (NOT D)
+  SRCINVERT = 0x00660046,  // S XOR D
+  SRCPAINT = 0x00EE0086,   // S OR D
+  SRCAND = 0x008800C6,     // S AND D
+};
+
+class Surface {
+ public:
+  Surface() = default;
+  // A surface of width x height drawable pixels, filled with its background.
+  Surface(int width, int height, Pixel background);
+
+  int ScaleWidth() const { return width_; }
+  int ScaleHeight() const { return height_; }
+  Pixel background() const { return background_; }
+
+  // Narrows or widens the drawable width within the allocated width; the
+  // pixels keep their places (the play field shrinks this way at game over).
+  void setScaleWidth(int width);
+  int allocatedWidth() const { return stride_; }
+
+  Pixel* row(int y) { return pixels_.data() + std::size_t(y) * std::size_t(stride_); }
+  const Pixel* row(int y) const {
+    return pixels_.data() + std::size_t(y) * std::size_t(stride_);
+  }
+  Pixel at(int x, int y) const { return row(y)[x]; }
+  void set(int x, int y, Pixel p) { row(y)[x] = p & 0x00FFFFFF; }
+  void fill(Pixel p);
+
+  // Row pitch in pixels, for code that walks the whole allocation.
+  int stride() const { return stride_; }
+  const Pixel* data() const { return pixels_.data(); }
+
+  bool operator==(const Surface&) const = default;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  int stride_ = 0;
+  Pixel background_ = kBlack;
+  std::vector<Pixel> pixels_;
+};
+
+// Transfers w x h pixels from (sx, sy) of src to (x, y) of dest under rop.
+// Returns nonzero when the operation was carried out, 0 for an unknown rop
+// or a negative size. Coordinates may lie anywhere; nothing outside either
+// surface is read or written.
+int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx,
+           int sy, std::uint32_t rop);
+
+// Draws a sprite through its mask: the mask with SRCERASE, then the sprite
+// with SRCINVERT, both from (0, 0) at (x, y) with the mask's size.
+void MaskedBlt(Surface& dest, int x, int y, const Surface& mask, const Surface& sprite);
+
+// The same pixels as MaskedBlt for art that keeps the mask rules (mask pure
+// black or white, sprite white wherever the mask is white), in one pass:
+// mask black takes the sprite pixel, mask white keeps the destination.
+void MaskedSelect(Surface& dest, int x, int y, const Surface& mask, const Surface& sprite);
+
+}  // namespace gfx
