@@ -1,1 +1,111 @@
-// in progress
+#include "game/shots.h"
+
+#include <limits>
+
+#include "game/enemies.h"
+
+namespace game {
+
+using gfx::Pic;
+
+namespace {
+
+// An enemy kind as the shots see it: its place, its box and the explosion
+// state a hit starts.
+struct Target {
+  std::int16_t& x;
+  std::int16_t& y;
+  int w;
+  int h;
+  std::int16_t state;
+};
+
+// One running explosion: its frame counter, where it is drawn and what its
+// end does.
+struct Effect {
+  std::int16_t& frame;
+  int x;
+  int y;
+  std::int16_t* parkX;  // the exploding enemy's x, or none for the hero
+  std::int16_t parkTo;
+};
+
+void runEffect(Game& g, Effect e) {
+  gfx::MaskedBlt(g.M[BACK], e.x, e.y, 40, 40, g.PIC(Pic::BAKUM, e.frame), g.PIC(Pic::BAKU, e.frame));
+  e.frame = std::int16_t(e.frame + 1);
+  if (e.frame == 3) {
+    g.v.BAKU_STATE = BAKU_NONE;
+    e.frame = 0;
+    if (e.parkX != nullptr) *e.parkX = e.parkTo;
+  }
+}
+
+}  // namespace
+
+void SUZI(Game& g) {
+  // The score stops at its 16-bit limit; the digits stop with it.
+  if (SCORE == std::numeric_limits<std::int16_t>::max()) return;
+  GameState& v = g.v;
+  SCORE = std::int16_t(SCORE + 1);
+  v.SU_ONES = std::int16_t(v.SU_ONES + 18);
+  if (v.SU_ONES < 180) return;
+  v.SU_ONES = 0;
+  v.SU_TENS = std::int16_t(v.SU_TENS + 18);
+  if (v.SU_TENS < 180) return;
+  v.SU_TENS = 0;
+  v.SU_HUNDREDS = std::int16_t(v.SU_HUNDREDS + 18);
+}
+
+void drawShots(Game& g) {
+  const gfx::Surface& mask = g.PIC(Pic::ROM);
+  for (int i = 0; i < kShots; ++i)
+    gfx::MaskedBlt(g.M[BACK], g.v.RO_X[i], g.v.RO_Y[i], kShotSize, kShotSize, mask, g.PIC(Pic::RO, i));
+}
+
+void shotStep(Game& g) {
+  GameState& v = g.v;
+  const Target targets[] = {
+      {v.HOU_X, v.HOU_Y, 40, 40, BAKU_HOU},
+      {v.ZIZI_X, v.ZIZI_Y, 50, 50, BAKU_ZIZI},
+      {v.WANI_X, v.WANI_Y, 70, 70, BAKU_WANI},
+      {v.ONO_X, v.ONO_Y, 30, 50, BAKU_ONO},
+  };
+  for (int i = 0; i < kShots; ++i) {
+    // A shot nobody fires again rises for ever; hold it at the 32-bit limit.
+    v.RO_Y[i] = addSat32(v.RO_Y[i], -kShotStep);
+    for (const Target& t : targets) {
+      // Tested at the shot's current x: after a hit it is parked at -1000,
+      // which no enemy box reaches, so the first kind met takes the hit.
+      if (!boxesMeet(v.RO_X[i], v.RO_Y[i], kShotSize, kShotSize, t.x, t.y, t.w, t.h)) continue;
+      v.RO_X[i] = kShotParkX;
+      v.BAKU_STATE = t.state;
+      g.out.playSound("bo.wav", SoundMode::Async);
+      SUZI(g);
+    }
+  }
+}
+
+void explosionStep(Game& g) {
+  GameState& v = g.v;
+  switch (v.BAKU_STATE) {
+    case BAKU_HOU:
+      runEffect(g, {v.BAKU_FRAME1, v.HOU_X, v.HOU_Y, &v.HOU_X, kHouParkX});
+      break;
+    case BAKU_ZIZI:
+      runEffect(g, {v.BAKU_FRAME2, v.ZIZI_X, v.ZIZI_Y, &v.ZIZI_X, kZiziParkX});
+      break;
+    case BAKU_WANI:
+      runEffect(g, {v.BAKU_FRAME3, v.WANI_X + 15, v.WANI_Y + 30, &v.WANI_X, kWaniParkX});
+      break;
+    case BAKU_ONO:
+      runEffect(g, {v.BAKU_FRAME3, v.ONO_X, v.ONO_Y, &v.ONO_X, kOnoParkX});
+      break;
+    case BAKU_NUPO:
+      runEffect(g, {v.BAKU_FRAME5, v.NUPO_X, v.NUPO_Y, nullptr, 0});
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace game

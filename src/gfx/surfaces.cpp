@@ -1,1 +1,134 @@
-// in progress
+#include "gfx/surfaces.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gfx {
+
+Surface::Surface(int width, int height, Pixel background)
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      stride_(width_),
+      background_(background & 0x00FFFFFF),
+      pixels_(std::size_t(width_) * std::size_t(height_), background_) {}
+
+void Surface::setScaleWidth(int width) { width_ = std::clamp(width, 0, stride_); }
+
+void Surface::fill(Pixel p) { std::fill(pixels_.begin(), pixels_.end(), p & 0x00FFFFFF); }
+
+namespace {
+
+// One row of each raster operation. Written as plain loops over restrict
+// pointers so that the compiler turns them into vector code.
+void rowCopy(Pixel* __restrict d, const Pixel* __restrict s, int n) {
+  std::memcpy(d, s, std::size_t(n) * sizeof(Pixel));
+}
+void rowErase(Pixel* __restrict d, const Pixel* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] = s[i] & ~d[i] & 0x00FFFFFF;
+}
+void rowInvert(Pixel* __restrict d, const Pixel* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] ^= s[i];
+}
+void rowPaint(Pixel* __restrict d, const Pixel* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] |= s[i];
+}
+void rowAnd(Pixel* __restrict d, const Pixel* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] &= s[i];
+}
+// SRCERASE of the mask followed by SRCINVERT of the sprite, fused.
+void rowMasked(Pixel* __restrict d, const Pixel* __restrict m, const Pixel* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] = (m[i] & ~d[i] & 0x00FFFFFF) ^ s[i];
+}
+void rowSelect(Pixel* __restrict d, const Pixel* __restrict m, const Pixel* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] = m[i] == kBlack ? s[i] : d[i];
+}
+
+using RowOp = void (*)(Pixel*, const Pixel*, int);
+
+RowOp rowOpFor(std::uint32_t rop) {
+  switch (rop) {
+    case SRCCOPY: return rowCopy;
+    case SRCERASE: return rowErase;
+    case SRCINVERT: return rowInvert;
+    case SRCPAINT: return rowPaint;
+    case SRCAND: return rowAnd;
+    default: return nullptr;
+  }
+}
+
+// The part of a w x h transfer that lies inside both surfaces, as offsets
+// [i0, i1) x [j0, j1) into the rectangle. 64-bit so that far-out
+// coordinates cannot overflow.
+struct Span {
+  int i0, i1, j0, j1;
+  bool empty() const { return i0 >= i1 || j0 >= j1; }
+};
+
+Span clip(const Surface& dest, long long x, long long y, long long w, long long h,
+          int srcW, int srcH, long long sx, long long sy) {
+  const long long i0 = std::max({0LL, -x, -sx});
+  const long long i1 = std::min({w, dest.ScaleWidth() - x, srcW - sx});
+  const long long j0 = std::max({0LL, -y, -sy});
+  const long long j1 = std::min({h, dest.ScaleHeight() - y, srcH - sy});
+  if (i0 >= i1 || j0 >= j1) return {0, 0, 0, 0};
+  return {int(i0), int(i1), int(j0), int(j1)};
+}
+
+}  // namespace
+
+int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
+           std::uint32_t rop) {
+  const RowOp op = rowOpFor(rop);
+  if (op == nullptr || w < 0 || h < 0) return 0;
+  const Span c = clip(dest, x, y, w, h, src.ScaleWidth(), src.ScaleHeight(), sx, sy);
+  if (c.empty()) return 1;
+  const int n = c.i1 - c.i0;
+  if (&dest == &src) {
+    // Overlapping rows of one surface: read the source before writing.
+    std::vector<Pixel> copy(std::size_t(n) * std::size_t(c.j1 - c.j0));
+    for (int j = c.j0; j < c.j1; ++j)
+      std::memcpy(copy.data() + std::size_t(j - c.j0) * n, src.row(sy + j) + sx + c.i0,
+                  std::size_t(n) * sizeof(Pixel));
+    for (int j = c.j0; j < c.j1; ++j)
+      op(dest.row(y + j) + x + c.i0, copy.data() + std::size_t(j - c.j0) * n, n);
+    return 1;
+  }
+  for (int j = c.j0; j < c.j1; ++j) op(dest.row(y + j) + x + c.i0, src.row(sy + j) + sx + c.i0, n);
+  return 1;
+}
+
+namespace {
+
+template <typename Row>
+void maskedPass(Surface& dest, int x, int y, int w, int h, const Surface& mask,
+                const Surface& sprite, Row row) {
+  if (w < 0 || h < 0) return;
+  // Each of the two transfers clips at its own source; where the mask and
+  // sprite differ in size, fall back to the two separate transfers.
+  if (mask.ScaleWidth() != sprite.ScaleWidth() || mask.ScaleHeight() != sprite.ScaleHeight()) {
+    BitBlt(dest, x, y, w, h, mask, 0, 0, SRCERASE);
+    BitBlt(dest, x, y, w, h, sprite, 0, 0, SRCINVERT);
+    return;
+  }
+  const Span c = clip(dest, x, y, w, h, mask.ScaleWidth(), mask.ScaleHeight(), 0, 0);
+  if (c.empty()) return;
+  const int n = c.i1 - c.i0;
+  for (int j = c.j0; j < c.j1; ++j)
+    row(dest.row(y + j) + x + c.i0, mask.row(j) + c.i0, sprite.row(j) + c.i0, n);
+}
+
+}  // namespace
+
+void MaskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
+               const Surface& sprite) {
+  maskedPass(dest, x, y, w, h, mask, sprite, rowMasked);
+}
+
+void MaskedSelect(Surface& dest, int x, int y, int w, int h, const Surface& mask,
+                  const Surface& sprite) {
+  if (mask.ScaleWidth() != sprite.ScaleWidth() || mask.ScaleHeight() != sprite.ScaleHeight())
+    return;
+  maskedPass(dest, x, y, w, h, mask, sprite, rowSelect);
+}
+
+}  // namespace gfx

@@ -78,13 +78,17 @@ class Surface {
 int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx,
            int sy, std::uint32_t rop);
 
-// Draws a sprite through its mask: the mask with SRCERASE, then the sprite
-// with SRCINVERT, both from (0, 0) at (x, y) with the mask's size.
-void MaskedBlt(Surface& dest, int x, int y, const Surface& mask, const Surface& sprite);
+// Draws a sprite through its mask at (x, y), w x h from (0, 0) of both: the
+// mask with SRCERASE, then the sprite with SRCINVERT. Done in one pass over
+// the pixels; the result equals the two transfers for any pictures.
+void MaskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
+               const Surface& sprite);
 
-// The same pixels as MaskedBlt for art that keeps the mask rules (mask pure
-// black or white, sprite white wherever the mask is white), in one pass:
-// mask black takes the sprite pixel, mask white keeps the destination.
-void MaskedSelect(Surface& dest, int x, int y, const Surface& mask, const Surface& sprite);
+// The direct select, for art that keeps the mask rules (mask pure black or
+// white, sprite white wherever the mask is white): mask black takes the
+// sprite pixel, mask white keeps the destination. Same pixels as MaskedBlt
+// for such art; kept to check the art against.
+void MaskedSelect(Surface& dest, int x, int y, int w, int h, const Surface& mask,
+                  const Surface& sprite);
 
 }  // namespace gfx
