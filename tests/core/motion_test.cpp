@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "game/enemies.h"
+#include "game/tick.h"
+#include "recorder.h"
+
+using namespace game;
+
+namespace {
+
+void ticks(Game& g, int n) {
+  for (int i = 0; i < n; ++i) TimerALL_Timer(g);
+}
+
+bool inView(int x, int y, int w, int h) { return x + w > 0 && x < 417 && y + h > 0 && y < 417; }
+
+}  // namespace
+
+TEST(Hou, ComesIntoViewAfter22TicksAndRespawnsInIts67th) {
+  test::Fixture f;
+  ticks(f.g, 21);
+  EXPECT_EQ(f.g.v.HOU_Y, -40);
+  EXPECT_FALSE(inView(f.g.v.HOU_X, f.g.v.HOU_Y, 40, 40));
+  ticks(f.g, 1);
+  EXPECT_TRUE(inView(f.g.v.HOU_X, f.g.v.HOU_Y, 40, 40));
+  ticks(f.g, 44);
+  EXPECT_EQ(f.g.v.HOU_Y, 410);
+  EXPECT_EQ(f.g.v.HOU_X, 200);
+  ticks(f.g, 1);
+  EXPECT_EQ(f.g.v.HOU_Y, -100);
+  EXPECT_GE(f.g.v.HOU_X, 1);
+  EXPECT_LE(f.g.v.HOU_X, 370);
+}
+
+TEST(Cloud, RespawnsInIts84thTickWithTheFirstReseed) {
+  test::Fixture f;
+  ticks(f.g, 83);
+  EXPECT_EQ(f.g.v.KUMO_Y, 415);
+  EXPECT_EQ(f.out.reseeds, 0);
+  ticks(f.g, 1);
+  EXPECT_EQ(f.out.reseeds, 1);
+  EXPECT_EQ(f.g.v.KUMO_Y, -100);
+  EXPECT_GE(f.g.v.KUMO_X, -80);
+  EXPECT_LE(f.g.v.KUMO_X, 336);
+  // The reseed comes before the cloud's draw: the same seed gives the same x.
+  Random r;
+  r.reseed(12345u + 1);
+  EXPECT_EQ(f.g.v.KUMO_X, r.draw(417, -80));
+}
+
+TEST(Zizi, FirstRunNeverEntersTheFieldAndRespawnsInIts95thActiveTick) {
+  test::Fixture f;
+  f.g.v.LEVEL = 1;
+  const int diagonal = f.g.v.ZIZI_X - f.g.v.ZIZI_Y;
+  EXPECT_GE(diagonal, 900);
+  EXPECT_LE(diagonal, 999);
+  for (int t = 1; t <= 94; ++t) {
+    TimerALL_Timer(f.g);
+    ASSERT_FALSE(inView(f.g.v.ZIZI_X, f.g.v.ZIZI_Y, 50, 50)) << "tick " << t;
+    ASSERT_EQ(f.g.v.ZIZI_X - f.g.v.ZIZI_Y, diagonal);
+  }
+  TimerALL_Timer(f.g);
+  EXPECT_EQ(f.g.v.ZIZI_Y, -100);
+  EXPECT_GE(f.g.v.ZIZI_X, -300);
+  EXPECT_LE(f.g.v.ZIZI_X, -201);
+}
+
+TEST(Ono, WaitsUntilLevel4AndRespawnsInItsFirstActiveTick) {
+  test::Fixture f;
+  f.g.v.LEVEL = 3;
+  ticks(f.g, 5);
+  EXPECT_EQ(f.g.v.ONO_Y, 5000);
+  EXPECT_EQ(f.g.v.ONO_X, 0);
+  f.g.v.LEVEL = 4;
+  ticks(f.g, 1);
+  EXPECT_EQ(f.g.v.ONO_Y, -100);
+  EXPECT_GE(f.g.v.ONO_X, 1);
+  EXPECT_LE(f.g.v.ONO_X, 350);
+}
+
+TEST(Wani, AlternatesFramesAndShowsFrame0AfterARespawn) {
+  test::Fixture f;
+  f.g.v.LEVEL = 3;
+  f.g.v.WANI_Y = 480;
+  f.g.v.WANI_X = 400;
+  ticks(f.g, 1);
+  EXPECT_EQ(f.g.v.WANI_FRAME, 1);
+  EXPECT_EQ(f.g.v.WANI_Y, 490);
+  EXPECT_EQ(f.g.v.WANI_X, 390);
+  ticks(f.g, 1);  // 500: respawn
+  EXPECT_EQ(f.g.v.WANI_Y, -200);
+  EXPECT_EQ(f.g.v.WANI_FRAME, 0);
+  EXPECT_GE(f.g.v.WANI_X, 300);
+  EXPECT_LE(f.g.v.WANI_X, 799);
+}
+
+TEST(GatedEnemies, WaitWhereTheyAreUntilTheirLevel) {
+  test::Fixture f;
+  const GameState before = f.g.v;
+  ticks(f.g, 10);
+  EXPECT_EQ(f.g.v.ZIZI_X, before.ZIZI_X);
+  EXPECT_EQ(f.g.v.ZIZI_Y, before.ZIZI_Y);
+  EXPECT_EQ(f.g.v.WANI_X, before.WANI_X);
+  EXPECT_EQ(f.g.v.WANI_Y, before.WANI_Y);
+  f.g.v.LEVEL = 1;
+  ticks(f.g, 1);
+  EXPECT_EQ(f.g.v.ZIZI_Y, before.ZIZI_Y + 15);
+  EXPECT_EQ(f.g.v.WANI_Y, before.WANI_Y);
+}
+
+struct IslandCase {
+  std::int16_t before, after;
+};
+
+class Islands : public ::testing::TestWithParam<IslandCase> {};
+
+TEST_P(Islands, StepDownAndWrapOnlyPastTheFieldHeight) {
+  test::Fixture f;
+  f.g.v.SIMA_Y[1] = GetParam().before;
+  ticks(f.g, 1);
+  EXPECT_EQ(f.g.v.SIMA_Y[1], GetParam().after);
+  EXPECT_EQ(f.g.v.SIMA_X[1], 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Islands,
+                         ::testing::Values(IslandCase{415, 416}, IslandCase{416, 417},
+                                           IslandCase{417, -120}, IslandCase{-121, -120}));
+
+TEST(Islands, RepeatTheirPathEvery538TicksAndSlot3NeverMoves) {
+  test::Fixture f;
+  ticks(f.g, 700);  // slot 2 starts above its path; let it join
+  const auto start = f.g.v.SIMA_Y;
+  ticks(f.g, 538);
+  EXPECT_EQ(f.g.v.SIMA_Y, start);
+  EXPECT_EQ(f.g.v.SIMA_X, (std::array<std::int16_t, 4>{300, 120, 0, 0}));
+}
+
+TEST(LevelTimer, RaisesTheLevelAndStopsAtItsLimit) {
+  test::Fixture f;
+  REN_Timer(f.g);
+  EXPECT_EQ(f.g.v.LEVEL, 1);
+  f.g.v.LEVEL = 32766;
+  REN_Timer(f.g);
+  REN_Timer(f.g);
+  EXPECT_EQ(f.g.v.LEVEL, 32767);
+}
+
+TEST(RespawnDraws, ComeInTheOrderHouZiziWaniOnoThenCloud) {
+  // Two games in step: all four enemies and the cloud respawn in one tick.
+  test::Fixture f;
+  GameState& v = f.g.v;
+  v.LEVEL = 4;
+  v.HOU_Y = 410;
+  v.ZIZI_Y = 410;
+  v.WANI_Y = 495;
+  v.ONO_Y = 420;
+  v.KUMO_Y = 415;
+  Random expected = f.g.rnd;
+  ticks(f.g, 1);
+  EXPECT_EQ(v.HOU_X, expected.draw(370, 1));
+  EXPECT_EQ(v.ZIZI_X, expected.draw(100, -300));
+  EXPECT_EQ(v.WANI_X, expected.draw(500, 300));
+  EXPECT_EQ(v.ONO_X, expected.draw(350, 1));
+  expected.reseed(12345u + 1);
+  EXPECT_EQ(v.KUMO_X, expected.draw(417, -80));
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "recorder.h"
+
+using namespace game;
+
+TEST(Setup, EveryValueAfterFormLoad) {
+  test::Fixture f;
+  const GameState& v = f.g.v;
+  EXPECT_EQ(v.NUPO_X, 200);
+  EXPECT_EQ(v.NUPO_Y, 350);
+  EXPECT_EQ(v.SIMA_X, (std::array<std::int16_t, 4>{300, 120, 0, 0}));
+  EXPECT_EQ(v.SIMA_Y, (std::array<std::int16_t, 4>{100, 0, -250, 0}));
+  EXPECT_EQ(v.HOU_X, 200);
+  EXPECT_EQ(v.HOU_Y, -250);
+  EXPECT_GE(v.ZIZI_X, -100);
+  EXPECT_LE(v.ZIZI_X, -1);
+  EXPECT_EQ(v.ZIZI_Y, -1000);
+  EXPECT_GE(v.WANI_X, 300);
+  EXPECT_LE(v.WANI_X, 799);
+  EXPECT_EQ(v.WANI_Y, -200);
+  EXPECT_EQ(v.ONO_X, 0);
+  EXPECT_EQ(v.ONO_Y, 5000);
+  for (int i = 0; i < kShots; ++i) {
+    EXPECT_EQ(v.RO_X[i], -10000);
+    EXPECT_EQ(v.RO_Y[i], -10000);
+  }
+  // Everything else starts at 0.
+  GameState zeroed = v;
+  zeroed.NUPO_X = zeroed.NUPO_Y = zeroed.HOU_X = zeroed.HOU_Y = 0;
+  zeroed.ZIZI_X = zeroed.ZIZI_Y = zeroed.WANI_X = zeroed.WANI_Y = zeroed.ONO_Y = 0;
+  zeroed.SIMA_X = {};
+  zeroed.SIMA_Y = {};
+  zeroed.RO_X = {};
+  zeroed.RO_Y = {};
+  EXPECT_EQ(zeroed, GameState{});
+  EXPECT_EQ(SCORE, 0);
+}
+
+TEST(Setup, ReadsTheHighScoreLastAndDoesNotReseed) {
+  test::Recorder out;
+  out.storedHiscore = 1234;
+  test::TestPictures pictures;
+  gfx::SpriteSheet sheet(pictures.loader());
+  Game g(out, sheet);
+  Form_Load(g);
+  EXPECT_EQ(HISCORE, 1234);
+  EXPECT_EQ(out.calls, std::vector<std::string>{"read hiscore"});
+  // Setup needs no picture: the sheet comes into being at the first tick.
+  EXPECT_FALSE(sheet.loaded());
+}
+
+TEST(Setup, TwoRunsDealTheSameRandomPlaces) {
+  test::Fixture a, b;
+  EXPECT_EQ(a.g.v.ZIZI_X, b.g.v.ZIZI_X);
+  EXPECT_EQ(a.g.v.WANI_X, b.g.v.WANI_X);
+}
+
+TEST(Setup, SurfacesHaveTheirSizesAndColours) {
+  test::Fixture f;
+  EXPECT_EQ(f.g.M[FIELD].ScaleWidth(), 417);
+  EXPECT_EQ(f.g.M[FIELD].ScaleHeight(), 417);
+  EXPECT_EQ(f.g.M[BACK].ScaleWidth(), 417);
+  EXPECT_EQ(f.g.M[BACK].ScaleHeight(), 417);
+  EXPECT_EQ(f.g.M[BACK].at(200, 200), gfx::rgb(0, 0, 0));
+  EXPECT_EQ(f.g.M[PANEL].ScaleWidth(), 417);
+  EXPECT_EQ(f.g.M[PANEL].ScaleHeight(), 32);
+  EXPECT_EQ(f.g.M[PANEL].at(416, 31), gfx::rgb(128, 0, 128));
+  EXPECT_EQ(f.g.fieldWidthUnits, 6315);
+}
+
+TEST(RandomSource, DrawsStayInTheirRanges) {
+  Random r;
+  for (int i = 0; i < 100000; ++i) {
+    const double x = r.next();
+    ASSERT_GE(x, 0.0);
+    ASSERT_LT(x, 1.0);
+  }
+  struct Range { double a, b; int lo, hi; };
+  for (const Range& c : {Range{100, -100, -100, -1}, Range{500, 300, 300, 799},
+                         Range{370, 1, 1, 370}, Range{417, -80, -80, 336}}) {
+    int lo = 1 << 20, hi = -(1 << 20);
+    for (int i = 0; i < 200000; ++i) {
+      const int d = r.draw(c.a, c.b);
+      lo = std::min(lo, d);
+      hi = std::max(hi, d);
+    }
+    EXPECT_EQ(lo, c.lo);
+    EXPECT_EQ(hi, c.hi);
+  }
+}
+
+TEST(RandomSource, ReseedChangesTheSequence) {
+  Random a, b;
+  b.reseed(42);
+  EXPECT_NE(a.next(), b.next());
+  Random c, d;
+  c.reseed(42);
+  d.reseed(42);
+  EXPECT_EQ(c.next(), d.next());
+}

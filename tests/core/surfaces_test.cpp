@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "gfx/surfaces.h"
+
+using namespace gfx;
+
+namespace {
+
+Surface filled(int w, int h, Pixel p) { return Surface(w, h, p); }
+
+// A surface whose every pixel is distinct, so misplaced pixels show.
+Surface numbered(int w, int h) {
+  Surface s(w, h, kBlack);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) s.set(x, y, rgb(x, y, (x * 7 + y * 13) & 0xFF));
+  return s;
+}
+
+}  // namespace
+
+struct RopCase {
+  const char* name;
+  std::uint32_t rop;
+  Pixel s, d, expected;
+};
+
+class RasterOps : public ::testing::TestWithParam<RopCase> {};
+
+TEST_P(RasterOps, CombinesEachComponentBitwise) {
+  const RopCase& c = GetParam();
+  Surface dest = filled(4, 4, c.d);
+  const Surface src = filled(4, 4, c.s);
+  EXPECT_NE(BitBlt(dest, 0, 0, 4, 4, src, 0, 0, c.rop), 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) ASSERT_EQ(dest.at(x, y), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, RasterOps,
+    ::testing::Values(
+        RopCase{"SRCCOPY", SRCCOPY, rgb(0x12, 0x34, 0x56), rgb(0xF0, 0x0F, 0xAA), rgb(0x12, 0x34, 0x56)},
+        RopCase{"SRCERASE", SRCERASE, rgb(0xFF, 0x0F, 0x00), rgb(0xF0, 0xFF, 0x55), rgb(0x0F, 0x00, 0x00)},
+        RopCase{"SRCERASE white", SRCERASE, kWhite, rgb(200, 30, 10), rgb(55, 225, 245)},
+        RopCase{"SRCINVERT", SRCINVERT, rgb(0xFF, 0x00, 0x0F), rgb(0x0F, 0x0F, 0xFF), rgb(0xF0, 0x0F, 0xF0)},
+        RopCase{"SRCPAINT", SRCPAINT, rgb(128, 0, 128), rgb(200, 30, 10), rgb(200, 30, 138)},
+        RopCase{"SRCPAINT 2", SRCPAINT, rgb(128, 0, 128), rgb(100, 250, 130), rgb(228, 250, 130)},
+        RopCase{"SRCAND", SRCAND, rgb(0xF0, 0x0F, 0xFF), rgb(0x3C, 0x3C, 0x3C), rgb(0x30, 0x0C, 0x3C)}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n) if (ch == ' ') ch = '_';
+      return n;
+    });
+
+TEST(BitBlt, RopCodesAreTheClassicOnes) {
+  EXPECT_EQ(SRCCOPY, 0x00CC0020u);
+  EXPECT_EQ(SRCERASE, 0x00440328u);
+  EXPECT_EQ(SRCINVERT, 0x00660046u);
+  EXPECT_EQ(SRCPAINT, 0x00EE0086u);
+  EXPECT_EQ(SRCAND, 0x008800C6u);
+}
+
+TEST(BitBlt, UnknownRopOrNegativeSizeFailsAndChangesNothing) {
+  Surface dest = numbered(8, 8);
+  const Surface before = dest;
+  const Surface src = filled(8, 8, kWhite);
+  EXPECT_EQ(BitBlt(dest, 0, 0, 8, 8, src, 0, 0, 0x00BB0226), 0);
+  EXPECT_EQ(BitBlt(dest, 0, 0, -1, 8, src, 0, 0, SRCCOPY), 0);
+  EXPECT_EQ(dest, before);
+}
+
+struct ClipCase {
+  const char* name;
+  int x, y, w, h, sx, sy;
+};
+
+class Clipping : public ::testing::TestWithParam<ClipCase> {};
+
+// Every destination pixel either takes its source pixel (both inside their
+// surfaces) or keeps its value; no scaling, nothing shifted.
+TEST_P(Clipping, OnlyPixelsWithBothEndsInsideChange) {
+  const ClipCase& c = GetParam();
+  const Surface src = numbered(30, 20);
+  Surface dest(40, 25, rgb(1, 2, 3));
+  ASSERT_NE(BitBlt(dest, c.x, c.y, c.w, c.h, src, c.sx, c.sy, SRCCOPY), 0);
+  for (int y = 0; y < 25; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const long long i = (long long)x - c.x, j = (long long)y - c.y;
+      const long long sx = c.sx + i, sy = c.sy + j;
+      const bool inRect = i >= 0 && i < c.w && j >= 0 && j < c.h;
+      const bool srcInside = sx >= 0 && sx < 30 && sy >= 0 && sy < 20;
+      const Pixel expected = inRect && srcInside ? src.at(int(sx), int(sy)) : rgb(1, 2, 3);
+      ASSERT_EQ(dest.at(x, y), expected) << c.name << " at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Clipping,
+    ::testing::Values(ClipCase{"inside", 3, 4, 10, 8, 2, 1},
+                      ClipCase{"negative_destination", -5, -3, 12, 10, 0, 0},
+                      ClipCase{"past_destination_edge", 35, 20, 12, 10, 0, 0},
+                      ClipCase{"source_past_right_edge", 0, 0, 30, 5, 20, 0},
+                      ClipCase{"source_wholly_outside", 0, 0, 30, 5, 100, 0},
+                      ClipCase{"negative_source", 10, 10, 10, 10, -4, -6},
+                      ClipCase{"parked_far_away", -10000, -10000, 20, 20, 0, 0},
+                      ClipCase{"far_positive", 2000000000, 2000000000, 20, 20, 0, 0},
+                      ClipCase{"huge_size", -5, -5, 2147483647, 2147483647, 0, 0},
+                      ClipCase{"zero_size", 5, 5, 0, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BitBlt, SameSurfaceOverlapReadsTheSourceFirst) {
+  Surface s = numbered(20, 20);
+  const Surface original = s;
+  BitBlt(s, 2, 1, 10, 10, s, 0, 0, SRCCOPY);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(s.at(x + 2, y + 1), original.at(x, y));
+}
+
+TEST(Surface, NarrowedWidthClipsTransfersAndKeepsPixels) {
+  Surface field = numbered(20, 10);
+  const Pixel kept = field.at(15, 5);
+  field.setScaleWidth(10);
+  EXPECT_EQ(field.ScaleWidth(), 10);
+  BitBlt(field, 0, 0, 20, 10, filled(20, 10, kWhite), 0, 0, SRCCOPY);
+  field.setScaleWidth(20);
+  EXPECT_EQ(field.at(9, 5), kWhite);
+  EXPECT_EQ(field.at(15, 5), kept);
+  field.setScaleWidth(-3);
+  EXPECT_EQ(field.ScaleWidth(), 0);
+  field.setScaleWidth(99);
+  EXPECT_EQ(field.ScaleWidth(), 20);
+}
+
+namespace {
+
+// A sprite and mask pair keeping the art rules: mask black or white, sprite
+// white wherever the mask is white.
+std::pair<Surface, Surface> ruleAbidingPair(std::mt19937& rng, int w, int h) {
+  Surface mask(w, h, kWhite), sprite(w, h, kWhite);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (rng() % 3 != 0) {
+        mask.set(x, y, kBlack);
+        sprite.set(x, y, rng() & 0xFFFFFF);
+      }
+  return {mask, sprite};
+}
+
+Surface randomSurface(std::mt19937& rng, int w, int h) {
+  Surface s(w, h, kBlack);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) s.set(x, y, rng() & 0xFFFFFF);
+  return s;
+}
+
+}  // namespace
+
+TEST(MaskedBlt, EqualsEraseThenInvertForAnyPictures) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 20; ++round) {
+    const Surface mask = randomSurface(rng, 23, 17), sprite = randomSurface(rng, 23, 17);
+    Surface a = randomSurface(rng, 50, 40);
+    Surface b = a;
+    const int x = int(rng() % 70) - 30, y = int(rng() % 60) - 25;
+    MaskedBlt(a, x, y, 23, 17, mask, sprite);
+    BitBlt(b, x, y, 23, 17, mask, 0, 0, SRCERASE);
+    BitBlt(b, x, y, 23, 17, sprite, 0, 0, SRCINVERT);
+    ASSERT_EQ(a, b) << "round " << round;
+  }
+}
+
+TEST(MaskedBlt, DirectSelectGivesTheSamePixelsForRuleAbidingArt) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 20; ++round) {
+    const auto [mask, sprite] = ruleAbidingPair(rng, 35, 35);
+    Surface a = randomSurface(rng, 60, 60);
+    Surface b = a;
+    const int x = int(rng() % 80) - 30, y = int(rng() % 80) - 30;
+    MaskedBlt(a, x, y, 35, 35, mask, sprite);
+    MaskedSelect(b, x, y, 35, 35, mask, sprite);
+    ASSERT_EQ(a, b) << "round " << round;
+  }
+}
+
+TEST(MaskedBlt, WhiteInsideTheMaskIsOpaqueAndOutsideKeepsTheBackground) {
+  Surface mask(3, 1, kBlack), sprite(3, 1, kWhite);
+  mask.set(2, 0, kWhite);       // outside the silhouette
+  sprite.set(1, 0, kBlack);     // a black pixel inside it
+  Surface dest(3, 1, rgb(10, 20, 30));
+  MaskedBlt(dest, 0, 0, 3, 1, mask, sprite);
+  EXPECT_EQ(dest.at(0, 0), kWhite);
+  EXPECT_EQ(dest.at(1, 0), kBlack);
+  EXPECT_EQ(dest.at(2, 0), rgb(10, 20, 30));
+}
