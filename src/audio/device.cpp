@@ -1,0 +1,91 @@
+#include "audio/device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+
+namespace audio {
+namespace {
+
+// alsa-lib prints its own complaints to stderr when there is no sound card;
+// those are the only noise a card-less machine would make. The error-handler
+// hook is looked up in the library SDL has already loaded, if it has.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using AlsaSetHandler = int (*)(AlsaErrorHandler);
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+class AlsaHush {
+ public:
+  AlsaHush() {
+    lib_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (lib_) set_ = reinterpret_cast<AlsaSetHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
+    if (set_) set_(quietAlsa);
+  }
+  ~AlsaHush() {
+    if (set_) set_(nullptr);  // back to alsa-lib's own handler
+    if (lib_) dlclose(lib_);
+  }
+  AlsaHush(const AlsaHush&) = delete;
+  AlsaHush& operator=(const AlsaHush&) = delete;
+
+ private:
+  void* lib_ = nullptr;
+  AlsaSetHandler set_ = nullptr;
+};
+
+bool openMixer() {
+  AlsaHush hush;
+  return Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kBufferFrames) == 0;
+}
+
+}  // namespace
+
+Device::Device() {
+  ok_ = open();
+  if (!ok_) return;
+  int channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate_, &format, &channels);
+  if (const char* name = SDL_GetCurrentAudioDriver()) driver_ = name;
+  Mix_AllocateChannels(1);
+  Mix_VolumeMusic(kMusicVolume);
+  Mix_SetSoundFonts(kSoundFont);
+  Mix_Init(MIX_INIT_MID);
+}
+
+bool Device::open() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_AUDIO) == 0) {
+    sdlUp_ = true;
+    if (openMixer()) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlUp_ = false;
+  }
+  // No usable sound card: the dummy driver keeps time like a real one, so
+  // synchronous effects still last as long as they should.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  const bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (!up) return false;
+  sdlUp_ = true;
+  return openMixer();
+}
+
+Device::~Device() {
+  if (ok_) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    Mix_CloseAudio();
+    Mix_Quit();
+  }
+  if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+int Device::outputLagMs() const {
+  if (rate_ <= 0) return 0;
+  return 2 * kBufferFrames * 1000 / rate_ + 10;
+}
+
+}  // namespace audio

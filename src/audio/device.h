@@ -1,0 +1,47 @@
+// The audio device: SDL's audio subsystem and SDL_mixer, opened once for the
+// program's life (main() owns the one object) and closed by its destructor.
+// Sound and Music play through it. A machine without a sound card gets SDL's
+// dummy driver instead, so the game runs on in silence; nothing is reported.
+#pragma once
+
+#include <string>
+
+namespace audio {
+
+// General MIDI soundfont for the music (Debian's timgm6mb-soundfont).
+inline constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// What the mixer is opened with; the effects use mixer channel 0 alone.
+inline constexpr int kRate = 44100;
+inline constexpr int kBufferFrames = 1024;
+// Music level: FluidSynth's gain is 1.2 x this / 128 under SDL_mixer.
+inline constexpr int kMusicVolume = 48;
+
+class Device {
+ public:
+  // Initialises SDL audio alone (SDL keeps its hands off SIGINT and SIGTERM)
+  // and opens the mixer with the default driver, or else the dummy driver.
+  Device();
+  ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  // True when the mixer is open (possibly on the dummy driver).
+  bool ok() const { return ok_; }
+  // The SDL driver in use ("pulseaudio", "alsa", "disk", "dummy"), or "".
+  const std::string& driver() const { return driver_; }
+  // Output rate and buffer length as obtained.
+  int rate() const { return rate_; }
+  // How long a sound takes from leaving the mixer to being heard, bounded
+  // from above: the device's buffers plus a little.
+  int outputLagMs() const;
+
+ private:
+  bool open();
+  bool ok_ = false;
+  bool sdlUp_ = false;
+  std::string driver_;
+  int rate_ = 0;
+};
+
+}  // namespace audio
