@@ -1,0 +1,229 @@
+// The cost of composing one frame: our BitBlt against QPainter's raster
+// operations on QImage and against plain row copies of the same bytes, and
+// the cost of a whole tick with the game logic.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include "game/state.h"
+#include "game/tick.h"
+
+namespace {
+
+using gfx::Pic;
+using gfx::Surface;
+
+struct NullOutside : game::Outside {
+  void setFrameTimer(bool) override {}
+  void setGameOverTimer(bool) override {}
+  void setFieldWidth(int) override {}
+  void playSound(std::string_view, game::SoundMode) override {}
+  void sendMusic(std::string_view) override {}
+  void showResult() override {}
+  std::int16_t readHiscore() override { return 0; }
+  std::uint64_t clockSeed() override { return 1; }
+};
+
+// One transfer of the frame: destination, place, size, source and its corner.
+struct Transfer {
+  Surface* dest;
+  int x, y, w, h;
+  const Surface* src;
+  int sx, sy;
+  std::uint32_t rop;
+};
+
+// Level 4, every enemy in view, an explosion running: the frame's 113
+// transfers in their order.
+struct Scene {
+  NullOutside out;
+  gfx::SpriteSheet sheet{gfx::standInPicture};
+  game::Game g{out, sheet};
+  std::vector<Transfer> list;
+
+  Scene() {
+    game::Form_Load(g);
+    game::GameState& v = g.v;
+    v.LEVEL = 4;
+    v.HOU_X = 60, v.HOU_Y = 80;
+    v.ZIZI_X = 150, v.ZIZI_Y = 120;
+    v.WANI_X = 250, v.WANI_Y = 60;
+    v.ONO_X = 330, v.ONO_Y = 200;
+    v.KUMO_X = 120, v.KUMO_Y = 150;
+    v.BAKU_STATE = 1;
+    for (int i = 0; i < game::kShots; ++i) {
+      v.RO_X[i] = 20 + 17 * i;
+      v.RO_Y[i] = 400 - 15 * i;
+    }
+    Surface& back = g.M[game::BACK];
+    auto masked = [&](Pic mask, Pic sprite, int index, int x, int y, int w, int h) {
+      list.push_back({&back, x, y, w, h, &sheet(mask, index), 0, 0, gfx::SRCERASE});
+      list.push_back({&back, x, y, w, h, &sheet(sprite, index), 0, 0, gfx::SRCINVERT});
+    };
+    for (int k = 0; k < 42; ++k) list.push_back({&back, 0, 10 * k, 417, 10, &sheet(Pic::GR), 0, 0, gfx::SRCCOPY});
+    for (int i = 0; i < 3; ++i) masked(Pic::SIMAM, Pic::SIMA, 0, v.SIMA_X[i], v.SIMA_Y[i], 100, 120);
+    for (int i = 0; i < game::kShots; ++i) {
+      list.push_back({&back, v.RO_X[i], v.RO_Y[i], 20, 20, &sheet(Pic::ROM), 0, 0, gfx::SRCERASE});
+      list.push_back({&back, v.RO_X[i], v.RO_Y[i], 20, 20, &sheet(Pic::RO, i), 0, 0, gfx::SRCINVERT});
+    }
+    masked(Pic::NUPOM, Pic::NUPO, 0, v.NUPO_X, v.NUPO_Y, 35, 35);
+    masked(Pic::KUMOM, Pic::KUMO, 0, v.KUMO_X, v.KUMO_Y, 80, 50);
+    masked(Pic::HOUM, Pic::HOU, 0, v.HOU_X, v.HOU_Y, 40, 40);
+    masked(Pic::ZIZIM, Pic::ZIZI, 0, v.ZIZI_X, v.ZIZI_Y, 50, 50);
+    masked(Pic::WANIM, Pic::WANI, 0, v.WANI_X, v.WANI_Y, 70, 70);
+    masked(Pic::ONOM, Pic::ONO, 0, v.ONO_X, v.ONO_Y, 30, 50);
+    masked(Pic::BAKUM, Pic::BAKU, 0, v.HOU_X, v.HOU_Y, 40, 40);
+    list.push_back({&back, 0, 0, 417, 32, &g.M[game::PANEL], 0, 0, gfx::SRCPAINT});
+    for (int d = 0; d < 3; ++d) list.push_back({&back, 18 * d, 0, 18, 22, &sheet(Pic::SU), 18 * (d + 3), 0, gfx::SRCCOPY});
+    list.push_back({&back, 310, 8, 100, 16, &sheet(Pic::BAR, 1), 30, 0, gfx::SRCCOPY});
+    list.push_back({&back, 310, 8, 100, 16, &sheet(Pic::BAR, 0), 0, 0, gfx::SRCAND});
+    list.push_back({&g.M[game::FIELD], 0, 0, 417, 417, &back, 0, 0, gfx::SRCCOPY});
+  }
+};
+
+// Our renderer, masked pairs fused into one pass as the game draws them.
+void composeOurs(const std::vector<Transfer>& list) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Transfer& t = list[i];
+    if (t.rop == gfx::SRCERASE && i + 1 < list.size() && list[i + 1].rop == gfx::SRCINVERT) {
+      gfx::MaskedBlt(*t.dest, t.x, t.y, t.w, t.h, *t.src, *list[i + 1].src);
+      ++i;
+    } else {
+      gfx::BitBlt(*t.dest, t.x, t.y, t.w, t.h, *t.src, t.sx, t.sy, t.rop);
+    }
+  }
+}
+
+QImage toImage(const Surface& s) {
+  QImage img(s.ScaleWidth(), s.ScaleHeight(), QImage::Format_RGB32);
+  for (int y = 0; y < s.ScaleHeight(); ++y)
+    for (int x = 0; x < s.ScaleWidth(); ++x) img.setPixel(x, y, 0xFF000000u | s.at(x, y));
+  return img;
+}
+
+QPainter::CompositionMode modeFor(std::uint32_t rop) {
+  switch (rop) {
+    case gfx::SRCERASE: return QPainter::RasterOp_SourceAndNotDestination;
+    case gfx::SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+    case gfx::SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+    case gfx::SRCAND: return QPainter::RasterOp_SourceAndDestination;
+    default: return QPainter::CompositionMode_Source;
+  }
+}
+
+// The same frame as a Qt programmer would draw it.
+struct QtScene {
+  QImage back, field;
+  std::vector<QImage> sources;
+  struct Op {
+    QImage* dest;
+    int x, y, w, h;
+    const QImage* src;
+    int sx, sy;
+    QPainter::CompositionMode mode;
+  };
+  std::vector<Op> ops;
+
+  explicit QtScene(Scene& s) {
+    back = toImage(s.g.M[game::BACK]);
+    field = toImage(s.g.M[game::FIELD]);
+    sources.reserve(s.list.size());
+    for (const Transfer& t : s.list) sources.push_back(toImage(*t.src));
+    for (std::size_t i = 0; i < s.list.size(); ++i) {
+      const Transfer& t = s.list[i];
+      const bool toField = t.dest == &s.g.M[game::FIELD];
+      const QImage* src = t.src == &s.g.M[game::BACK] ? &back : &sources[i];
+      ops.push_back({toField ? &field : &back, t.x, t.y, t.w, t.h, src, t.sx, t.sy, modeFor(t.rop)});
+    }
+  }
+
+  void compose() {
+    QPainter p;
+    QImage* open = nullptr;
+    for (const Op& o : ops) {
+      if (o.dest != open) {
+        if (open) p.end();
+        p.begin(o.dest);
+        open = o.dest;
+      }
+      p.setCompositionMode(o.mode);
+      p.drawImage(QPoint(o.x, o.y), *o.src, QRect(o.sx, o.sy, o.w, o.h));
+    }
+    if (open) p.end();
+  }
+};
+
+// Plain row copies of every transfer's clipped rectangle: the bytes the frame
+// has to move, at memory speed.
+void composeBound(const std::vector<Transfer>& list) {
+  for (const Transfer& t : list) {
+    const int i0 = std::max({0, -t.x, -t.sx});
+    const int i1 = std::min({t.w, t.dest->ScaleWidth() - t.x, t.src->ScaleWidth() - t.sx});
+    const int j0 = std::max({0, -t.y, -t.sy});
+    const int j1 = std::min({t.h, t.dest->ScaleHeight() - t.y, t.src->ScaleHeight() - t.sy});
+    if (i0 >= i1 || j0 >= j1) continue;
+    for (int j = j0; j < j1; ++j)
+      std::memcpy(t.dest->row(t.y + j) + t.x + i0, t.src->row(t.sy + j) + t.sx + i0,
+                  std::size_t(i1 - i0) * sizeof(gfx::Pixel));
+  }
+}
+
+bool samePixels(const Surface& s, const QImage& img) {
+  for (int y = 0; y < s.ScaleHeight(); ++y)
+    for (int x = 0; x < s.ScaleWidth(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) != s.at(x, y)) return false;
+  return true;
+}
+
+void BM_Frame(benchmark::State& state) {
+  Scene s;
+  for (auto _ : state) {
+    composeOurs(s.list);
+    benchmark::DoNotOptimize(s.g.M[game::FIELD].data());
+  }
+  state.counters["transfers"] = double(s.list.size());
+}
+BENCHMARK(BM_Frame);
+
+void BM_Frame_QPainter(benchmark::State& state) {
+  Scene s;
+  QtScene q(s);
+  // Both ways must give the same picture before their speeds mean anything.
+  composeOurs(s.list);
+  q.compose();
+  if (!samePixels(s.g.M[game::FIELD], q.field)) {
+    state.SkipWithError("QPainter frame differs from ours");
+    return;
+  }
+  for (auto _ : state) {
+    q.compose();
+    benchmark::DoNotOptimize(q.field.constBits());
+  }
+}
+BENCHMARK(BM_Frame_QPainter);
+
+void BM_Frame_Bound(benchmark::State& state) {
+  Scene s;
+  for (auto _ : state) {
+    composeBound(s.list);
+    benchmark::DoNotOptimize(s.g.M[game::FIELD].data());
+  }
+}
+BENCHMARK(BM_Frame_Bound);
+
+void BM_Tick(benchmark::State& state) {
+  Scene s;
+  for (auto _ : state) {
+    game::TimerALL_Timer(s.g);
+    benchmark::DoNotOptimize(s.g.M[game::FIELD].data());
+  }
+}
+BENCHMARK(BM_Tick);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,289 @@
+#include "ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include "game/damage.h"
+#include "game/enemies.h"
+#include "game/player.h"
+#include "ui/window_services.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kClient = 423;
+const char* const kMaker = "ヌポロ工房";
+
+// The classic sunken edge: dark grey and black outside-in at the top and
+// left, white and light grey at the bottom and right.
+void drawSunkenEdge(QPainter& p, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  const QColor shadow(128, 128, 128), darkShadow(0, 0, 0), light(223, 223, 223), highlight(255, 255, 255);
+  p.setPen(shadow);
+  p.drawLine(0, 0, w - 1, 0);
+  p.drawLine(0, 0, 0, h - 1);
+  p.setPen(highlight);
+  p.drawLine(0, h - 1, w - 1, h - 1);
+  p.drawLine(w - 1, 0, w - 1, h - 1);
+  if (w < 3 || h < 3) return;
+  p.setPen(darkShadow);
+  p.drawLine(1, 1, w - 2, 1);
+  p.drawLine(1, 1, 1, h - 2);
+  p.setPen(light);
+  p.drawLine(1, h - 2, w - 2, h - 2);
+  p.drawLine(w - 2, 1, w - 2, h - 2);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- PlayField
+
+PlayField::PlayField(QWidget* parent)
+    : QWidget(parent), image_(game::kField, game::kField, QImage::Format_RGB32) {
+  setObjectName("M(0)");
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  image_.fill(QColor(gfx::red(game::kFieldBackground), gfx::green(game::kFieldBackground),
+                     gfx::blue(game::kFieldBackground)));
+}
+
+void PlayField::showFrame(const gfx::Surface& frame) {
+  const int w = std::min(frame.allocatedWidth(), image_.width());
+  const int h = std::min(frame.ScaleHeight(), image_.height());
+  for (int y = 0; y < h; ++y) {
+    const gfx::Pixel* src = frame.row(y);
+    auto* dst = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    for (int x = 0; x < w; ++x) dst[x] = 0xFF000000u | src[x];
+  }
+  update();
+}
+
+void PlayField::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  // One image pixel to one screen pixel; on a scaled screen each becomes a
+  // block, never a blur.
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const int b = game::kFieldBorder;
+  drawSunkenEdge(p, width(), height());
+  const int w = std::max(0, width() - 2 * b), h = std::max(0, height() - 2 * b);
+  if (w > 0 && h > 0) p.drawImage(QRect(b, b, w, h), image_, QRect(0, 0, w, h));
+}
+
+// --------------------------------------------------------------- MainWindow
+
+MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWidget* parent)
+    : QMainWindow(parent), services_(std::move(services)), game_(*this, sheet) {
+  setObjectName("MEIN");
+  setWindowTitle(caption());
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  if (QFile::exists(":/icon/nuporo.png")) setWindowIcon(QIcon(":/icon/nuporo.png"));
+
+  client_ = new QWidget(this);
+  client_->setObjectName("client");
+  client_->setFixedSize(kClient, kClient);
+  client_->setAutoFillBackground(true);
+  QPalette pal = client_->palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+  client_->setPalette(pal);
+  setCentralWidget(client_);
+
+  // Beneath the play field: shown only where the field has narrowed away.
+  Label1 = new QLabel("GAMEOVER!", client_);
+  Label1->setObjectName("Label1");
+  Label1->setGeometry(42, 147, 345, 64);
+  Label1->setFont(pointFont("ＭＳ Ｐゴシック", 48));
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QPalette lp = Label1->palette();
+  lp.setColor(QPalette::WindowText, lp.color(QPalette::Highlight));
+  Label1->setPalette(lp);
+
+  M0 = new PlayField(client_);
+  M0->setGeometry(0, 0, game::kFieldOuter, game::kFieldOuter);
+  M0->setFocusPolicy(Qt::StrongFocus);
+  M0->raise();
+
+  buildMenus();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  TimerALL = new PaceTimer("TimerALL", kTickPeriod, [this] { TimerALL_Timer(); }, this);
+  Timer1 = new PaceTimer("Timer1", kTickPeriod, [this] { Timer1_Timer(); }, this);
+  REN = new QTimer(this);
+  REN->setObjectName("REN");
+  REN->setTimerType(Qt::PreciseTimer);
+  REN->setInterval(game::kLevelIntervalMs);
+  connect(REN, &QTimer::timeout, this, [this] { REN_Timer(); });
+
+  // Key preview: a filter on the window's own QWindow sees each key event
+  // once, before the focused child does.
+  winId();
+  windowHandle()->installEventFilter(this);
+  setSkipTaskbar(this);
+
+  // Form_Load
+  makeProgramDirCurrent();
+  game::Form_Load(game_);
+  TimerALL->setEnabled(true);
+  REN->start();
+  M0->setFocus();
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::caption() {
+  return QStringLiteral("ヌポロ的空中飛行ver0.01") + QString(49, QChar(' ')) + "by " +
+         QString::fromUtf8(kMaker);
+}
+
+void MainWindow::buildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("menuBar");
+  QMenu* file = bar->addMenu("ファイル");
+  file->setObjectName("FILE");
+  QAction* end = file->addAction("こんなくそゲー終わってやる！");
+  end->setObjectName("End");
+  connect(end, &QAction::triggered, this, [this] { End_Click(); });
+
+  QMenu* help = bar->addMenu("ヘルプ");
+  help->setObjectName("mnuHelp");
+  QAction* helpItem = help->addAction("ヘルプ");
+  helpItem->setObjectName("Help");
+  connect(helpItem, &QAction::triggered, this, [this] { Help_Click(); });
+  QAction* line = help->addSeparator();
+  line->setObjectName("line");
+  QAction* version = help->addAction("バージョン");
+  version->setObjectName("BAR");
+  connect(version, &QAction::triggered, this, [this] { BAR_Click(); });
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  if (QScreen* screen = this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void MainWindow::guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const gfx::PictureError& e) {
+    showMessage(this, QString::fromStdString("The picture " + e.file + " " + e.reason + "."),
+                QMessageBox::Critical);
+    endProgram(1);
+  }
+}
+
+void MainWindow::TimerALL_Timer() {
+  guarded([this] {
+    game::TimerALL_Timer(game_);
+    M0->showFrame(game_.M[game::FIELD]);
+  });
+}
+
+void MainWindow::REN_Timer() { game::REN_Timer(game_); }
+
+void MainWindow::Timer1_Timer() {
+  guarded([this] { game::Timer1_Timer(game_); });
+}
+
+void MainWindow::End_Click() { endProgram(0); }
+
+void MainWindow::Help_Click() {
+  TimerALL->setEnabled(false);
+  services_.showHelp(this);
+}
+
+void MainWindow::BAR_Click() {
+  TimerALL->setEnabled(false);
+  services_.showVersion(this);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Form_QueryUnload: the game goes on behind the farewell, then the program
+  // ends as the quit command does.
+  event->ignore();
+  showMessage(this, "また遊んでね。チュ！", QMessageBox::Warning);
+  endProgram(0);
+}
+
+std::int16_t MainWindow::keyCode(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Left: return game::KEY_CODE_LEFT;
+    case Qt::Key_Up: return game::KEY_CODE_UP;
+    case Qt::Key_Right: return game::KEY_CODE_RIGHT;
+    case Qt::Key_Down: return game::KEY_CODE_DOWN;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace: return 8;
+    default: break;
+  }
+  if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+    return std::int16_t(qtKey);  // the same codes as their characters
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return std::int16_t(112 + (qtKey - Qt::Key_F1));
+  return 255;  // any other key: acts as no game key, but a release still stops the hero
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle()) {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const std::int16_t shift = std::int16_t((key->modifiers() & Qt::ShiftModifier ? 1 : 0) |
+                                              (key->modifiers() & Qt::ControlModifier ? 2 : 0) |
+                                              (key->modifiers() & Qt::AltModifier ? 4 : 0));
+      guarded([&] { game::Form_KeyDown(game_, keyCode(key->key()), shift); });
+    } else if (event->type() == QEvent::KeyRelease) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      // X11 sends each automatic repeat as a release and a press; only a
+      // real release lets go of the key.
+      if (!key->isAutoRepeat()) game::Form_KeyUp(game_, keyCode(key->key()), 0);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------ game::Outside
+
+void MainWindow::setFrameTimer(bool enabled) { TimerALL->setEnabled(enabled); }
+
+void MainWindow::setGameOverTimer(bool enabled) { Timer1->setEnabled(enabled); }
+
+void MainWindow::setFieldWidth(int units) {
+  M0->resize(units / game::kUnitsPerPixel, game::kFieldOuter);
+  M0->update();
+}
+
+void MainWindow::playSound(std::string_view file, game::SoundMode mode) {
+  services_.sound(programFile(QString::fromUtf8(file.data(), qsizetype(file.size()))).toStdString(),
+                  unsigned(mode));
+}
+
+void MainWindow::sendMusic(std::string_view command) { services_.music(command); }
+
+void MainWindow::showResult() { services_.showResult(this); }
+
+std::int16_t MainWindow::readHiscore() { return services_.readHiscore(); }
+
+std::uint64_t MainWindow::clockSeed() {
+  return std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+}  // namespace ui

@@ -1,0 +1,116 @@
+// The main window MEIN: the play field M(0) showing each finished frame, the
+// label beneath it, the menus, the three timers (TimerALL, REN, Timer1) and
+// the key preview that feeds the game's key handlers. It owns the game
+// record and is the game core's outside: timers, field width, sound, music,
+// the result window and the high-score file all go through here.
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "game/state.h"
+#include "game/tick.h"
+#include "ui/pace_timer.h"
+
+namespace ui {
+
+// What the main window needs from the program around it.
+struct MainWindowServices {
+  std::function<void(const std::string& path, unsigned flags)> sound;  // waveform player
+  std::function<void(std::string_view command)> music;                // multimedia commands
+  std::function<std::int16_t()> readHiscore;                           // HISCORE_READ
+  std::function<void(QWidget* parent)> showResult;                     // frmend, modally
+  std::function<void(QWidget* parent)> showHelp;                       // HHelp, modally
+  std::function<void(QWidget* parent)> showVersion;                    // About, modally
+  std::function<void(QWidget* parent)> farewell;                       // the closing message
+  std::function<void()> end;                                           // End: ends at once
+};
+
+constexpr auto kTickPeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+    std::chrono::duration<double>(1.0 / game::kTicksPerSecond));
+
+// The visible play field: a 2-pixel sunken edge around the frame, shown one
+// to one (nearest neighbour on a scaled screen).
+class PlayField : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PlayField(QWidget* parent = nullptr);
+  // Copies a finished frame for showing.
+  void showFrame(const gfx::Surface& frame);
+  const QImage& frame() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QImage image_;
+};
+
+class MainWindow : public QMainWindow, private game::Outside {
+  Q_OBJECT
+ public:
+  // Creates the window and runs its load handler: the program's directory
+  // becomes current, the game is set up and the high score read.
+  MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  static QString caption();
+
+  // TimerALL.Enabled, as the title and help windows switch it.
+  void setFrameTimerEnabled(bool on) { TimerALL->setEnabled(on); }
+  bool frameTimerEnabled() const { return TimerALL->isEnabled(); }
+  bool gameOverTimerEnabled() const { return Timer1->isEnabled(); }
+
+  game::Game& game() { return game_; }
+  PlayField* playField() const { return M0; }
+
+  // Handlers, public so that tests can drive them as the window system would.
+  void TimerALL_Timer();
+  void REN_Timer();
+  void Timer1_Timer();
+  void End_Click();
+  void Help_Click();
+  void BAR_Click();
+
+  // The key code the game sees for a Qt key (37 to 40 for the arrows, 90 for
+  // Z, letters and digits as their characters; others a code of their own).
+  static std::int16_t keyCode(int qtKey);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;  // Form_QueryUnload
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // game::Outside
+  void setFrameTimer(bool enabled) override;
+  void setGameOverTimer(bool enabled) override;
+  void setFieldWidth(int units) override;
+  void playSound(std::string_view file, game::SoundMode mode) override;
+  void sendMusic(std::string_view command) override;
+  void showResult() override;
+  std::int16_t readHiscore() override;
+  std::uint64_t clockSeed() override;
+
+  void buildMenus();
+  void guarded(const std::function<void()>& handler);
+
+  MainWindowServices services_;
+  game::Game game_;
+  QWidget* client_ = nullptr;
+  PlayField* M0 = nullptr;
+  QLabel* Label1 = nullptr;
+  PaceTimer* TimerALL = nullptr;
+  QTimer* REN = nullptr;
+  PaceTimer* Timer1 = nullptr;
+  bool placed_ = false;  // centred at the first show only
+};
+
+}  // namespace ui
