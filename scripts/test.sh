@@ -1,0 +1,21 @@
+#!/bin/sh
+# Installs what is missing, builds everything and runs every test: the
+# release build (game, windows, audio, art, end-to-end under Xvfb), the game
+# core under AddressSanitizer + UndefinedBehaviorSanitizer, and the fuzz
+# target of the high-score reader. Prints each ctest summary; fails if any
+# test failed.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+
+for preset in release asan fuzz; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+done
+
+status=0
+for preset in release asan fuzz; do
+  echo "=== tests: $preset"
+  ctest --preset "$preset" || status=1
+done
+exit $status
