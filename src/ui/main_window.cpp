@@ -28,7 +28,8 @@ const char* const kMaker = "ヌポロ工房";
 // left, white and light grey at the bottom and right.
 void drawSunkenEdge(QPainter& p, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  const QColor shadow(128, 128, 128), darkShadow(0, 0, 0), light(223, 223, 223), highlight(255, 255, 255);
+  const QColor shadow = syscolor::ButtonShadow, darkShadow = syscolor::ButtonDarkShadow,
+               light = syscolor::ButtonLight, highlight = syscolor::ButtonHighlight;
   p.setPen(shadow);
   p.drawLine(0, 0, w - 1, 0);
   p.drawLine(0, 0, 0, h - 1);
@@ -91,10 +92,7 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   client_ = new QWidget(this);
   client_->setObjectName("client");
   client_->setFixedSize(kClient, kClient);
-  client_->setAutoFillBackground(true);
-  QPalette pal = client_->palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-  client_->setPalette(pal);
+  setBackground(client_, syscolor::ButtonFace);
   setCentralWidget(client_);
 
   // Beneath the play field: shown only where the field has narrowed away.
@@ -104,7 +102,7 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   Label1->setFont(pointFont("ＭＳ Ｐゴシック", 48));
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QPalette lp = Label1->palette();
-  lp.setColor(QPalette::WindowText, lp.color(QPalette::Highlight));
+  lp.setColor(QPalette::WindowText, syscolor::Highlight);
   Label1->setPalette(lp);
 
   M0 = new PlayField(client_);
@@ -169,11 +167,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (placed_) return;
   placed_ = true;
-  if (QScreen* screen = this->screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  centreOnScreen(this);
 }
 
 void MainWindow::guarded(const std::function<void()>& handler) {

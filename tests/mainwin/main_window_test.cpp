@@ -1,0 +1,264 @@
+// The main window on the offscreen platform: its layout and texts, the key
+// preview, the frame on screen, pausing, and the game-over sequence as the
+// outside sees it.
+#include <QLabel>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include "game/damage.h"
+#include "game/player.h"
+#include "game/tick.h"
+#include "ui/main_window.h"
+#include "ui/pace_timer.h"
+#include "ui/window_services.h"
+
+using namespace std::chrono_literals;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+  struct Harness {
+    gfx::SpriteSheet sheet{gfx::standInPicture};
+    std::vector<std::string> calls;
+    std::function<void(QWidget*)> onHelp, onVersion, onResult;
+    std::unique_ptr<ui::MainWindow> w;
+
+    Harness() {
+      game::SCORE = 0;
+      ui::MainWindowServices s;
+      s.sound = [this](const std::string& path, unsigned flags) {
+        calls.push_back("sound " + path + " " + std::to_string(flags));
+      };
+      s.music = [this](std::string_view c) { calls.push_back(std::string(c)); };
+      s.readHiscore = [this] {
+        calls.push_back("read hiscore");
+        return std::int16_t(57);
+      };
+      s.showResult = [this](QWidget* p) {
+        calls.push_back("result");
+        if (onResult) onResult(p);
+      };
+      s.showHelp = [this](QWidget* p) {
+        calls.push_back("help");
+        if (onHelp) onHelp(p);
+      };
+      s.showVersion = [this](QWidget* p) {
+        calls.push_back("version");
+        if (onVersion) onVersion(p);
+      };
+      w = std::make_unique<ui::MainWindow>(sheet, s);
+      w->setFrameTimerEnabled(false);  // the tests run the ticks themselves
+    }
+    game::GameState& v() { return w->game().v; }
+  };
+
+ private slots:
+  void initTestCase() { ui::installFontSubstitutions(); }
+
+  void layoutAndTexts() {
+    Harness h;
+    ui::MainWindow& w = *h.w;
+    QCOMPARE(w.objectName(), QString("MEIN"));
+    const QString caption = w.windowTitle();
+    QVERIFY(caption.startsWith(QString::fromUtf8("ヌポロ的空中飛行ver0.01") + QString(49, ' ') + "by "));
+    QVERIFY(!caption.contains(QString(50, ' ')));
+    QCOMPARE(w.centralWidget()->size(), QSize(423, 423));
+    auto* field = w.findChild<QWidget*>("M(0)");
+    QVERIFY(field);
+    QCOMPARE(field->geometry(), QRect(0, 0, 421, 421));
+    auto* label = w.findChild<QLabel*>("Label1");
+    QVERIFY(label);
+    QCOMPARE(label->text(), QString("GAMEOVER!"));
+    QCOMPARE(label->geometry(), QRect(42, 147, 345, 64));
+    QCOMPARE(label->font().pixelSize(), 64);
+    // The label lies beneath the play field.
+    const auto kids = w.centralWidget()->children();
+    QVERIFY(kids.indexOf(label) < kids.indexOf(field));
+    QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+  }
+
+  void menus() {
+    Harness h;
+    struct Item {
+      const char* name;
+      const char* text;
+    };
+    for (const Item& it : {Item{"End", "こんなくそゲー終わってやる！"}, Item{"Help", "ヘルプ"},
+                           Item{"BAR", "バージョン"}}) {
+      auto* a = h.w->findChild<QAction*>(it.name);
+      QVERIFY2(a, it.name);
+      QCOMPARE(a->text(), QString::fromUtf8(it.text));
+      QVERIFY(a->shortcut().isEmpty());
+      QVERIFY(!a->text().contains('&'));
+    }
+    QCOMPARE(h.w->findChild<QMenu*>("FILE")->title(), QString::fromUtf8("ファイル"));
+    QCOMPARE(h.w->findChild<QMenu*>("mnuHelp")->title(), QString::fromUtf8("ヘルプ"));
+    const auto actions = h.w->findChild<QMenu*>("mnuHelp")->actions();
+    QCOMPARE(actions.size(), 3);
+    QVERIFY(actions[1]->isSeparator());
+  }
+
+  void loadSetsUpTheGameAndStartsTheTimers() {
+    Harness h;
+    QCOMPARE(h.calls, std::vector<std::string>{"read hiscore"});
+    QCOMPARE(game::HISCORE, std::int16_t(57));
+    QCOMPARE(h.v().NUPO_X, std::int16_t(200));
+    QVERIFY(h.w->findChild<QTimer*>("REN")->isActive());
+    QCOMPARE(h.w->findChild<QTimer*>("REN")->interval(), 7000);
+    QVERIFY(!h.w->gameOverTimerEnabled());
+  }
+
+  // Each key reaches the game once, whichever child has the focus.
+  void keyPreviewSeesEachKeyOnce() {
+    Harness h;
+    h.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.w.get()));
+    for (QWidget* focus : {static_cast<QWidget*>(h.w->playField()), static_cast<QWidget*>(h.w->menuBar())}) {
+      focus->setFocus();
+      const std::int16_t before = h.v().RO_NEXT;
+      QTest::keyClick(h.w->windowHandle(), Qt::Key_Z);
+      QCOMPARE(h.v().RO_NEXT, std::int16_t(before + 1));
+    }
+    QTest::keyPress(h.w->windowHandle(), Qt::Key_Up);
+    QCOMPARE(h.v().KEY_UP, std::int16_t(1));
+    QTest::keyRelease(h.w->windowHandle(), Qt::Key_Up);
+    QCOMPARE(h.v().KEY_UP, std::int16_t(0));
+  }
+
+  void autoRepeatReleaseKeepsTheHeroMoving() {
+    Harness h;
+    QWindow* win = h.w->windowHandle();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &press);
+    QCOMPARE(h.v().KEY_LEFT, std::int16_t(1));
+    QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true);
+    QKeyEvent repeatPress(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(win, &repeatRelease);
+    QCOMPARE(h.v().KEY_LEFT, std::int16_t(1));
+    h.v().NUPO_X = -10;
+    QCoreApplication::sendEvent(win, &repeatPress);  // a repeat is a key-down: it snaps
+    QCOMPARE(h.v().NUPO_X, std::int16_t(0));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &release);
+    QCOMPARE(h.v().KEY_LEFT, std::int16_t(0));
+  }
+
+  void keyCodes() {
+    struct Case {
+      int qt;
+      std::int16_t code;
+    };
+    for (const Case& c : {Case{Qt::Key_Left, 37}, Case{Qt::Key_Up, 38}, Case{Qt::Key_Right, 39},
+                          Case{Qt::Key_Down, 40}, Case{Qt::Key_Z, 90}, Case{Qt::Key_A, 65},
+                          Case{Qt::Key_Shift, 16}, Case{Qt::Key_Space, 32}})
+      QCOMPARE(ui::MainWindow::keyCode(c.qt), c.code);
+    QVERIFY(ui::MainWindow::keyCode(Qt::Key_Eacute) != 90);
+  }
+
+  void framesAreShownOneToOne() {
+    Harness h;
+    h.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.w.get()));
+    h.w->TimerALL_Timer();
+    const QImage shot = h.w->playField()->grab().toImage();
+    const gfx::Surface& frame = h.w->game().M[game::FIELD];
+    const qreal dpr = shot.devicePixelRatio();
+    for (int y = 0; y < 417; y += 13)
+      for (int x = 0; x < 417; x += 11)
+        QCOMPARE(shot.pixel(int((x + 2) * dpr), int((y + 2) * dpr)) & 0xFFFFFF, frame.at(x, y));
+  }
+
+  void helpPausesOnlyTheFrameTimer() {
+    Harness h;
+    h.w->setFrameTimerEnabled(true);
+    bool frameOnDuringHelp = true, levelOnDuringHelp = false;
+    h.onHelp = [&](QWidget*) {
+      frameOnDuringHelp = h.w->frameTimerEnabled();
+      levelOnDuringHelp = h.w->findChild<QTimer*>("REN")->isActive();
+      h.w->setFrameTimerEnabled(true);  // the help window's button
+    };
+    h.w->Help_Click();
+    QVERIFY(!frameOnDuringHelp);
+    QVERIFY(levelOnDuringHelp);
+    QVERIFY(h.w->frameTimerEnabled());
+    h.onVersion = h.onHelp;
+    frameOnDuringHelp = true;
+    h.w->BAR_Click();
+    QVERIFY(!frameOnDuringHelp);
+    QCOMPARE(h.calls.back(), std::string("version"));
+  }
+
+  void gameOverThroughTheWindow() {
+    Harness h;
+    h.w->show();
+    h.w->setFrameTimerEnabled(true);
+    game::GameState& v = h.v();
+    v.DAMAGE = 90;
+    v.HOU_X = 200;
+    v.HOU_Y = 330;
+    h.calls.clear();
+    h.w->TimerALL_Timer();
+    const std::string dir = ui::programDir().toStdString();
+    QCOMPARE(h.calls, (std::vector<std::string>{"sound " + dir + "/nothing.wav 2", "close all",
+                                                 "sound " + dir + "/kurau.wav 1"}));
+    QVERIFY(!h.w->frameTimerEnabled());
+    QVERIFY(h.w->gameOverTimerEnabled());
+    h.w->setFrameTimerEnabled(false);
+    h.calls.clear();
+    auto* field = h.w->playField();
+    for (int n = 1; n <= 40; ++n) {
+      h.w->Timer1_Timer();
+      QCOMPARE(field->width(), 421 - 10 * n);
+    }
+    QVERIFY(h.calls.empty());
+    bool timerOffAtResult = false;
+    h.onResult = [&](QWidget*) { timerOffAtResult = !h.w->gameOverTimerEnabled(); };
+    h.w->Timer1_Timer();
+    QCOMPARE(field->width(), 0);
+    QCOMPARE(h.calls, std::vector<std::string>{"result"});
+    QVERIFY(timerOffAtResult);
+  }
+
+  // The game-over timer runs on its own: 41 events, then the result.
+  void theShrinkRunsOnItsTimer() {
+    Harness h;
+    h.v().DAMAGE = 90;
+    h.v().HOU_X = 200;
+    h.v().HOU_Y = 330;
+    h.w->TimerALL_Timer();
+    QTRY_COMPARE_WITH_TIMEOUT(h.calls.back(), std::string("result"), 5000);
+    QCOMPARE(h.w->playField()->width(), 0);
+  }
+
+  void paceDeadlines() {
+    using C = ui::PaceTimer::Clock;
+    const C::time_point t0{};
+    const auto p = 15625us;
+    QCOMPARE(ui::PaceTimer::nextDeadline(t0, t0 + 1ms, p), t0 + p);        // on time
+    QCOMPARE(ui::PaceTimer::nextDeadline(t0, t0 + 15ms, p), t0 + p);       // a little late
+    QCOMPARE(ui::PaceTimer::nextDeadline(t0, t0 + 40ms, p), t0 + 40ms + p);  // missed: not made up
+  }
+
+  void paceTimerStopsFromInsideItsHandler() {
+    int count = 0;
+    ui::PaceTimer* self = nullptr;
+    ui::PaceTimer t("T", 5ms, [&] {
+      ++count;
+      self->setEnabled(false);
+    });
+    self = &t;
+    t.setEnabled(true);
+    QTRY_COMPARE_WITH_TIMEOUT(count, 1, 2000);
+    QTest::qWait(60);
+    QCOMPARE(count, 1);
+    QVERIFY(!t.isEnabled());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
