@@ -1,0 +1,112 @@
+#include "ui/result_window.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "game/state.h"
+#include "ui/hiscore_file.h"
+#include "ui/window_services.h"
+
+#if __has_include("ui/slot_machine.h")
+#include "ui/slot_machine.h"
+#define NUPORO_HAVE_SLOT_MACHINE 1
+#endif
+
+namespace ui {
+
+namespace {
+
+const QColor kRed{255, 0, 0};
+const QColor kLightCyan{128, 255, 255};
+constexpr int kRewardScore = 300;
+
+QPushButton* addButton(QWidget* parent, const QString& name, const QRect& box, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setGeometry(box);
+  // The window's own dark background is no part of a button.
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Window, syscolor::ButtonFace);
+  button->setPalette(palette);
+  return button;
+}
+
+}  // namespace
+
+ResultWindow::ResultWindow(std::function<void()> releaseSheet, QWidget* parent, QString hiscorePath)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      releaseSheet_(std::move(releaseSheet)),
+      hiscorePath_(hiscorePath.isEmpty() ? programFile(QStringLiteral("nup.dat")) : std::move(hiscorePath)) {
+  setObjectName(QStringLiteral("frmend"));
+  setWindowTitle(QStringLiteral("残念…"));
+  setFont(defaultWindowFont());
+  setBackground(this, syscolor::ButtonText);
+  resize(312, 155);
+
+  const auto align = Qt::AlignHCenter | Qt::AlignTop;
+  addLabel(this, QStringLiteral("Label1"), {56, 21, 216, 16}, {}, pointFont(kMincho, 12, true), kRed, align);
+  addLabel(this, QStringLiteral("Label2"), {42, 49, 233, 15}, {}, pointFont(kPGothic, 11.25, true), kLightCyan);
+  addLabel(this, QStringLiteral("Label3"), {42, 77, 239, 16}, {}, pointFont(kPGothic, 12, true, true),
+           syscolor::HighlightText, align);
+
+  auto* Command1 = addButton(this, QStringLiteral("Command1"), {49, 105, 85, 36}, QStringLiteral("終わる"));
+  auto* Command2 = addButton(this, QStringLiteral("Command2"), {161, 105, 99, 36}, QStringLiteral("御褒美"));
+  connect(Command1, &QPushButton::clicked, this, &ResultWindow::Command1_Click);
+  connect(Command2, &QPushButton::clicked, this, &ResultWindow::Command2_Click);
+  setTabOrder(Command1, Command2);
+  Command1->setDefault(true);
+  Command1->setFocus();
+
+  centreOnScreen(this);
+  Form_Load();
+}
+
+void ResultWindow::Form_Load() {
+  findChild<QLabel*>(QStringLiteral("Label1"))
+      ->setText(QStringLiteral("今回の得点は%1点でした。").arg(game::SCORE));
+  findChild<QLabel*>(QStringLiteral("Label2"))
+      ->setText(QStringLiteral("今までのハイスコアは%1点です。").arg(game::HISCORE));
+  auto* Label3 = findChild<QLabel*>(QStringLiteral("Label3"));
+  if (game::HISCORE < game::SCORE) {
+    Label3->setText(QStringLiteral("新記録樹立!!"));
+    HISCORE_WRITE(hiscorePath_.toStdString(), game::SCORE);
+  } else {
+    Label3->setText(QStringLiteral("だめだめね。"));
+  }
+}
+
+void ResultWindow::Command1_Click() {
+  hide();
+  if (releaseSheet_) releaseSheet_();
+  endProgram(0);
+}
+
+void ResultWindow::Command2_Click() {
+  if (game::SCORE < kRewardScore) {
+    showMessage(this, QStringLiteral("御褒美は、300点以上のハイスコアを出したときにご利用いただくことができます。"),
+                QMessageBox::Information);
+    return;
+  }
+  RewardWindow reward(this);
+  reward.exec();
+}
+
+RewardWindow::RewardWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("Houbi"));
+  setWindowTitle(QStringLiteral("御褒美？！"));
+  setFont(defaultWindowFont());
+  setFixedSize(440, 418);
+#ifdef NUPORO_HAVE_SLOT_MACHINE
+  QWidget* slot1 = new SlotMachine(this);
+#else
+  // Stands in until the slot machine is part of the build.
+  QWidget* slot1 = new QWidget(this);
+#endif
+  slot1->setObjectName(QStringLiteral("slot1"));
+  slot1->setGeometry(0, 0, 442, 421);
+  slot1->setFocus();
+}
+
+}  // namespace ui

@@ -1,0 +1,131 @@
+#include "ui/title_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include "ui/window_services.h"
+
+namespace ui {
+
+namespace {
+
+constexpr QSize kClientSize{418, 222};
+const QColor kLightCyan{128, 255, 255};
+const QColor kDarkRed{192, 0, 0};
+const QColor kCyan{0, 255, 255};
+
+QLineEdit* addTextBox(QWidget* parent, const QString& name, const QRect& box, const QString& text) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(name);
+  edit->setGeometry(box);
+  // The addresses are there to be selected and copied, not changed.
+  edit->setReadOnly(true);
+  edit->setFocusPolicy(Qt::StrongFocus);
+  edit->setCursorPosition(0);
+  return edit;
+}
+
+void addLine(QWidget* parent, const QString& name, const QRect& box, const QColor& colour) {
+  auto* line = new QWidget(parent);
+  line->setObjectName(name);
+  line->setGeometry(box);
+  setBackground(line, colour);
+}
+
+}  // namespace
+
+TitleWindow::TitleWindow(std::function<void(std::string_view)> music, std::function<void()> startMain,
+                         QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      music_(std::move(music)),
+      startMain_(std::move(startMain)) {
+  setObjectName(QStringLiteral("About"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(defaultWindowFont());
+  setFixedSize(kClientSize.width() + 2 * kDialogFrameWidth, kClientSize.height() + 2 * kDialogFrameWidth);
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  client->setGeometry(QRect(QPoint(kDialogFrameWidth, kDialogFrameWidth), kClientSize));
+  setBackground(client, kLightCyan);
+  buildControls(client);
+
+  setSkipTaskbar(this);
+  centreOnScreen(this);
+  Form_Load();
+}
+
+void TitleWindow::buildControls(QWidget* client) {
+  const QFont font = defaultWindowFont();
+  const QColor text = syscolor::ButtonText;
+
+  // Created in tab order, OK first.
+  Command1 = new QPushButton(QStringLiteral("OK"), client);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setGeometry(161, 189, 92, 22);
+  QPalette palette = Command1->palette();
+  palette.setColor(QPalette::Button, kCyan);
+  Command1->setPalette(palette);
+  Command1->setDefault(true);
+  connect(Command1, &QPushButton::clicked, this, &TitleWindow::Command1_Click);
+
+  addLabel(client, QStringLiteral("lblmein"), {98, 14, 207, 24}, QStringLiteral("ヌポロ的空中飛行"),
+           pointFont(kPopFace, 18), kDarkRed);
+  addLabel(client, QStringLiteral("Label1"), {175, 49, 58, 12}, kMaker, font, text);
+  addLabel(client, QStringLiteral("Label2"), {21, 70, 382, 16},
+           QStringLiteral("ホームページに来て、掲示板に何か書き込んでくれ～"), pointFont(kPGothic, 12, true), text);
+  addLabel(client, QStringLiteral("Label3"), {77, 105, 69, 12}, QStringLiteral("ホームページ"), font, text);
+  auto* Text1 = addTextBox(client, QStringLiteral("Text1"), {154, 105, 183, 18},
+                           QStringLiteral("https://nuporo.example/"));
+  addLabel(client, QStringLiteral("Label4"), {112, 133, 33, 12}, QStringLiteral("メール"), font, text);
+  auto* Text2 = addTextBox(client, QStringLiteral("Text2"), {154, 133, 183, 18}, QStringLiteral("nuporo@example.com"));
+  addLabel(client, QStringLiteral("Label5"), {63, 168, 294, 12},
+           QStringLiteral("この他にも、各種ゴミみたいなソフトを取り扱っております。"), font, kDarkRed);
+
+  // A light top and left, a dark bottom and right around the two address rows.
+  addLine(client, QStringLiteral("Line3"), {70, 91, 280, 1}, syscolor::ActiveBorder);
+  addLine(client, QStringLiteral("Line4"), {70, 91, 1, 70}, syscolor::ActiveBorder);
+  addLine(client, QStringLiteral("Line1"), {70, 161, 281, 1}, syscolor::WindowText);
+  addLine(client, QStringLiteral("Line2"), {350, 91, 1, 71}, syscolor::WindowText);
+
+  setTabOrder(Command1, Text1);
+  setTabOrder(Text1, Text2);
+  Command1->setFocus();
+}
+
+void TitleWindow::Form_Load() {
+  makeProgramDirCurrent();
+  music_("close all");
+  music_("open s1.mid");
+  music_("play s1.mid");
+}
+
+void TitleWindow::Command1_Click() {
+  if (clicked_) return;
+  clicked_ = true;
+  // Keep our own copies: the window is on its way out.
+  const auto music = music_;
+  const auto startMain = startMain_;
+
+  // Hiding, not closing, so that no "last window closed" quits the program in
+  // the moment before the main window appears. A window shown modally is
+  // destroyed by exec() on its return; one shown normally goes here.
+  hide();
+  if (testAttribute(Qt::WA_DeleteOnClose)) deleteLater();
+
+  startMain();
+  music("close all");
+  music("open Bg.mid");
+  music("play Bg.mid");
+}
+
+void TitleWindow::reject() { Command1_Click(); }
+
+void TitleWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  drawRaisedFrame(painter, rect(), true);
+}
+
+}  // namespace ui

@@ -1,0 +1,44 @@
+// The title window "About": the first window of every run, and the version
+// window of the help menu. Creating it switches to the title music; its OK
+// button closes it, starts or resumes the game and switches to the game music.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <string_view>
+
+class QPaintEvent;
+class QPushButton;
+
+namespace ui {
+
+class TitleWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  // music takes one multimedia command ("close all", "open s1.mid", ...);
+  // startMain creates the main window if need be, enables its frame timer and
+  // shows it.
+  TitleWindow(std::function<void(std::string_view)> music, std::function<void()> startMain,
+              QWidget* parent = nullptr);
+
+  // Any other way of closing the window goes the way of OK, so the game never
+  // stays paused behind a window that is gone.
+  void reject() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void buildControls(QWidget* client);
+  void Form_Load();
+  void Command1_Click();
+
+  std::function<void(std::string_view)> music_;
+  std::function<void()> startMain_;
+  QPushButton* Command1 = nullptr;
+  bool clicked_ = false;
+};
+
+}  // namespace ui
