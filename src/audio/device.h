@@ -15,7 +15,7 @@ inline constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 inline constexpr int kRate = 44100;
 inline constexpr int kBufferFrames = 1024;
 // Music level: FluidSynth's gain is 1.2 x this / 128 under SDL_mixer.
-inline constexpr int kMusicVolume = 48;
+inline constexpr int kMusicVolume = 64;
 
 class Device {
  public:
