@@ -1,0 +1,678 @@
+#include "ui/slot_machine.h"
+
+#include <QFont>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+
+namespace ui {
+
+namespace slot {
+
+namespace {
+
+struct SymbolArt {
+  const char* sprite;
+  const char* mask;
+  QColor standIn;
+};
+
+// Which frame of each sprite the reels show, and the stand-in colours.
+const std::array<SymbolArt, kSymbolCount> kArt{{
+    {"NUPO_0", "NUPOM_0", QColor(255, 120, 170)},
+    {"WANI_0", "WANIM_0", QColor(60, 170, 70)},
+    {"ONO", "ONOM", QColor(120, 140, 180)},
+    {"ZIZI", "ZIZIM", QColor(150, 90, 200)},
+    {"HOU", "HOUM", QColor(170, 110, 50)},
+    {"SIMA", "SIMAM", QColor(40, 160, 140)},
+    {"KUMO", "KUMOM", QColor(190, 210, 235)},
+    {"RO_0", "ROM", QColor(240, 200, 40)},
+    {"BAKU_2", "BAKUM_2", QColor(240, 100, 30)},
+}};
+
+QImage standIn(Symbol s) {
+  QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(40, 30, 30), 2));
+  p.setBrush(kArt[std::size_t(s)].standIn);
+  p.drawRoundedRect(QRectF(2, 2, 36, 36), 8, 8);
+  QFont f("ＭＳ Ｐゴシック");
+  f.setPixelSize(10);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::black);
+  p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, symbolName(s));
+  return img;
+}
+
+}  // namespace
+
+QImage spriteThroughMask(const QImage& sprite, const QImage& mask) {
+  QImage out = sprite.convertToFormat(QImage::Format_ARGB32);
+  if (mask.isNull() || mask.size() != sprite.size()) return out;
+  const QImage m = mask.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const auto* mrow = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      // Masks are black and white; read anything lighter than mid-grey as white.
+      if (qGray(mrow[x]) >= 128) row[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  return out;
+}
+
+QImage symbolPicture(Symbol s, const QString& folder) {
+  const SymbolArt& art = kArt[std::size_t(s)];
+  const QImage sprite(folder + art.sprite + ".png");
+  if (sprite.isNull()) return standIn(s);
+  return spriteThroughMask(sprite, QImage(folder + art.mask + ".png"));
+}
+
+}  // namespace slot
+
+namespace {
+
+using slot::Role;
+using slot::SlotGame;
+using slot::Symbol;
+using Phase = slot::SlotGame::Phase;
+
+constexpr int kWidth = 442;
+constexpr int kHeight = 421;
+// The reward window shows 440 x 418 of the control; keep everything inside.
+constexpr int kVisibleW = 440;
+constexpr int kVisibleH = 418;
+
+constexpr int kReelW = 80;
+constexpr int kReelH = 150;
+constexpr int kCell = 60;
+constexpr int kReelTop = 58;
+constexpr int kLineY = kReelTop + kReelH / 2;
+constexpr int reelX(int i) { return 20 + i * 88; }
+
+const QRect kMarquee(8, 6, 424, 40);
+const QRect kReelWindow(10, 52, 276, 162);
+const QRect kPayTable(294, 52, 138, 216);
+const QRect kMessage(10, 362, 422, 50);
+
+constexpr double kFlashTime = 3.0;  // seconds a fresh win blinks
+
+QFont uiFont(int px, bool bold = true) {
+  QFont f("ＭＳ Ｐゴシック");
+  f.setPixelSize(px);
+  f.setBold(bold);
+  return f;
+}
+
+// Fits a picture into a box: whole-number enlargement keeps pixel art crisp,
+// larger pictures are reduced smoothly.
+QImage fitted(const QImage& pic, QSize box, QSize canvas) {
+  double scale = std::min(double(box.width()) / pic.width(), double(box.height()) / pic.height());
+  Qt::TransformationMode mode = Qt::SmoothTransformation;
+  if (scale >= 1.0) {
+    scale = std::floor(scale);
+    mode = Qt::FastTransformation;
+  }
+  const QSize size(std::max(1, int(std::lround(pic.width() * scale))),
+                   std::max(1, int(std::lround(pic.height() * scale))));
+  const QImage scaled = pic.scaled(size, Qt::IgnoreAspectRatio, mode);
+  QImage out(canvas, QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.drawImage((canvas.width() - size.width()) / 2, (canvas.height() - size.height()) / 2, scaled);
+  return out;
+}
+
+std::int64_t steadyMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint32_t freshSeed() {
+  std::random_device device;
+  return device() ^ std::uint32_t(steadyMilliseconds());
+}
+
+// Seven-segment meters. Bits: a top, b upper right, c lower right, d bottom,
+// e lower left, f upper left, g middle.
+constexpr std::array<std::uint8_t, 10> kSegments{0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                                 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+void paintDigit(QPainter& p, QRectF r, int bits, const QColor& on, const QColor& off) {
+  const double t = r.width() * 0.18;  // stroke
+  const double x0 = r.left(), x1 = r.right(), y0 = r.top(), y1 = r.bottom();
+  const double ym = (y0 + y1) / 2;
+  auto h = [&](double y) {
+    QPolygonF poly{{x0 + t * 0.6, y},       {x0 + t * 1.1, y - t / 2}, {x1 - t * 1.1, y - t / 2},
+                   {x1 - t * 0.6, y},       {x1 - t * 1.1, y + t / 2}, {x0 + t * 1.1, y + t / 2}};
+    return poly;
+  };
+  auto v = [&](double x, double ya, double yb) {
+    QPolygonF poly{{x, ya + t * 0.6},       {x + t / 2, ya + t * 1.1}, {x + t / 2, yb - t * 1.1},
+                   {x, yb - t * 0.6},       {x - t / 2, yb - t * 1.1}, {x - t / 2, ya + t * 1.1}};
+    return poly;
+  };
+  const double xl = x0 + t / 2, xr = x1 - t / 2, yt = y0 + t / 2, yb = y1 - t / 2;
+  const std::array<QPolygonF, 7> seg{h(yt), v(xr, yt, ym), v(xr, ym, yb), h(yb),
+                                     v(xl, ym, yb), v(xl, yt, ym), h(ym)};
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < 7; ++i) {
+    p.setBrush((bits >> i) & 1 ? on : off);
+    p.drawPolygon(seg[std::size_t(i)]);
+  }
+}
+
+void paintNumber(QPainter& p, QRect box, int value, int digits, const QColor& on) {
+  p.setPen(QPen(QColor(90, 80, 70), 2));
+  p.setBrush(QColor(18, 8, 8));
+  p.drawRoundedRect(box, 4, 4);
+  const QColor off(on.red() / 6 + 20, on.green() / 6 + 8, on.blue() / 6 + 8);
+  const double dw = (box.width() - 10.0) / digits;
+  value = std::clamp(value, 0, int(std::pow(10, digits)) - 1);
+  const QString text = QString::number(value).rightJustified(digits, ' ');
+  for (int i = 0; i < digits; ++i) {
+    const QRectF r(box.left() + 5 + i * dw + dw * 0.12, box.top() + 5, dw * 0.76,
+                   box.height() - 10);
+    const QChar c = text[i];
+    paintDigit(p, r, c.isDigit() ? kSegments[std::size_t(c.digitValue())] : 0, on, off);
+  }
+}
+
+void paintLamp(QPainter& p, QPointF centre, double radius, const QColor& colour, bool lit,
+               const QString& label) {
+  QRadialGradient g(centre - QPointF(radius / 3, radius / 3), radius * 1.4);
+  if (lit) {
+    g.setColorAt(0, Qt::white);
+    g.setColorAt(0.35, colour);
+    g.setColorAt(1, colour.darker(160));
+  } else {
+    g.setColorAt(0, colour.darker(250));
+    g.setColorAt(1, colour.darker(450));
+  }
+  p.setPen(QPen(QColor(40, 20, 20), 1.5));
+  p.setBrush(g);
+  p.drawEllipse(centre, radius, radius);
+  if (!label.isEmpty()) {
+    p.setPen(lit ? QColor(60, 20, 0) : QColor(150, 120, 110));
+    p.setFont(uiFont(int(radius * 0.9)));
+    p.drawText(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius),
+               Qt::AlignCenter, label);
+  }
+}
+
+void paintBevel(QPainter& p, QRect r, int radius) {
+  QLinearGradient g(r.topLeft(), r.bottomLeft());
+  g.setColorAt(0, QColor(250, 225, 140));
+  g.setColorAt(0.5, QColor(190, 140, 50));
+  g.setColorAt(1, QColor(110, 70, 20));
+  p.setPen(QPen(QColor(60, 30, 10), 1));
+  p.setBrush(g);
+  p.drawRoundedRect(r, radius, radius);
+}
+
+void paintLabel(QPainter& p, QRect r, const QString& text, int px, const QColor& c,
+                int align = Qt::AlignCenter) {
+  p.setFont(uiFont(px));
+  p.setPen(QColor(0, 0, 0, 160));
+  p.drawText(r.translated(1, 1), align, text);
+  p.setPen(c);
+  p.drawText(r, align, text);
+}
+
+const char* kButtonStyle = R"(
+QPushButton {
+  color: %1; border: 2px solid %2; border-radius: 8px;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %3, stop:0.5 %4, stop:1 %5);
+}
+QPushButton:pressed { background: %5; padding-top: 2px; }
+QPushButton:disabled {
+  color: #8a7470; border: 2px solid #2a1818;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6a5250, stop:1 #3a2826);
+}
+)";
+
+QString buttonStyle(const char* text, const char* edge, const char* top, const char* mid,
+                    const char* bottom) {
+  return QString(kButtonStyle).arg(text, edge, top, mid, bottom);
+}
+
+}  // namespace
+
+SlotMachine::SlotMachine(QWidget* parent)
+    : SlotMachine(freshSeed(), steadyMilliseconds, parent) {}
+
+SlotMachine::SlotMachine(std::uint32_t seed, Clock clock, QWidget* parent)
+    : QWidget(parent), game_(seed), clock_(std::move(clock)), clockStart_(clock_()) {
+  setObjectName("slot1");
+  setFixedSize(kWidth, kHeight);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+
+  for (int s = 0; s < slot::kSymbolCount; ++s) {
+    const QImage pic = slot::symbolPicture(Symbol(s), ":/pictures/");
+    cells_[std::size_t(s)] = fitted(pic, QSize(72, 52), QSize(kReelW, kCell));
+    icons_[std::size_t(s)] = fitted(pic, QSize(17, 17), QSize(17, 17));
+  }
+
+  const QString red = buttonStyle("white", "#3a0808", "#ff7a6a", "#d82a20", "#8a1008");
+  for (int i = 0; i < slot::kReels; ++i) {
+    static constexpr std::array<const char*, slot::kReels> kKeys{"Z / 1", "X / 2", "C / 3"};
+    QPushButton* b = makeButton(("stopButton" + std::to_string(i + 1)).c_str(),
+                                QString("ストップ\n%1").arg(kKeys[std::size_t(i)]),
+                                QRect(reelX(i), 222, kReelW, 36));
+    b->setStyleSheet(red);
+    connect(b, &QPushButton::clicked, this, [this, i] { pressStop(i); });
+    stopButtons[std::size_t(i)] = b;
+  }
+  betButton = makeButton("betButton", "ベット\nB", QRect(20, 314, 80, 40));
+  betButton->setStyleSheet(buttonStyle("white", "#08183a", "#8ab0ff", "#2a5ad8", "#102a80"));
+  connect(betButton, &QPushButton::clicked, this, &SlotMachine::pressBet);
+
+  startButton = makeButton("startButton", "スタート\nSpace / Enter", QRect(108, 314, 168, 40));
+  startButton->setStyleSheet(buttonStyle("#3a1800", "#3a2000", "#fff2a0", "#f0b020", "#b06a00"));
+  connect(startButton, &QPushButton::clicked, this, &SlotMachine::pressStart);
+
+  resetButton = makeButton("resetButton", "リセット\nR", QRect(294, 314, 138, 40));
+  resetButton->setStyleSheet(buttonStyle("white", "#0a2a10", "#90e090", "#30a040", "#106020"));
+  connect(resetButton, &QPushButton::clicked, this, &SlotMachine::pressReset);
+
+  frameTimer_.setTimerType(Qt::PreciseTimer);
+  frameTimer_.setInterval(16);  // about 60 frames a second
+  connect(&frameTimer_, &QTimer::timeout, this, &SlotMachine::tick);
+
+  refreshButtons();
+}
+
+QPushButton* SlotMachine::makeButton(const char* name, const QString& text, const QRect& place) {
+  auto* b = new QPushButton(text, this);
+  b->setObjectName(name);
+  b->setGeometry(place);
+  b->setFont(uiFont(12));
+  // The machine keeps the focus so its keys always reach it; Enter must not
+  // fall through to a dialog's default button either.
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setAutoDefault(false);
+  return b;
+}
+
+double SlotMachine::seconds() const { return double(clock_() - clockStart_) / 1000.0; }
+
+void SlotMachine::tick() {
+  game_.advance(seconds());
+  follow();
+}
+
+void SlotMachine::pressStart() {
+  game_.start(seconds());
+  follow();
+}
+
+void SlotMachine::pressStop(int reel) {
+  game_.stop(reel, seconds());
+  follow();
+}
+
+void SlotMachine::pressBet() {
+  game_.changeBet(seconds());
+  follow();
+}
+
+void SlotMachine::pressReset() {
+  game_.reset(seconds());
+  follow();
+}
+
+void SlotMachine::follow() {
+  const double now = game_.now();
+  const double dt = std::max(0.0, now - lastTick_);
+  lastTick_ = now;
+
+  if (game_.settledAt() != seenSettle_) {
+    seenSettle_ = game_.settledAt();
+    if (slot::reelsInRole(game_.lastRole()) > 0) flashFrom_ = seenSettle_;
+  }
+
+  // The credit meter counts a win up like coins dropping in, quicker for big
+  // wins; a bet is taken off at once.
+  const double target = game_.credits();
+  if (target < shownCredits_) {
+    shownCredits_ = target;
+  } else {
+    const double rate = std::max(20.0, (target - shownCredits_) * 1.5);
+    shownCredits_ = std::min(target, shownCredits_ + rate * dt);
+  }
+
+  refreshButtons();
+  update();
+}
+
+void SlotMachine::refreshButtons() {
+  startButton->setEnabled(game_.canStart());
+  for (int i = 0; i < slot::kReels; ++i) stopButtons[std::size_t(i)]->setEnabled(game_.canStop(i));
+  betButton->setEnabled(game_.canChangeBet());
+  resetButton->setEnabled(game_.phase() == Phase::GameOver);
+}
+
+void SlotMachine::keyPressEvent(QKeyEvent* event) {
+  auto stopKey = [](int key) {
+    switch (key) {
+      case Qt::Key_Z: case Qt::Key_1: return 0;
+      case Qt::Key_X: case Qt::Key_2: return 1;
+      case Qt::Key_C: case Qt::Key_3: return 2;
+      default: return -1;
+    }
+  };
+  const int key = event->key();
+  const int reel = stopKey(key);
+  const bool ours = reel >= 0 || key == Qt::Key_Space || key == Qt::Key_Return ||
+                    key == Qt::Key_Enter || key == Qt::Key_B || key == Qt::Key_R;
+  if (!ours) {
+    QWidget::keyPressEvent(event);  // Escape and the like belong to the window
+    return;
+  }
+  event->accept();
+  if (event->isAutoRepeat()) return;  // a held key must not stop every reel at once
+  if (reel >= 0) {
+    pressStop(reel);
+  } else if (key == Qt::Key_B) {
+    pressBet();
+  } else if (key == Qt::Key_R) {
+    pressReset();
+  } else if (game_.phase() == Phase::Spinning) {
+    // Start during a spin stops the reels one by one from the left.
+    for (int i = 0; i < slot::kReels; ++i) {
+      if (game_.canStop(i)) {
+        pressStop(i);
+        break;
+      }
+    }
+  } else {
+    pressStart();
+  }
+}
+
+void SlotMachine::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  lastTick_ = seconds();
+  frameTimer_.start();
+}
+
+void SlotMachine::hideEvent(QHideEvent* event) {
+  frameTimer_.stop();
+  QWidget::hideEvent(event);
+}
+
+bool SlotMachine::winFlashing(double t) const {
+  return flashFrom_ >= 0 && game_.phase() != Phase::Spinning && t - flashFrom_ < kFlashTime;
+}
+
+// ---- painting ----
+
+void SlotMachine::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double t = game_.now();
+  paintCabinet(p);
+  paintMarquee(p, t);
+  paintReels(p, t);
+  paintPayTable(p);
+  paintMeters(p, t);
+  paintMessage(p, t);
+}
+
+void SlotMachine::paintCabinet(QPainter& p) const {
+  QLinearGradient body(0, 0, 0, kHeight);
+  body.setColorAt(0, QColor(150, 24, 40));
+  body.setColorAt(0.55, QColor(110, 14, 30));
+  body.setColorAt(1, QColor(60, 8, 20));
+  p.fillRect(rect(), body);
+  // Gold trim along the part the window shows.
+  p.setPen(QPen(QColor(230, 180, 70), 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(2, 2, kVisibleW - 4, kVisibleH - 4), 10, 10);
+  p.setPen(QPen(QColor(90, 40, 10), 1));
+  p.drawRoundedRect(QRectF(4.5, 4.5, kVisibleW - 9, kVisibleH - 9), 8, 8);
+}
+
+void SlotMachine::paintMarquee(QPainter& p, double t) const {
+  p.setPen(QPen(QColor(60, 30, 10), 1));
+  p.setBrush(QColor(34, 10, 30));
+  p.drawRoundedRect(kMarquee, 9, 9);
+
+  // Bulbs chase round the sign; faster and in colours during a bonus.
+  const bool party = game_.freeGames() > 0 || (winFlashing(t) && game_.lastRole() == Role::ThreeNupo);
+  const int step = int(std::floor(t * (party ? 14.0 : 6.0)));
+  const QRectF track = QRectF(kMarquee).adjusted(5, 5, -5, -5);
+  const int across = 30, down = 3;
+  int n = 0;
+  auto bulb = [&](double x, double y) {
+    const bool lit = (n + step) % 3 == 0;
+    QColor c = party ? QColor::fromHsv((n * 25 + step * 10) % 360, 200, 255) : QColor(255, 210, 90);
+    p.setPen(Qt::NoPen);
+    p.setBrush(lit ? c : c.darker(330));
+    p.drawEllipse(QPointF(x, y), 2.4, 2.4);
+    ++n;
+  };
+  for (int i = 0; i < across; ++i) bulb(track.left() + track.width() * i / across, track.top());
+  for (int i = 0; i < down; ++i) bulb(track.right(), track.top() + track.height() * i / down);
+  for (int i = across; i > 0; --i) bulb(track.left() + track.width() * i / across, track.bottom());
+  for (int i = down; i > 0; --i) bulb(track.left(), track.top() + track.height() * i / down);
+
+  const QRect inner = kMarquee.adjusted(10, 8, -10, -8);
+  QImage hero = cells_[std::size_t(Symbol::NUPO)];
+  p.drawImage(QRect(inner.left() + 4, inner.top() - 2, 40, 30), hero);
+  p.drawImage(QRect(inner.right() - 44, inner.top() - 2, 40, 30), hero);
+
+  QString title = "ぬぽろスロット";
+  if (game_.freeGames() > 0) title = QString("ボーナス のこり%1回").arg(game_.freeGames());
+  p.setFont(uiFont(22));
+  p.setPen(QColor(0, 0, 0, 180));
+  p.drawText(inner.translated(2, 2), Qt::AlignCenter, title);
+  QLinearGradient gold(0, inner.top(), 0, inner.bottom());
+  gold.setColorAt(0, QColor(255, 250, 200));
+  gold.setColorAt(0.5, QColor(255, 200, 40));
+  gold.setColorAt(1, QColor(220, 120, 20));
+  p.setPen(QPen(QBrush(gold), 1));
+  p.drawText(inner, Qt::AlignCenter, title);
+}
+
+void SlotMachine::paintReels(QPainter& p, double t) const {
+  paintBevel(p, kReelWindow, 8);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(20, 10, 10));
+  p.drawRoundedRect(kReelWindow.adjusted(5, 5, -5, -5), 5, 5);
+
+  const int winners = winFlashing(t) || game_.phase() != Phase::Spinning
+                          ? slot::reelsInRole(game_.lastRole())
+                          : 0;
+  const bool blinkOn = winFlashing(t) && std::fmod(t - flashFrom_, 0.3) < 0.15;
+
+  for (int i = 0; i < slot::kReels; ++i) {
+    const QRect reel(reelX(i), kReelTop, kReelW, kReelH);
+    p.save();
+    p.setClipRect(reel);
+    QLinearGradient drum(reel.topLeft(), reel.topRight());
+    drum.setColorAt(0, QColor(225, 215, 190));
+    drum.setColorAt(0.5, QColor(255, 252, 240));
+    drum.setColorAt(1, QColor(215, 205, 180));
+    p.fillRect(reel, drum);
+
+    // Whole pixels from one rounding, so all cells move together.
+    const long long offset = std::llround(game_.reel(i).position(t) * kCell);
+    const long long base = offset >= 0 ? offset / kCell : -((-offset + kCell - 1) / kCell);
+    const int rem = int(offset - base * kCell);
+    for (int j = -2; j <= 2; ++j) {
+      const int top = kLineY - kCell / 2 + rem - j * kCell;
+      const Symbol s = slot::symbolAt(i, base + j);
+      if (j == 0 && i < winners && rem == 0) {
+        QColor glow = blinkOn ? QColor(255, 240, 80, 230) : QColor(255, 220, 120, 140);
+        if (winFlashing(t) || blinkOn) p.fillRect(QRect(reel.left(), top, kReelW, kCell), glow);
+      }
+      p.drawImage(reel.left(), top, cells_[std::size_t(s)]);
+      p.setPen(QPen(QColor(180, 165, 140), 1));
+      p.drawLine(reel.left(), top, reel.right(), top);
+    }
+    // The drum curves away at the top and bottom.
+    QLinearGradient shade(reel.topLeft(), reel.bottomLeft());
+    shade.setColorAt(0, QColor(0, 0, 0, 190));
+    shade.setColorAt(0.3, QColor(0, 0, 0, 0));
+    shade.setColorAt(0.7, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 190));
+    p.fillRect(reel, shade);
+    p.restore();
+  }
+
+  // Pay line with its arrows.
+  p.setPen(QPen(QColor(230, 30, 30, 220), 2));
+  p.drawLine(kReelWindow.left() + 10, kLineY, kReelWindow.right() - 10, kLineY);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 60, 40));
+  const int l = kReelWindow.left() + 3, r = kReelWindow.right() - 3;
+  p.drawPolygon(QPolygon{{l, kLineY - 6}, {l + 7, kLineY}, {l, kLineY + 6}});
+  p.drawPolygon(QPolygon{{r, kLineY - 6}, {r - 7, kLineY}, {r, kLineY + 6}});
+
+  if (game_.phase() == Phase::GameOver) {
+    p.setBrush(QColor(0, 0, 0, 170));
+    p.drawRect(kReelWindow.adjusted(5, 5, -5, -5));
+    paintLabel(p, kReelWindow.adjusted(0, -20, 0, -20), "ゲームオーバー", 28, QColor(255, 90, 80));
+    paintLabel(p, kReelWindow.adjusted(0, 30, 0, 30), "リセットでもう一回！", 15,
+               QColor(255, 240, 200));
+  }
+}
+
+void SlotMachine::paintPayTable(QPainter& p) const {
+  paintBevel(p, kPayTable, 8);
+  const QRect inner = kPayTable.adjusted(4, 4, -4, -4);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(30, 20, 50));
+  p.drawRoundedRect(inner, 5, 5);
+  paintLabel(p, QRect(inner.left(), inner.top() + 1, inner.width(), 17), "配当表 (×ベット)", 12,
+             QColor(255, 230, 120));
+
+  struct Row {
+    std::array<int, 3> symbols;  // -1: any other symbol
+    Role role;
+    const char* text;
+  };
+  constexpr int kAny = -1;
+  auto sym = [](Symbol s) { return int(s); };
+  const std::array<Row, 11> rows{{
+      {{sym(Symbol::NUPO), sym(Symbol::NUPO), sym(Symbol::NUPO)}, Role::ThreeNupo, "＋ボーナス"},
+      {{sym(Symbol::WANI), sym(Symbol::WANI), sym(Symbol::WANI)}, Role::ThreeWani, ""},
+      {{sym(Symbol::ONO), sym(Symbol::ONO), sym(Symbol::ONO)}, Role::ThreeOno, ""},
+      {{sym(Symbol::ZIZI), sym(Symbol::ZIZI), sym(Symbol::ZIZI)}, Role::ThreeZizi, ""},
+      {{sym(Symbol::HOU), sym(Symbol::HOU), sym(Symbol::HOU)}, Role::ThreeHou, ""},
+      {{sym(Symbol::SIMA), sym(Symbol::SIMA), sym(Symbol::SIMA)}, Role::ThreeSima, ""},
+      {{sym(Symbol::KUMO), sym(Symbol::KUMO), sym(Symbol::KUMO)}, Role::ThreeKumo, ""},
+      {{sym(Symbol::RO), sym(Symbol::RO), sym(Symbol::RO)}, Role::ThreeRo, ""},
+      {{sym(Symbol::RO), sym(Symbol::RO), kAny}, Role::RoRoLeft, ""},
+      {{sym(Symbol::RO), kAny, kAny}, Role::RoLeft, ""},
+      {{sym(Symbol::BAKU), sym(Symbol::BAKU), sym(Symbol::BAKU)}, Role::ThreeBaku, "もう1回"},
+  }};
+  const int rowH = 17;
+  int y = inner.top() + 20;
+  const Role lit = winFlashing(game_.now()) ? game_.lastRole() : Role::None;
+  for (const Row& row : rows) {
+    if (row.role == lit) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(255, 220, 80, 110));
+      p.drawRoundedRect(QRect(inner.left() + 2, y - 1, inner.width() - 4, rowH + 1), 3, 3);
+    }
+    for (int k = 0; k < 3; ++k) {
+      const QRect cell(inner.left() + 4 + k * 18, y, 17, 17);
+      if (row.symbols[std::size_t(k)] == kAny) {
+        p.setPen(QColor(150, 140, 170));
+        p.setFont(uiFont(11));
+        p.drawText(cell, Qt::AlignCenter, "－");
+      } else {
+        p.drawImage(cell.topLeft(), icons_[std::size_t(row.symbols[std::size_t(k)])]);
+      }
+    }
+    const QRect textBox(inner.left() + 60, y, inner.width() - 64, rowH);
+    const int pay = slot::payFor(row.role);
+    const QString text = pay > 0 ? QString::number(pay) + row.text : QString(row.text);
+    paintLabel(p, textBox, text, 12, row.role == Role::ThreeNupo ? QColor(255, 140, 200)
+                                                                : QColor(240, 240, 255),
+               Qt::AlignRight | Qt::AlignVCenter);
+    y += rowH;
+  }
+}
+
+void SlotMachine::paintMeters(QPainter& p, double t) const {
+  const QColor label(255, 235, 180);
+  paintLabel(p, QRect(20, 262, 112, 14), "クレジット", 12, label);
+  paintNumber(p, QRect(20, 277, 112, 30), shownCredits(), 5, QColor(255, 60, 40));
+
+  paintLabel(p, QRect(140, 262, 64, 14), "ベット", 12, label);
+  for (int b = 1; b <= slot::kMaxBet; ++b) {
+    paintLamp(p, QPointF(152 + (b - 1) * 20, 292), 8.5, QColor(255, 200, 40), b <= game_.bet(),
+              QString::number(b));
+  }
+
+  paintLabel(p, QRect(212, 262, 72, 14), "配当", 12, label);
+  const bool blink = winFlashing(t) && std::fmod(t - flashFrom_, 0.4) < 0.2;
+  const int payout = game_.phase() == Phase::Spinning ? 0 : game_.lastPayout();
+  paintNumber(p, QRect(212, 277, 72, 30), payout, 3,
+              blink ? QColor(255, 255, 160) : QColor(255, 170, 40));
+
+  // The bonus lamp lights when a bonus waits to be lined up.
+  paintLabel(p, QRect(294, 272, 70, 14), "ぬぽランプ", 11, label);
+  const bool lampOn = game_.bonusLamp() && std::fmod(t, 0.8) < 0.55;
+  paintLamp(p, QPointF(329, 298), 9, QColor(255, 80, 170), lampOn, "");
+  paintLabel(p, QRect(366, 272, 66, 14), "フリー", 11, label);
+  paintNumber(p, QRect(374, 286, 50, 24), game_.freeGames(), 2, QColor(80, 255, 120));
+}
+
+QString SlotMachine::message() const {
+  switch (game_.phase()) {
+    case Phase::GameOver:
+      return "クレジットがなくなっちゃった…\nリセット(R)でもう一回！";
+    case Phase::Spinning:
+      return game_.freeGames() > 0 || game_.bonusLamp()
+                 ? "ねらって止めろ！\nストップ: Z X C  または  1 2 3"
+                 : "ストップで止めろ！\nストップ: Z X C  または  1 2 3";
+    case Phase::Ready:
+      break;
+  }
+  const QString next = game_.freeGames() > 0
+                           ? QString("フリーゲーム のこり%1回、スタートでどうぞ").arg(game_.freeGames())
+                           : QString("ベット(B)を決めてスタート！");
+  if (game_.settledAt() < 0) return "ぬぽろスロットへようこそ！\n" + next;
+  switch (game_.lastRole()) {
+    case Role::ThreeNupo:
+      return "ぬぽぬぽぬぽ！！ ボーナス10回！\n" + next;
+    case Role::ThreeBaku:
+      return "ドカーン！ もう1回タダ！\n" + next;
+    case Role::None:
+      if (game_.bonusLamp()) return "ぬぽランプ点灯！ ぬぽを3つそろえろ！\n" + next;
+      return "はずれ～ だめだめね。\n" + next;
+    default:
+      return QString("あたり！ 配当 %1\n").arg(game_.lastPayout()) + next;
+  }
+}
+
+void SlotMachine::paintMessage(QPainter& p, double t) const {
+  paintBevel(p, kMessage, 8);
+  const QRect inner = kMessage.adjusted(4, 4, -4, -4);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(10, 24, 18));
+  p.drawRoundedRect(inner, 5, 5);
+  const QStringList lines = message().split('\n');
+  const bool big = winFlashing(t) && std::fmod(t - flashFrom_, 0.5) < 0.25;
+  paintLabel(p, QRect(inner.left(), inner.top() + 2, inner.width(), 22), lines.value(0), 16,
+             big ? QColor(255, 255, 255) : QColor(120, 255, 160));
+  paintLabel(p, QRect(inner.left(), inner.top() + 24, inner.width(), 16), lines.value(1), 12,
+             QColor(170, 210, 190));
+}
+
+}  // namespace ui
