@@ -22,7 +22,6 @@ namespace ui {
 namespace {
 
 constexpr int kClient = 423;
-const char* const kMaker = "ヌポロ工房";
 
 // The classic sunken edge: dark grey and black outside-in at the top and
 // left, white and light grey at the bottom and right.
@@ -112,6 +111,8 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
 
   buildMenus();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  layout()->activate();
+  setFixedSize(sizeHint());
 
   TimerALL = new PaceTimer("TimerALL", kTickPeriod, [this] { TimerALL_Timer(); }, this);
   Timer1 = new PaceTimer("Timer1", kTickPeriod, [this] { Timer1_Timer(); }, this);
@@ -138,8 +139,7 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
 MainWindow::~MainWindow() = default;
 
 QString MainWindow::caption() {
-  return QStringLiteral("ヌポロ的空中飛行ver0.01") + QString(49, QChar(' ')) + "by " +
-         QString::fromUtf8(kMaker);
+  return QStringLiteral("ヌポロ的空中飛行ver0.01") + QString(49, QChar(' ')) + "by " + kMaker;
 }
 
 void MainWindow::buildMenus() {
