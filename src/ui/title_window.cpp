@@ -71,8 +71,9 @@ void TitleWindow::buildControls(QWidget* client) {
   Command1->setDefault(true);
   connect(Command1, &QPushButton::clicked, this, &TitleWindow::Command1_Click);
 
+  // The pop face has tall line spacing; centred, its glyphs fit the box.
   addLabel(client, QStringLiteral("lblmein"), {98, 14, 207, 24}, QStringLiteral("ヌポロ的空中飛行"),
-           pointFont(kPopFace, 18), kDarkRed);
+           pointFont(kPopFace, 18), kDarkRed, Qt::AlignLeft | Qt::AlignVCenter);
   addLabel(client, QStringLiteral("Label1"), {175, 49, 58, 12}, kMaker, font, text);
   addLabel(client, QStringLiteral("Label2"), {21, 70, 382, 16},
            QStringLiteral("ホームページに来て、掲示板に何か書き込んでくれ～"), pointFont(kPGothic, 12, true), text);

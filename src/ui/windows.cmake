@@ -1,6 +1,6 @@
 # nuporo_windows: the title, help, result and reward windows, the high-score
 # file and the window services. The slot machine's sources join by the glob.
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET GLOBAL xcb)
 
 file(GLOB NUPORO_SLOT_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_SOURCE_DIR}/slot_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/slot_*.h)

@@ -1,0 +1,147 @@
+// What ends the process, seen from outside: the helper program runs each case
+// in a child process, and the test reads its exit status and what it printed.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+  int status = -1;
+  QString out;
+};
+
+Run runHelper(const QStringList& args) {
+  QProcess helper;
+  helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  helper.start(QStringLiteral(NUPORO_UI_HELPER), args);
+  if (!helper.waitForFinished(60000)) {
+    helper.kill();
+    helper.waitForFinished();
+    return {-2, "timed out: " + QString::fromUtf8(helper.readAllStandardOutput())};
+  }
+  Run run;
+  run.status = helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1;
+  run.out = QString::fromUtf8(helper.readAllStandardOutput());
+  return run;
+}
+
+QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+const QString kErrorBox = "box caption=Nuporo icon=3 ";
+
+}  // namespace
+
+class EndTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+
+ private slots:
+  void endLeavesNestedLoopsAtOnce();
+  void readFailureEndsProgram_data();
+  void readFailureEndsProgram();
+  void writeFailureEndsProgram();
+  void quitButtonEndsProgram_data();
+  void quitButtonEndsProgram();
+  void failedRecordEndsBeforeResultShows();
+};
+
+void EndTest::endLeavesNestedLoopsAtOnce() {
+  const Run run = runHelper({"nested-end", "7"});
+  QCOMPARE(run.status, 7);
+  // No close handler, no return into either caller, no destructor.
+  QCOMPARE(run.out, QString("ending\n"));
+}
+
+void EndTest::readFailureEndsProgram_data() {
+  QTest::addColumn<QString>("setup");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("missing") << "missing" << QByteArray() << "file not found";
+  QTest::newRow("unreadable") << "directory" << QByteArray() << "not readable";
+  QTest::newRow("empty") << "file" << QByteArray() << "empty";
+  QTest::newRow("overflow") << "file" << QByteArray("32768\r\n") << "overflow: 32768";
+  QTest::newRow("good record") << "file" << QByteArray(" 57\r\n") << "";
+}
+
+void EndTest::readFailureEndsProgram() {
+  QFETCH(QString, setup);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, reason);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("nup.dat");
+  if (setup == "directory") QVERIFY(QDir(dir.path()).mkdir("nup.dat"));
+  if (setup == "file") {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  const Run run = runHelper({"read", path});
+  if (reason.isEmpty()) {
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QString("value 57\n"));
+    return;
+  }
+  QVERIFY2(run.status != 0 && run.status > 0, qPrintable(run.out));
+  QVERIFY2(run.out.startsWith(kErrorBox), qPrintable(run.out));
+  QVERIFY2(run.out.contains(path), qPrintable(run.out));
+  QVERIFY2(run.out.contains(reason), qPrintable(run.out));
+  QVERIFY2(!run.out.contains("value"), qPrintable(run.out));
+  QCOMPARE(readBytes(path), setup == "file" ? bytes : QByteArray("<unreadable>"));
+}
+
+void EndTest::writeFailureEndsProgram() {
+  const QString path = dir_.filePath("no such folder/nup.dat");
+  const Run run = runHelper({"write", path, "57"});
+  QVERIFY2(run.status > 0, qPrintable(run.out));
+  QVERIFY2(run.out.startsWith(kErrorBox), qPrintable(run.out));
+  QVERIFY2(run.out.contains(path) && run.out.contains("not writable"), qPrintable(run.out));
+  QVERIFY2(!run.out.contains("written"), qPrintable(run.out));
+
+  const QString good = dir_.filePath("nup.dat");
+  QCOMPARE(runHelper({"write", good, "57"}).out, QString("written\n"));
+  QCOMPARE(readBytes(good), QByteArray("57\r\n"));
+}
+
+void EndTest::quitButtonEndsProgram_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<int>("score");
+  QTest::addColumn<QByteArray>("after");
+  QTest::newRow("Enter after a new record") << "return" << 25 << QByteArray("25\r\n");
+  QTest::newRow("Space without a record") << "space" << 3 << QByteArray("24\r\n");
+}
+
+void EndTest::quitButtonEndsProgram() {
+  QFETCH(QString, key);
+  QFETCH(int, score);
+  QFETCH(QByteArray, after);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("nup.dat");
+  {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("24\r\n");
+  }
+  const Run run = runHelper({"result", path, QString::number(score), "24", key});
+  QCOMPARE(run.status, 0);
+  QCOMPARE(run.out, QString("constructed\nshown\nsheet released\n"));
+  QCOMPARE(readBytes(path), after);
+}
+
+void EndTest::failedRecordEndsBeforeResultShows() {
+  const QString path = dir_.filePath("no such folder/nup.dat");
+  const Run run = runHelper({"result", path, "25", "24", "return"});
+  QVERIFY2(run.status > 0, qPrintable(run.out));
+  QVERIFY2(run.out.startsWith(kErrorBox), qPrintable(run.out));
+  QVERIFY2(run.out.contains(path) && run.out.contains("not writable"), qPrintable(run.out));
+  QVERIFY2(!run.out.contains("constructed") && !run.out.contains("shown"), qPrintable(run.out));
+}
+
+QTEST_GUILESS_MAIN(EndTest)
+#include "end_test.moc"
