@@ -38,6 +38,18 @@ bool isMidiName(std::string_view file) {
   return sameWord(ext, "mid") || sameWord(ext, "midi") || sameWord(ext, "rmi");
 }
 
+// FluidSynth takes any bytes at load time and fails only when playing, so
+// a file that is not MIDI at all is turned away here (SMF or RIFF RMID).
+bool looksLikeMidi(SDL_RWops* rw) {
+  char head[12] = {};
+  const bool whole = SDL_RWread(rw, head, 1, sizeof head) == sizeof head;
+  SDL_RWseek(rw, 0, RW_SEEK_SET);
+  const bool ok = whole && (std::memcmp(head, "MThd", 4) == 0 ||
+                            (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "RMID", 4) == 0));
+  if (!ok) SDL_SetError("not a MIDI file");
+  return ok;
+}
+
 }  // namespace
 
 std::optional<Command> parseCommand(std::string_view text) {
@@ -82,7 +94,10 @@ void Music::open(const std::string& file) {
   if (!isMidiName(file)) {
     SDL_SetError("not a MIDI file name");
   } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-    music = Mix_LoadMUSType_RW(rw, MUS_MID, 1);
+    if (looksLikeMidi(rw))
+      music = Mix_LoadMUSType_RW(rw, MUS_MID, 1);
+    else
+      SDL_RWclose(rw);
   } else {
     SDL_SetError("%s", std::strerror(errno));
   }

@@ -1,0 +1,282 @@
+// The real engine on SDL's disk driver, whose output file is what "heard"
+// means here: effects cutting each other off, the synchronous wait, music
+// starting over and playing once, failures changing nothing.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "audio/wave.h"
+#include "signal.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testaudio::firstAbove;
+using testaudio::firstTone;
+using testaudio::lastAbove;
+using testaudio::rms;
+using testaudio::toneLevel;
+
+constexpr double kHeard = 0.01;  // -40 dBFS: clearly something, not dither
+
+double secondsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+class Engine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    raw_ = dir_.path() / "out.raw";
+    setenv("SDL_DISKAUDIOFILE", raw_.c_str(), 1);
+    home_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());  // music is opened by bare name
+    device_.emplace();
+    ASSERT_TRUE(device_->ok());
+    ASSERT_EQ(device_->driver(), "disk") << "run with SDL_AUDIODRIVER=disk";
+    sound_.emplace(*device_);
+    music_.emplace(*device_);
+  }
+  void TearDown() override {
+    close();
+    std::filesystem::current_path(home_);
+  }
+  void close() {
+    music_.reset();
+    sound_.reset();
+    device_.reset();
+  }
+  // Everything the device put out, once it has been closed.
+  testaudio::Mono output() {
+    close();
+    return testaudio::readRaw(raw_, audio::kRate);
+  }
+  std::string file(const char* name) const { return (dir_.path() / name).string(); }
+
+  testaudio::TempDir dir_;
+  std::filesystem::path raw_;
+  std::filesystem::path home_;
+  std::optional<audio::Device> device_;
+  std::optional<audio::Sound> sound_;
+  std::optional<audio::Music> music_;
+};
+
+TEST_F(Engine, AnEffectIsCutOffByTheNextAndNothingResumes) {
+  testaudio::writeTone(file("long.wav"), 500, 1.0);
+  testaudio::writeTone(file("short.wav"), 2000, 0.2);
+  const auto start = std::chrono::steady_clock::now();
+  sound_->sndPlaySound(file("long.wav"), audio::kAsync);
+  EXPECT_LT(secondsSince(start), 0.3) << "an asynchronous effect must not wait";
+  std::this_thread::sleep_for(300ms);
+  sound_->sndPlaySound(file("short.wav"), audio::kAsync);
+  std::this_thread::sleep_for(700ms);
+  const testaudio::Mono out = output();
+
+  const double first = firstTone(out, 500, 0.1);
+  ASSERT_GE(first, 0) << "the first effect was never heard";
+  const double second = firstTone(out, 2000, 0.1, first);
+  ASSERT_GT(second, first) << "the second effect was never heard";
+  EXPECT_NEAR(second - first, 0.3, 0.1);
+  EXPECT_GT(toneLevel(out, 500, first + 0.05, second - 0.05), 0.2);
+  EXPECT_GT(toneLevel(out, 2000, second + 0.03, second + 0.17), 0.2);
+  EXPECT_LT(toneLevel(out, 500, second + 0.03, second + 0.17), 0.01) << "the first effect plays on beneath the second";
+  EXPECT_LT(rms(out, second + 0.25, out.seconds()), 0.001) << "sound after the second effect ended";
+}
+
+TEST_F(Engine, AnEmptyPathStopsTheEffectPlaying) {
+  testaudio::writeTone(file("long.wav"), 500, 1.0);
+  sound_->sndPlaySound(file("long.wav"), audio::kAsync);
+  std::this_thread::sleep_for(200ms);
+  sound_->sndPlaySound("", audio::kAsync);
+  std::this_thread::sleep_for(500ms);
+  const testaudio::Mono out = output();
+  const double on = firstAbove(out, kHeard);
+  ASSERT_GE(on, 0);
+  EXPECT_NEAR(lastAbove(out, kHeard) - on, 0.2, 0.1);
+}
+
+TEST_F(Engine, ASynchronousEffectReturnsOnlyOnceItHasBeenHeardToItsEnd) {
+  testaudio::writeTone(file("half.wav"), 1000, 0.5);
+  std::this_thread::sleep_for(100ms);
+  const auto start = std::chrono::steady_clock::now();
+  sound_->sndPlaySound(file("half.wav"), audio::kNoDefault);
+  const double waited = secondsSince(start);
+  // What the device had put out by the moment the call returned.
+  const testaudio::Mono atReturn = testaudio::readRaw(raw_, audio::kRate);
+
+  EXPECT_GE(waited, 0.5);
+  EXPECT_LT(waited, 1.2);
+  const double on = firstTone(atReturn, 1000, 0.1);
+  ASSERT_GE(on, 0) << "nothing of the sound had been put out when the call returned";
+  const double off = lastAbove(atReturn, kHeard);
+  EXPECT_GE(off - on, 0.48) << "the call returned before the end of the sound was put out";
+  EXPECT_GE(atReturn.seconds() - off, 0.01) << "the call returned right at the end, with no silence after it";
+}
+
+TEST_F(Engine, MusicStartsFromItsBeginningAfterCloseOpenPlay) {
+  testaudio::writeNoteMidi(file("tune.mid"), 80, 69, 0.4, 3.0);  // A4 = 440 Hz, then 2.6 s of rest
+  const auto start = std::chrono::steady_clock::now();
+  music_->mciSendString("open tune.mid");
+  music_->mciSendString("play tune.mid");
+  EXPECT_LT(secondsSince(start), 0.5) << "play must return at once";
+  std::this_thread::sleep_for(1200ms);
+  music_->mciSendString("close all");
+  music_->mciSendString("open tune.mid");
+  music_->mciSendString("play tune.mid");
+  std::this_thread::sleep_for(800ms);
+  const testaudio::Mono out = output();
+
+  const double first = firstTone(out, 440, 0.02);
+  ASSERT_GE(first, 0) << "the music was never heard";
+  EXPECT_GT(rms(out, first, first + 0.3), kHeard);
+  const double again = firstTone(out, 440, 0.02, first + 0.7);
+  ASSERT_GT(again, first) << "the music did not start again";
+  EXPECT_NEAR(again - first, 1.2, 0.25);
+  EXPECT_LT(toneLevel(out, 440, first + 0.8, again - 0.05), 0.005);
+}
+
+TEST_F(Engine, MusicThatHasEndedStaysSilentUntilClosedAndOpenedAgain) {
+  testaudio::writeNoteMidi(file("tune.mid"), 80, 69, 0.3, 0.6);
+  music_->mciSendString("open tune.mid");
+  const auto firstPlay = std::chrono::steady_clock::now();
+  music_->mciSendString("play tune.mid");
+  for (int i = 0; i < 800 && Mix_PlayingMusic(); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_FALSE(Mix_PlayingMusic()) << "the piece never ended";
+  music_->mciSendString("play tune.mid");  // an ended device does not start over
+  std::this_thread::sleep_for(600ms);
+  const double reopened = secondsSince(firstPlay);
+  music_->mciSendString("close all");
+  music_->mciSendString("open tune.mid");
+  music_->mciSendString("play tune.mid");
+  std::this_thread::sleep_for(600ms);
+  const testaudio::Mono out = output();
+
+  const double first = firstTone(out, 440, 0.02);
+  ASSERT_GE(first, 0);
+  const double next = firstTone(out, 440, 0.02, first + 0.5);
+  ASSERT_GT(next, first);
+  EXPECT_NEAR(next - first, reopened, 0.2) << "the music sounded again before it was opened again";
+}
+
+TEST_F(Engine, CommandsThatFailChangeNothing) {
+  testaudio::writeNoteMidi(file("tune.mid"), 80, 69, 2.0, 2.5);
+  std::ofstream(file("notes.txt")) << "not music";
+  std::ofstream(file("fake.mid")) << "not music either";
+  music_->mciSendString("open tune.mid");
+  music_->mciSendString("play tune.mid");
+  std::this_thread::sleep_for(300ms);
+  testing::internal::CaptureStderr();
+  for (const char* command : {"open missing.mid", "open tune.mid", "open notes.txt", "open fake.mid", "play missing.mid",
+                              "play", "stop tune.mid", "", "close", "open a.mid b.mid", "play tune.mid"})
+    music_->mciSendString(command);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(music_->openNames(), std::vector<std::string>{"tune.mid"});
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_NE(errors.find("missing.mid"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("fake.mid"), std::string::npos) << errors;
+  std::this_thread::sleep_for(800ms);
+  const testaudio::Mono out = output();
+  // One unbroken note: nothing restarted or stopped it.
+  const double on = firstTone(out, 440, 0.02);
+  ASSERT_GE(on, 0);
+  for (double t = on + 0.1; t < on + 1.0; t += 0.1) EXPECT_GT(toneLevel(out, 440, t, t + 0.1), 0.01) << "at " << t;
+}
+
+// The game's end: the game-over sound to its end over the music, then the
+// music stops.
+TEST_F(Engine, MusicPlaysOnBeneathASynchronousEffectUntilClosedAfterIt) {
+  testaudio::writeNoteMidi(file("tune.mid"), 80, 57, 3.0, 3.5);  // A3 = 220 Hz
+  testaudio::writeTone(file("over.wav"), 2000, 0.5);
+  music_->mciSendString("open tune.mid");
+  music_->mciSendString("play tune.mid");
+  std::this_thread::sleep_for(300ms);
+  sound_->sndPlaySound(file("over.wav"), audio::kNoDefault);
+  music_->mciSendString("close all");
+  std::this_thread::sleep_for(300ms);
+  const testaudio::Mono out = output();
+
+  const double music = firstTone(out, 220, 0.02);
+  const double effect = firstTone(out, 2000, 0.1);
+  ASSERT_GE(music, 0);
+  ASSERT_GT(effect, music);
+  EXPECT_GT(toneLevel(out, 2000, effect + 0.02, effect + 0.45), 0.2);
+  EXPECT_GT(toneLevel(out, 220, effect + 0.02, effect + 0.45), 0.02) << "the music stopped under the effect";
+  EXPECT_LT(rms(out, effect + 0.65, out.seconds()), 0.003) << "the music went on after close all";
+}
+
+struct Unplayable {
+  const char* name;
+  void (*make)(const std::filesystem::path&);
+};
+
+void PrintTo(const Unplayable& u, std::ostream* os) { *os << u.name; }
+
+class UnplayableFile : public Engine, public ::testing::WithParamInterface<Unplayable> {};
+
+TEST_P(UnplayableFile, GivesTheDefaultSoundEachTimeOrSilenceWhenSynchronous) {
+  const std::string path = file(GetParam().name);
+  GetParam().make(path);
+  testing::internal::CaptureStderr();
+  sound_->sndPlaySound(path, audio::kAsync);
+  std::this_thread::sleep_for(500ms);
+  sound_->sndPlaySound(path, audio::kAsync);
+  std::this_thread::sleep_for(500ms);
+  const auto start = std::chrono::steady_clock::now();
+  sound_->sndPlaySound(path, audio::kNoDefault);
+  EXPECT_LT(secondsSince(start), 0.2) << "an unplayable file must not hold the caller";
+  std::this_thread::sleep_for(400ms);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  const testaudio::Mono out = output();
+
+  const double first = firstAbove(out, kHeard);
+  ASSERT_GE(first, 0) << "no default sound";
+  EXPECT_GT(toneLevel(out, 1318.5, first, first + 0.1), 0.05) << "not our default sound";
+  const double second = firstAbove(out, kHeard, first + 0.4);
+  ASSERT_GT(second, first) << "no default sound the second time";
+  EXPECT_LT(lastAbove(out, kHeard), second + 0.45) << "the synchronous call made a sound";
+  // Named once, with a reason, however often it is asked for.
+  const std::size_t at = errors.find(path + ":");
+  EXPECT_NE(at, std::string::npos) << errors;
+  EXPECT_EQ(errors.find(path, at + 1), std::string::npos) << errors;
+}
+
+void nothing(const std::filesystem::path&) {}
+void text(const std::filesystem::path& p) { std::ofstream(p) << "this is not a sound\n"; }
+void empty(const std::filesystem::path& p) { std::ofstream{p}; }
+void folder(const std::filesystem::path& p) { std::filesystem::create_directory(p); }
+void noSamples(const std::filesystem::path& p) { audio::wave::writeFile(p.string(), audio::wave::Pcm{}); }
+
+INSTANTIATE_TEST_SUITE_P(Files, UnplayableFile,
+                         ::testing::Values(Unplayable{"missing.wav", nothing}, Unplayable{"text.wav", text},
+                                           Unplayable{"empty.wav", empty}, Unplayable{"folder.wav", folder},
+                                           Unplayable{"silent.wav", noSamples}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           return n.substr(0, n.find('.'));
+                         });
+
+TEST(Signals, OpeningTheDeviceLeavesInterruptAndTerminateToTheProgram) {
+  struct sigaction before[2], after[2];
+  sigaction(SIGINT, nullptr, &before[0]);
+  sigaction(SIGTERM, nullptr, &before[1]);
+  {
+    testaudio::TempDir dir;
+    setenv("SDL_DISKAUDIOFILE", (dir.path() / "out.raw").c_str(), 1);
+    audio::Device device;
+    ASSERT_TRUE(device.ok());
+    sigaction(SIGINT, nullptr, &after[0]);
+    sigaction(SIGTERM, nullptr, &after[1]);
+  }
+  EXPECT_EQ(after[0].sa_handler, before[0].sa_handler);
+  EXPECT_EQ(after[1].sa_handler, before[1].sa_handler);
+}
+
+}  // namespace
