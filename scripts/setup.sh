@@ -10,7 +10,7 @@ PACKAGES="
   fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-reggae
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils desktop-file-utils
 "
 
 missing=""
