@@ -261,7 +261,8 @@ SlotMachine::SlotMachine(std::uint32_t seed, Clock clock, QWidget* parent)
   for (int s = 0; s < slot::kSymbolCount; ++s) {
     const QImage pic = slot::symbolPicture(Symbol(s), ":/pictures/");
     cells_[std::size_t(s)] = fitted(pic, QSize(72, 52), QSize(kReelW, kCell));
-    icons_[std::size_t(s)] = fitted(pic, QSize(17, 17), QSize(17, 17));
+    icons_[std::size_t(s)] = fitted(pic, QSize(16, 16), QSize(16, 16));
+    if (Symbol(s) == Symbol::NUPO) hero_ = fitted(pic, QSize(34, 30), QSize(34, 30));
   }
 
   const QString red = buttonStyle("white", "#3a0808", "#ff7a6a", "#d82a20", "#8a1008");
@@ -403,7 +404,6 @@ void SlotMachine::keyPressEvent(QKeyEvent* event) {
 
 void SlotMachine::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  lastTick_ = seconds();
   frameTimer_.start();
 }
 
@@ -469,9 +469,8 @@ void SlotMachine::paintMarquee(QPainter& p, double t) const {
   for (int i = down; i > 0; --i) bulb(track.left(), track.top() + track.height() * i / down);
 
   const QRect inner = kMarquee.adjusted(10, 8, -10, -8);
-  QImage hero = cells_[std::size_t(Symbol::NUPO)];
-  p.drawImage(QRect(inner.left() + 4, inner.top() - 2, 40, 30), hero);
-  p.drawImage(QRect(inner.right() - 44, inner.top() - 2, 40, 30), hero);
+  p.drawImage(inner.left() + 6, inner.top() - 3, hero_);
+  p.drawImage(inner.right() - 6 - hero_.width(), inner.top() - 3, hero_);
 
   QString title = "ぬぽろスロット";
   if (game_.freeGames() > 0) title = QString("ボーナス のこり%1回").arg(game_.freeGames());
@@ -492,10 +491,9 @@ void SlotMachine::paintReels(QPainter& p, double t) const {
   p.setBrush(QColor(20, 10, 10));
   p.drawRoundedRect(kReelWindow.adjusted(5, 5, -5, -5), 5, 5);
 
-  const int winners = winFlashing(t) || game_.phase() != Phase::Spinning
-                          ? slot::reelsInRole(game_.lastRole())
-                          : 0;
-  const bool blinkOn = winFlashing(t) && std::fmod(t - flashFrom_, 0.3) < 0.15;
+  // A fresh win blinks the symbols that make it.
+  const int winners = winFlashing(t) ? slot::reelsInRole(game_.lastRole()) : 0;
+  const bool blinkOn = std::fmod(t - flashFrom_, 0.3) < 0.15;
 
   for (int i = 0; i < slot::kReels; ++i) {
     const QRect reel(reelX(i), kReelTop, kReelW, kReelH);
@@ -514,9 +512,19 @@ void SlotMachine::paintReels(QPainter& p, double t) const {
     for (int j = -2; j <= 2; ++j) {
       const int top = kLineY - kCell / 2 + rem - j * kCell;
       const Symbol s = slot::symbolAt(i, base + j);
-      if (j == 0 && i < winners && rem == 0) {
-        QColor glow = blinkOn ? QColor(255, 240, 80, 230) : QColor(255, 220, 120, 140);
-        if (winFlashing(t) || blinkOn) p.fillRect(QRect(reel.left(), top, kReelW, kCell), glow);
+      if (j == 0 && i < winners) {
+        p.fillRect(QRect(reel.left(), top, kReelW, kCell),
+                   blinkOn ? QColor(255, 240, 80, 230) : QColor(255, 220, 120, 110));
+      }
+      // A faint trail at speed makes the 60 Hz steps read as motion.
+      const double v = game_.reel(i).speed(t);
+      if (v > 3.0) {
+        const int d = int(std::lround(v * kCell / 120.0));
+        p.setOpacity(0.30);
+        p.drawImage(reel.left(), top - d, cells_[std::size_t(s)]);
+        p.setOpacity(0.15);
+        p.drawImage(reel.left(), top - 2 * d, cells_[std::size_t(s)]);
+        p.setOpacity(1.0);
       }
       p.drawImage(reel.left(), top, cells_[std::size_t(s)]);
       p.setPen(QPen(QColor(180, 165, 140), 1));
@@ -567,7 +575,7 @@ void SlotMachine::paintPayTable(QPainter& p) const {
   constexpr int kAny = -1;
   auto sym = [](Symbol s) { return int(s); };
   const std::array<Row, 11> rows{{
-      {{sym(Symbol::NUPO), sym(Symbol::NUPO), sym(Symbol::NUPO)}, Role::ThreeNupo, "＋ボーナス"},
+      {{sym(Symbol::NUPO), sym(Symbol::NUPO), sym(Symbol::NUPO)}, Role::ThreeNupo, "★"},
       {{sym(Symbol::WANI), sym(Symbol::WANI), sym(Symbol::WANI)}, Role::ThreeWani, ""},
       {{sym(Symbol::ONO), sym(Symbol::ONO), sym(Symbol::ONO)}, Role::ThreeOno, ""},
       {{sym(Symbol::ZIZI), sym(Symbol::ZIZI), sym(Symbol::ZIZI)}, Role::ThreeZizi, ""},
@@ -579,8 +587,8 @@ void SlotMachine::paintPayTable(QPainter& p) const {
       {{sym(Symbol::RO), kAny, kAny}, Role::RoLeft, ""},
       {{sym(Symbol::BAKU), sym(Symbol::BAKU), sym(Symbol::BAKU)}, Role::ThreeBaku, "もう1回"},
   }};
-  const int rowH = 17;
-  int y = inner.top() + 20;
+  const int rowH = 16;
+  int y = inner.top() + 19;
   const Role lit = winFlashing(game_.now()) ? game_.lastRole() : Role::None;
   for (const Row& row : rows) {
     if (row.role == lit) {
@@ -589,7 +597,7 @@ void SlotMachine::paintPayTable(QPainter& p) const {
       p.drawRoundedRect(QRect(inner.left() + 2, y - 1, inner.width() - 4, rowH + 1), 3, 3);
     }
     for (int k = 0; k < 3; ++k) {
-      const QRect cell(inner.left() + 4 + k * 18, y, 17, 17);
+      const QRect cell(inner.left() + 4 + k * 18, y, 16, 16);
       if (row.symbols[std::size_t(k)] == kAny) {
         p.setPen(QColor(150, 140, 170));
         p.setFont(uiFont(11));
@@ -606,6 +614,9 @@ void SlotMachine::paintPayTable(QPainter& p) const {
                Qt::AlignRight | Qt::AlignVCenter);
     y += rowH;
   }
+  paintLabel(p, QRect(inner.left(), y, inner.width(), 14),
+             QString("★ボーナス: フリー%1回").arg(slot::freeGamesFor(Role::ThreeNupo)), 11,
+             QColor(255, 140, 200));
 }
 
 void SlotMachine::paintMeters(QPainter& p, double t) const {

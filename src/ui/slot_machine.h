@@ -88,6 +88,7 @@ class SlotMachine : public QWidget {
 
   std::array<QImage, slot::kSymbolCount> cells_;  // one reel cell per symbol
   std::array<QImage, slot::kSymbolCount> icons_;  // pay-table size
+  QImage hero_;                                   // for the sign
 
   double lastTick_ = 0.0;
   double shownCredits_ = slot::kStartCredits;
