@@ -1,0 +1,23 @@
+# Regenerates our sounds and music into OUT and compares them byte for byte
+# with the committed files in ASSETS.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+foreach(tool ${MAKE_SOUNDS} ${MAKE_MUSIC})
+  execute_process(COMMAND ${tool} ${OUT} RESULT_VARIABLE failed OUTPUT_QUIET)
+  if(failed)
+    message(FATAL_ERROR "${tool} failed: ${failed}")
+  endif()
+endforeach()
+set(differ "")
+foreach(name nu.wav bo.wav kurau.wav nothing.wav s1.mid Bg.mid)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${name} ${ASSETS}/${name} RESULT_VARIABLE d)
+  if(d)
+    list(APPEND differ ${name})
+  endif()
+endforeach()
+if(differ)
+  message(FATAL_ERROR "assets/ differs from what the generators make now: ${differ}\n"
+                      "Regenerate with make_sounds and make_music into assets/ and commit the files.")
+endif()
+file(REMOVE_RECURSE ${OUT})
+message(STATUS "all six sound and music files reproduced byte for byte")
