@@ -154,6 +154,8 @@ void centreOnScreen(QWidget* window) {
 
 void showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
   QMessageBox box(icon, QStringLiteral("Nuporo"), text, QMessageBox::Ok, parent);
+  // One Japanese face for the whole text, not a per-glyph mixture.
+  box.setFont(defaultWindowFont());
   box.exec();
 }
 

@@ -351,8 +351,13 @@ void WindowsTest::titleKeysPressOk() {
   QFETCH(int, key);
   QFETCH(bool, modal);
   Log log;
-  auto* w = makeTitle(log).release();
-  QPointer<ui::TitleWindow> alive(w);
+  QPointer<ui::TitleWindow> alive;
+  // The title is gone from the screen before the main window comes (whose
+  // setup may stop the run with an error box).
+  auto* w = new ui::TitleWindow([&log](std::string_view c) { log.emplace_back(c); },
+                                [&log, &alive] { log.emplace_back(alive && alive->isVisible() ? "start main over title"
+                                                                                             : "start main"); });
+  alive = w;
   const auto press = [w, key] { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); };
   if (modal) {
     QTimer::singleShot(0, w, [w, press] {
