@@ -40,7 +40,7 @@ TEST(MusicCommands, AreParsedOrRefused) {
 }
 
 // A WAV file's bytes, built field by field so each case can break one.
-struct WavSpec {
+struct WavLayout {
   const char* riff = "RIFF";
   const char* wave = "WAVE";
   unsigned format = 1;
@@ -57,7 +57,7 @@ void put(Bytes& b, std::uint32_t v, int n) {
 }
 void tag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
 
-Bytes wav(const WavSpec& w) {
+Bytes wav(const WavLayout& w) {
   Bytes b;
   tag(b, w.riff);
   put(b, 0, 4);
