@@ -15,9 +15,9 @@ using namespace game;
 
 namespace {
 
-long long soakTicks() {
-  const char* n = std::getenv("NUPORO_SOAK_TICKS");
-  return n != nullptr ? std::atoll(n) : 2'000'000;
+long long fromEnvironment(const char* name, long long fallback) {
+  const char* n = std::getenv(name);
+  return n != nullptr ? std::atoll(n) : fallback;
 }
 
 #define IN_RANGE(value, lo, hi)                                                   \
@@ -53,7 +53,7 @@ bool inRanges(const GameState& v, long long tick) {
   IN_RANGE(v.SU_TENS, 0, 162);
   if (SCORE < 32767)
     IN_RANGE(SCORE - (v.SU_HUNDREDS / 18 * 100 + v.SU_TENS / 18 * 10 + v.SU_ONES / 18), 0, 0);
-  IN_RANGE(v.DAMAGE % 10, 0, 0);
+  if (v.DAMAGE < 32767) IN_RANGE(v.DAMAGE % 10, 0, 0);  // 10 per touch, held at its limit
   return true;
 }
 
@@ -61,9 +61,9 @@ bool inRanges(const GameState& v, long long tick) {
 
 TEST(Soak, RandomPlayKeepsEveryValueInItsRange) {
   test::Fixture f;
-  std::mt19937_64 rng(20261218);
+  std::mt19937_64 rng(std::uint64_t(fromEnvironment("NUPORO_SOAK_SEED", 20261218)));
   const std::int16_t keys[] = {37, 38, 39, 40, 90, 90, 90, 16, 65};
-  const long long total = soakTicks();
+  const long long total = fromEnvironment("NUPORO_SOAK_TICKS", 2'000'000);
   for (long long tick = 0; tick < total; ++tick) {
     const unsigned roll = unsigned(rng() % 64);
     if (roll < 6) Form_KeyDown(f.g, keys[rng() % 9], std::int16_t(rng() % 8));
