@@ -3,6 +3,7 @@
 // outside sees it.
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -233,6 +234,28 @@ class MainWindowTest : public QObject {
     h.w->TimerALL_Timer();
     QTRY_COMPARE_WITH_TIMEOUT(h.calls.back(), std::string("result"), 5000);
     QCOMPARE(h.w->playField()->width(), 0);
+  }
+
+  // Closing shows the farewell while the game goes on, then ends the program;
+  // the quit command ends it at once. Each runs in a child process.
+  void endingTheProgram_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("close box") << "close"
+                               << QString::fromUtf8("box: Nuporo | また遊んでね。チュ！ | 2\n"
+                                                    "behind the box the game moved\n");
+    QTest::newRow("quit command") << "end" << QString();
+  }
+  void endingTheProgram() {
+    QFETCH(QString, mode);
+    QFETCH(QString, expected);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationDirPath() + "/mainwin_close_helper", {mode});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), expected);
   }
 
   void paceDeadlines() {

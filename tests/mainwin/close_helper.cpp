@@ -1,0 +1,52 @@
+// A child process for the tests of how the main window ends the program:
+//   close_helper close   asks the window to close, reports the farewell box
+//                        and whether the game moved behind it, then presses OK
+//   close_helper end     chooses the quit command
+// Anything printed after the request means control came back: a fault.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+
+#include "ui/main_window.h"
+#include "ui/window_services.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ui::installFontSubstitutions();
+  const std::string mode = argc > 1 ? argv[1] : "";
+  gfx::SpriteSheet sheet(gfx::standInPicture);
+  ui::MainWindowServices services;
+  services.sound = [](const std::string&, unsigned) {};
+  services.music = [](std::string_view) {};
+  services.readHiscore = [] { return std::int16_t(0); };
+  services.showResult = services.showHelp = services.showVersion = [](QWidget*) {};
+  ui::MainWindow w(sheet, services);
+  w.show();
+
+  int seenAt = 0;
+  QTimer watch;
+  watch.setInterval(100);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    if (seenAt == 0) {
+      std::printf("box: %s | %s | %d\n", box->windowTitle().toUtf8().constData(),
+                  box->text().toUtf8().constData(), int(box->icon()));
+      seenAt = w.game().v.HOU_Y;
+      return;
+    }
+    std::printf("behind the box the game %s\n", w.game().v.HOU_Y != seenAt ? "moved" : "stood still");
+    std::fflush(stdout);
+    box->accept();
+  });
+  watch.start();
+
+  QTimer::singleShot(300, [&] {
+    if (mode == "close") w.close();
+    if (mode == "end") w.End_Click();
+    std::printf("returned\n");
+  });
+  QTimer::singleShot(10000, [] { std::printf("timed out\n"); QApplication::exit(3); });
+  return QApplication::exec();
+}
