@@ -321,7 +321,14 @@ TEST(Game, FreeGamesCostNothingAndKeepTheirBet) {
   Rng hands(8);
   double t = 0.0;
   g.changeBet(t);  // bet 2
-  while (g.freeGames() == 0) t = playBlind(g, hands, t);
+  for (int n = 0; n < 1000 && g.freeGames() == 0; ++n) {
+    if (g.phase() == Phase::GameOver) {
+      g.reset(t);
+      g.changeBet(t);
+    }
+    t = playBlind(g, hands, t);
+  }
+  ASSERT_GT(g.freeGames(), 0);
   const int credits = g.credits();
   EXPECT_FALSE(g.canChangeBet());
   EXPECT_FALSE(g.changeBet(t));
