@@ -106,6 +106,9 @@ const QRect kPayTable(294, 52, 138, 216);
 const QRect kMessage(10, 362, 422, 50);
 
 constexpr double kFlashTime = 3.0;  // seconds a fresh win blinks
+constexpr double kBeatsPerSecond = 28.0;  // fast enough for every idle blink
+const QPointF kLampCentre(329, 298);
+const QRect kLampArea(317, 286, 24, 24);
 
 QFont uiFont(int px, bool bold = true) {
   QFont f("ＭＳ Ｐゴシック");
@@ -310,7 +313,12 @@ double SlotMachine::seconds() const { return double(clock_() - clockStart_) / 10
 
 void SlotMachine::tick() {
   game_.advance(seconds());
-  follow();
+  // While nothing moves only the sign's bulbs and the bonus lamp change, a
+  // few times a second; repainting just them keeps an idle machine cheap.
+  const bool moving = game_.phase() == Phase::Spinning || shownCredits_ < game_.credits() ||
+                      winFlashing(game_.now()) || game_.settledAt() != seenSettle_;
+  follow(moving || wasMoving_);
+  wasMoving_ = moving;
 }
 
 void SlotMachine::pressStart() {
@@ -333,7 +341,7 @@ void SlotMachine::pressReset() {
   follow();
 }
 
-void SlotMachine::follow() {
+void SlotMachine::follow(bool repaintAll) {
   const double now = game_.now();
   const double dt = std::max(0.0, now - lastTick_);
   lastTick_ = now;
@@ -354,7 +362,14 @@ void SlotMachine::follow() {
   }
 
   refreshButtons();
-  update();
+  const int beat = int(std::floor(now * kBeatsPerSecond));
+  if (repaintAll) {
+    update();
+  } else if (beat != lastBeat_) {
+    update(kMarquee);
+    update(kLampArea);
+  }
+  lastBeat_ = beat;
 }
 
 void SlotMachine::refreshButtons() {
@@ -639,7 +654,7 @@ void SlotMachine::paintMeters(QPainter& p, double t) const {
   // The bonus lamp lights when a bonus waits to be lined up.
   paintLabel(p, QRect(294, 272, 70, 14), "ぬぽランプ", 11, label);
   const bool lampOn = game_.bonusLamp() && std::fmod(t, 0.8) < 0.55;
-  paintLamp(p, QPointF(329, 298), 9, QColor(255, 80, 170), lampOn, "");
+  paintLamp(p, kLampCentre, 9, QColor(255, 80, 170), lampOn, "");
   paintLabel(p, QRect(366, 272, 66, 14), "フリー", 11, label);
   paintNumber(p, QRect(374, 286, 50, 24), game_.freeGames(), 2, QColor(80, 255, 120));
 }

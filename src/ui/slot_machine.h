@@ -67,8 +67,9 @@ class SlotMachine : public QWidget {
   void pressStop(int reel);
   void pressBet();
   void pressReset();
-  // Catches up with the game after input or time, and refreshes the buttons.
-  void follow();
+  // Catches up with the game after input or time, refreshes the buttons and
+  // repaints all, or only what changes while the machine stands still.
+  void follow(bool repaintAll = true);
   void refreshButtons();
   QPushButton* makeButton(const char* name, const QString& text, const QRect& place);
 
@@ -94,6 +95,8 @@ class SlotMachine : public QWidget {
   double shownCredits_ = slot::kStartCredits;
   double seenSettle_ = -1.0;
   double flashFrom_ = -1.0;  // when the last win began to flash
+  bool wasMoving_ = false;
+  int lastBeat_ = -1;
 
   QPushButton* startButton = nullptr;
   std::array<QPushButton*, slot::kReels> stopButtons{};
