@@ -90,10 +90,21 @@ Pcm decode(std::span<const std::uint8_t> b) {
   throw std::runtime_error(haveFormat ? "no data chunk" : "no fmt chunk");
 }
 
-Pcm readFile(const std::string& path) {
+std::vector<std::uint8_t> readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(path + ": cannot open for reading");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error(path + ": cannot write");
+}
+
+Pcm readFile(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = readBytes(path);
   try {
     return decode(bytes);
   } catch (const std::runtime_error& e) {
@@ -101,12 +112,6 @@ Pcm readFile(const std::string& path) {
   }
 }
 
-void writeFile(const std::string& path, const Pcm& pcm) {
-  const std::vector<std::uint8_t> bytes = encode(pcm);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error(path + ": cannot write");
-}
+void writeFile(const std::string& path, const Pcm& pcm) { writeBytes(path, encode(pcm)); }
 
 }  // namespace audio::wave

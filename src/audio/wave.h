@@ -28,6 +28,9 @@ Pcm decode(std::span<const std::uint8_t> bytes);
 
 // File versions; their errors start with the path.
 Pcm readFile(const std::string& path);
+// A whole file's bytes, and writing them; errors name the file.
+std::vector<std::uint8_t> readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void writeFile(const std::string& path, const Pcm& pcm);
 
 }  // namespace audio::wave

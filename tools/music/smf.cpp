@@ -1,5 +1,7 @@
 #include "smf.h"
 
+#include "audio/wave.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -184,9 +186,7 @@ File decode(std::span<const std::uint8_t> b) {
 }
 
 File readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": cannot open for reading");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes = audio::wave::readBytes(path);
   try {
     return decode(bytes);
   } catch (const std::runtime_error& e) {
@@ -195,11 +195,7 @@ File readFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const File& file) {
-  const std::vector<std::uint8_t> bytes = encode(file);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error(path + ": cannot write");
+  audio::wave::writeBytes(path, encode(file));
 }
 
 double tickToSeconds(const File& file, std::uint32_t tick) {
