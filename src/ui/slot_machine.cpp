@@ -75,7 +75,15 @@ QImage symbolPicture(Symbol s, const QString& folder) {
   const SymbolArt& art = kArt[std::size_t(s)];
   const QImage sprite(folder + art.sprite + ".png");
   if (sprite.isNull()) return standIn(s);
-  return spriteThroughMask(sprite, QImage(folder + art.mask + ".png"));
+  const QImage pic = spriteThroughMask(sprite, QImage(folder + art.mask + ".png"));
+  // A mask that hides everything would leave a blank on the reel.
+  for (int y = 0; y < pic.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(pic.constScanLine(y));
+    for (int x = 0; x < pic.width(); ++x) {
+      if (qAlpha(row[x]) > 0) return pic;
+    }
+  }
+  return standIn(s);
 }
 
 }  // namespace slot

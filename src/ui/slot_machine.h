@@ -30,7 +30,8 @@ namespace slot {
 QImage spriteThroughMask(const QImage& sprite, const QImage& mask);
 
 // The symbol's picture from `folder` ("NUPO_0.png" with "NUPOM_0.png" and so
-// on), or a stand-in with the symbol's name when it cannot be read.
+// on), or a stand-in with the symbol's name when it cannot be read or its
+// mask leaves nothing to see.
 QImage symbolPicture(Symbol s, const QString& folder);
 
 }  // namespace slot

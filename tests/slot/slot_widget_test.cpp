@@ -280,7 +280,11 @@ class SlotWidgetTest : public QObject {
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
-    for (Symbol s : {Symbol::ZIZI, Symbol::KUMO}) {
+    QImage white(8, 8, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QVERIFY(white.save(folder + "SIMA.png"));
+    QVERIFY(white.save(folder + "SIMAM.png"));  // hides the whole sprite
+    for (Symbol s : {Symbol::ZIZI, Symbol::KUMO, Symbol::SIMA}) {
       const QImage pic = ui::slot::symbolPicture(s, folder);
       QVERIFY(!pic.isNull());
       QCOMPARE(pic.size(), QSize(40, 40));
