@@ -240,7 +240,7 @@ void paintLabel(QPainter& p, QRect r, const QString& text, int px, const QColor&
   p.drawText(r, align, text);
 }
 
-const char* kButtonStyle = R"(
+constexpr const char kButtonStyle[] = R"(
 QPushButton {
   color: %1; border: 2px solid %2; border-radius: 8px;
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %3, stop:0.5 %4, stop:1 %5);
