@@ -1,0 +1,177 @@
+#include "pictures.h"
+
+#include <algorithm>
+#include <set>
+
+#include "art.h"
+#include "gfx/sprite_sheet.h"
+
+namespace pictures {
+
+namespace {
+
+struct Plain {
+  std::string name;
+  int width, height;
+  std::vector<Rgb> pixels;
+};
+
+// Pictures that share one palette.
+using Group = std::vector<Plain>;
+
+Plain spritePicture(const Art& art, std::string name) {
+  Plain p{std::move(name), art.width(), art.height(), {}};
+  for (int y = 0; y < art.height(); ++y)
+    for (int x = 0; x < art.width(); ++x) p.pixels.push_back(art.opaque(x, y) ? art.at(x, y) : kWhite);
+  return p;
+}
+
+Plain maskPicture(const Art& art, std::string name) {
+  Plain p{std::move(name), art.width(), art.height(), {}};
+  for (int y = 0; y < art.height(); ++y)
+    for (int x = 0; x < art.width(); ++x) p.pixels.push_back(art.opaque(x, y) ? kBlack : kWhite);
+  return p;
+}
+
+void checkSize(const Art& art, gfx::Pic id, int index) {
+  const gfx::PictureInfo& pic = gfx::info(id);
+  if (art.width() != pic.width || art.height() != pic.height)
+    throw ArtError(gfx::pictureFileName(id, index) + ": drawn " + std::to_string(art.width()) +
+                   " x " + std::to_string(art.height()) + ", the sheet holds " +
+                   std::to_string(pic.width) + " x " + std::to_string(pic.height));
+}
+
+bool sameSilhouette(const Art& a, const Art& b) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.opaque(x, y) != b.opaque(x, y)) return false;
+  return true;
+}
+
+// A sprite's frames with their masks: one mask per frame, or one shared mask
+// when the mask name is not an array.
+Group spriteGroup(gfx::Pic sprite, gfx::Pic mask, const std::vector<Art>& frames) {
+  Group g;
+  const int count = gfx::info(sprite).count;
+  if (int(frames.size()) != count)
+    throw ArtError(std::string(gfx::info(sprite).name) + ": " + std::to_string(frames.size()) +
+                   " frames drawn, the sheet holds " + std::to_string(count));
+  for (int i = 0; i < count; ++i) {
+    checkSize(frames[std::size_t(i)], sprite, i);
+    g.push_back(spritePicture(frames[std::size_t(i)], gfx::pictureFileName(sprite, i)));
+  }
+  if (gfx::info(mask).count == count) {
+    for (int i = 0; i < count; ++i)
+      g.push_back(maskPicture(frames[std::size_t(i)], gfx::pictureFileName(mask, i)));
+  } else {
+    for (const Art& f : frames)
+      if (!sameSilhouette(f, frames[0]))
+        throw ArtError(std::string(gfx::info(sprite).name) + ": frames that share the mask " +
+                       gfx::info(mask).name + " must share one silhouette");
+    g.push_back(maskPicture(frames[0], gfx::pictureFileName(mask, 0)));
+  }
+  return g;
+}
+
+Group plainGroup(const Art& art, gfx::Pic id, int index) {
+  checkSize(art, id, index);
+  return {spritePicture(art, gfx::pictureFileName(id, index))};
+}
+
+// Black at 0, white at 255, the group's other colours in between in
+// ascending order, unused entries black.
+Palette groupPalette(const Group& group, std::string_view what) {
+  std::set<Rgb> colours;
+  for (const Plain& p : group)
+    for (const Rgb& c : p.pixels)
+      if (c != kBlack && c != kWhite) colours.insert(c);
+  if (colours.size() > 254)
+    throw ArtError(std::string(what) + ": " + std::to_string(colours.size()) +
+                   " colours besides black and white, a palette has room for 254");
+  Palette pal{};
+  pal.fill(kBlack);
+  std::size_t i = 1;
+  for (const Rgb& c : colours) pal[i++] = c;
+  pal[255] = kWhite;
+  return pal;
+}
+
+void encodeGroup(const Group& group, std::vector<File>& out) {
+  const Palette pal = groupPalette(group, group.front().name);
+  for (const Plain& p : group) {
+    std::vector<std::uint8_t> indexes;
+    indexes.reserve(p.pixels.size());
+    for (const Rgb& c : p.pixels) {
+      // Black and white are looked up first so they always take 0 and 255.
+      if (c == kBlack) indexes.push_back(0);
+      else if (c == kWhite) indexes.push_back(255);
+      else indexes.push_back(std::uint8_t(std::find(pal.begin() + 1, pal.end(), c) - pal.begin()));
+    }
+    out.push_back({p.name, encodeIndexedPng(p.width, p.height, indexes, pal)});
+  }
+}
+
+}  // namespace
+
+Rgb rampColour(Rgb from, Rgb to, int x, int width) {
+  // Integer rounding to nearest, halves away from zero, as lround would.
+  auto mix = [&](int a, int b) {
+    const int num = (b - a) * x * 2, den = (width - 1) * 2;
+    const int q = num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
+    return a + q;
+  };
+  return rgb(mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b));
+}
+
+std::vector<File> gamePictureFiles() {
+  using gfx::Pic;
+  std::vector<Group> groups;
+  groups.push_back(spriteGroup(Pic::NUPO, Pic::NUPOM, nupo()));
+  groups.push_back(spriteGroup(Pic::RO, Pic::ROM, ro()));
+  groups.push_back(spriteGroup(Pic::KUMO, Pic::KUMOM, {kumo()}));
+  groups.push_back(spriteGroup(Pic::SIMA, Pic::SIMAM, {sima()}));
+  groups.push_back(spriteGroup(Pic::HOU, Pic::HOUM, {hou()}));
+  groups.push_back(spriteGroup(Pic::ZIZI, Pic::ZIZIM, {zizi()}));
+  const Art croc = wani();
+  groups.push_back(spriteGroup(Pic::WANI, Pic::WANIM, {croc, croc.mirrored()}));
+  groups.push_back(spriteGroup(Pic::ONO, Pic::ONOM, {ono()}));
+  groups.push_back(spriteGroup(Pic::BAKU, Pic::BAKUM, baku()));
+  groups.push_back(plainGroup(gr(), Pic::GR, 0));
+  groups.push_back(plainGroup(su(), Pic::SU, 0));
+  groups.push_back(plainGroup(barFrame(), Pic::BAR, 0));
+  groups.push_back(plainGroup(barStrip(), Pic::BAR, 1));
+
+  std::vector<File> files;
+  for (const Group& g : groups) encodeGroup(g, files);
+  return files;
+}
+
+std::vector<File> iconFiles() {
+  const Art art = icon();
+  if (art.width() != 32 || art.height() != 32) throw ArtError("nuporo.png: the icon must be 32 x 32");
+  // Index 1 is the see-through entry; the icon's own colours follow it.
+  std::set<Rgb> colours;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (art.opaque(x, y) && art.at(x, y) != kBlack && art.at(x, y) != kWhite) colours.insert(art.at(x, y));
+  if (colours.size() > 253) throw ArtError("nuporo.png: too many colours for one palette");
+  Palette pal{};
+  pal.fill(kBlack);
+  std::size_t next = 2;
+  for (const Rgb& c : colours) pal[next++] = c;
+  pal[255] = kWhite;
+  std::vector<std::uint8_t> indexes;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const Rgb c = art.at(x, y);
+      if (!art.opaque(x, y)) indexes.push_back(1);
+      else if (c == kBlack) indexes.push_back(0);
+      else if (c == kWhite) indexes.push_back(255);
+      else indexes.push_back(std::uint8_t(std::find(pal.begin() + 2, pal.end(), c) - pal.begin()));
+    }
+  const std::uint8_t alpha[] = {255, 0};
+  const Bytes png = encodeIndexedPng(32, 32, indexes, pal, alpha);
+  return {{"nuporo.png", png}, {"nuporo.ico", wrapPngAsIco(png, 32, 32)}};
+}
+
+}  // namespace pictures
