@@ -24,13 +24,15 @@ int main(int argc, char** argv) {
   ui::MainWindow w(sheet, services);
   w.show();
 
+  bool seen = false;
   int seenAt = 0;
   QTimer watch;
   watch.setInterval(100);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
-    if (seenAt == 0) {
+    if (!seen) {
+      seen = true;
       std::printf("box: %s | %s | %d\n", box->windowTitle().toUtf8().constData(),
                   box->text().toUtf8().constData(), int(box->icon()));
       seenAt = w.game().v.HOU_Y;
