@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QImage>
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -110,6 +112,13 @@ std::vector<Pair> allPairs() {
   };
   for (int i = 0; i < 22; ++i) pairs.push_back({Pic::RO, i, Pic::ROM, 0, {2, 18, 0, 19}});
   return pairs;
+}
+
+const Picture& maskOf(Pic id, int index) {
+  for (const Pair& p : allPairs())
+    if (p.sprite == id && p.index == index) return load(p.mask, p.maskIndex);
+  ADD_FAILURE() << gfx::pictureFileName(id, index) << " has no mask";
+  return load(id, index);
 }
 
 Box blackBox(const Picture& p) {
@@ -247,11 +256,9 @@ TEST_P(Colours, TheMainColoursShowInsideTheSilhouette) {
   const KeyColours& row = GetParam();
   const Picture& s = load(row.id, row.index);
   LOADED(s);
-  const Picture* m = &s;
-  for (const Pair& p : allPairs())
-    if (p.sprite == row.id && p.index == row.index) m = &load(p.mask, p.maskIndex);
-  LOADED(*m);
-  const auto colours = silhouetteColours(s, *m);
+  const Picture& m = maskOf(row.id, row.index);
+  LOADED(m);
+  const auto colours = silhouetteColours(s, m);
   for (const Rgb& c : row.present) EXPECT_TRUE(colours.count(c)) << s.file << ": no pixel of " << c;
   if (row.most) {
     const auto top = std::max_element(colours.begin(), colours.end(),
@@ -270,7 +277,8 @@ const std::vector<KeyColours> kKeyColours = {
     {Pic::HOU, 0, {{95, 63, 63}, {9, 6, 6}, {0, 0, 0}, {255, 251, 240}}, {}},
     {Pic::ZIZI, 0, {{223, 95, 63}, {191, 95, 63}, {255, 95, 63}, {255, 223, 63}, {0, 64, 128}, {0, 0, 128},
                     {0, 128, 128}, {191, 63, 127}, {160, 160, 164}, {0, 0, 0}}, {}},
-    {Pic::WANI, 0, {{63, 191, 63}, {127, 191, 63}, {0, 0, 0}, {255, 0, 0}, {255, 255, 255}}, Rgb{127, 191, 63}},
+    {Pic::WANI, 0, {{63, 191, 63}, {127, 191, 63}, {191, 191, 63}, {0, 0, 0}, {255, 0, 0}, {255, 255, 255}},
+     Rgb{127, 191, 63}},
     {Pic::ONO, 0, {{128, 126, 247}, {170, 168, 245}, {213, 210, 242}, {255, 251, 240}, {127, 63, 63},
                    {159, 63, 63}, {255, 255, 95}, {0, 0, 0}}, {}},
     {Pic::BAKU, 0, {{255, 0, 0}, {255, 127, 0}, {255, 255, 0}}, {}},
@@ -281,6 +289,102 @@ const std::vector<KeyColours> kKeyColours = {
 INSTANTIATE_TEST_SUITE_P(Pictures, Colours, ::testing::ValuesIn(kKeyColours), [](const auto& info) {
   return testName(gfx::pictureFileName(info.param.id, info.param.index));
 });
+
+// --- Where the parts of each figure lie -----------------------------------
+
+// Every pixel of the given colours lies in one of the boxes, and there is at
+// least one: the part sits where the figure needs it.
+struct Part {
+  Pic id;
+  int index;
+  const char* what;
+  std::vector<Rgb> colours;
+  std::vector<Box> boxes;
+};
+
+class Parts : public ::testing::TestWithParam<Part> {};
+
+TEST_P(Parts, LieWhereTheFigureHasThem) {
+  const Part& part = GetParam();
+  const Picture& p = load(part.id, part.index);
+  const Picture& m = maskOf(part.id, part.index);
+  LOADED(p);
+  LOADED(m);
+  int found = 0, stray = 0;
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x) {
+      if (!m.black(x, y)) continue;
+      if (std::find(part.colours.begin(), part.colours.end(), p.at(x, y)) == part.colours.end()) continue;
+      ++found;
+      const bool placed = std::any_of(part.boxes.begin(), part.boxes.end(), [&](const Box& b) {
+        return x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
+      });
+      if (!placed && stray++ < 3)
+        ADD_FAILURE() << p.file << ": a pixel of the " << part.what << " at (" << x << ", " << y
+                      << ") lies outside " << part.boxes.front();
+    }
+  EXPECT_GT(found, 0) << p.file << ": no pixel of the " << part.what;
+}
+
+const std::vector<Part> kParts = {
+    {Pic::NUPO, 0, "hands", {{255, 223, 95}, {255, 223, 127}}, {{0, 2, 12, 18}, {32, 34, 12, 18}}},
+    {Pic::NUPO, 0, "emblem on the back", {{0, 0, 128}}, {{11, 23, 13, 25}}},
+    {Pic::NUPO, 0, "shorts", {{63, 159, 95}, {95, 191, 95}, {127, 223, 95}}, {{10, 24, 26, 30}}},
+    {Pic::NUPO, 0, "band at the base of the hair", {{128, 128, 128}}, {{11, 23, 0, 12}}},
+    {Pic::RO, 0, "head", {{0, 0, 0}}, {{6, 14, 0, 9}}},
+    {Pic::RO, 0, "diamond between the legs", {{255, 0, 0}, {255, 255, 0}}, {{7, 13, 13, 19}}},
+    {Pic::KUMO, 0, "cream top", {{255, 251, 240}}, {{9, 74, 10, 30}}},
+    {Pic::KUMO, 0, "grey bottom", {{128, 128, 128}}, {{9, 74, 32, 41}}},
+    {Pic::SIMA, 0, "peak", {{203, 139, 95}, {229, 165, 95}, {255, 191, 95}}, {{38, 64, 50, 72}}},
+    {Pic::HOU, 0, "face", {{255, 251, 240}}, {{5, 34, 5, 34}}},
+    {Pic::ZIZI, 0, "cape tip", {{191, 63, 127}}, {{0, 14, 0, 14}}},
+    {Pic::ZIZI, 0, "glasses, grin and outline", {{0, 0, 0}}, {{0, 49, 0, 49}}},
+    {Pic::ZIZI, 0, "star hands", {{255, 223, 63}}, {{22, 41, 10, 28}, {30, 49, 33, 49}}},
+    {Pic::WANI, 0, "open mouth", {{255, 0, 0}}, {{20, 46, 45, 63}}},
+    {Pic::WANI, 0, "eyes and teeth", {{255, 255, 255}}, {{20, 46, 40, 63}}},
+    {Pic::ONO, 0, "maroon handle", {{127, 63, 63}, {159, 63, 63}}, {{6, 9, 0, 42}}},
+    {Pic::ONO, 0, "blade", {{128, 126, 247}, {170, 168, 245}, {213, 210, 242}}, {{10, 29, 22, 49}}},
+    {Pic::ONO, 0, "sparkle above the blade", {{255, 255, 95}}, {{10, 29, 0, 21}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Parts, ::testing::ValuesIn(kParts), [](const auto& info) {
+  std::string name = testName(gfx::pictureFileName(info.param.id, info.param.index)) + "_" + info.param.what;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
+
+// Dark reddish brown lit from the upper left, near black at the lower right.
+TEST(Hou, BallIsLitFromTheUpperLeft) {
+  const Picture& p = load(Pic::HOU);
+  LOADED(p);
+  auto brightness = [&](int x0, int y0) {
+    long sum = 0;
+    for (int y = y0; y < y0 + 8; ++y)
+      for (int x = x0; x < x0 + 8; ++x) sum += p.at(x, y).r + p.at(x, y).g + p.at(x, y).b;
+    return sum;
+  };
+  EXPECT_GT(brightness(8, 6), 2 * brightness(26, 26)) << p.file << ": the upper left should be much the lighter";
+}
+
+// About 21 x 16 pixels of tan at the middle of the island.
+TEST(Sima, PeakIsASmallTriangleAtTheCentre) {
+  const Picture& p = load(Pic::SIMA);
+  LOADED(p);
+  Box b{100, -1, 120, -1};
+  std::vector<int> widths(120, 0);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (p.at(x, y).r >= 203 && p.at(x, y).b == 95) {
+        b = {std::min(b.left, x), std::max(b.right, x), std::min(b.top, y), std::max(b.bottom, y)};
+        ++widths[std::size_t(y)];
+      }
+  ASSERT_GE(b.right, 0) << p.file << ": no peak";
+  EXPECT_NEAR(b.right - b.left + 1, 21, 2) << p.file << ": width of the peak";
+  EXPECT_NEAR(b.bottom - b.top + 1, 16, 2) << p.file << ": height of the peak";
+  EXPECT_NEAR((b.left + b.right) / 2.0, (10 + 93) / 2.0, 4) << p.file << ": the peak is off centre";
+  EXPECT_LT(widths[std::size_t(b.top)], widths[std::size_t(b.bottom)] / 4) << p.file << ": the peak should narrow to its top";
+}
 
 // --- Rules between pictures -----------------------------------------------
 
