@@ -33,13 +33,23 @@ bool writeFiles(const fs::path& dir, const std::vector<File>& files) {
     std::cerr << "make_pictures: " << dir.string() << ": cannot create the folder: " << ec.message() << "\n";
     return false;
   }
+  // Each file goes to a temporary name first, so a failed write never
+  // leaves a cut-off picture in place of a good one.
   for (const File& f : files) {
     const fs::path path = dir / f.name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const fs::path part = dir / (f.name + ".part");
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
     out.close();
     if (!out) {
       std::cerr << "make_pictures: " << path.string() << ": cannot write: " << std::strerror(errno) << "\n";
+      fs::remove(part, ec);
+      return false;
+    }
+    fs::rename(part, path, ec);
+    if (ec) {
+      std::cerr << "make_pictures: " << path.string() << ": cannot replace: " << ec.message() << "\n";
+      fs::remove(part, ec);
       return false;
     }
   }
@@ -50,6 +60,10 @@ bool writeFiles(const fs::path& dir, const std::vector<File>& files) {
 // Every made file must be in `dir` with the same bytes, and `dir` must hold
 // no other file of the same kind.
 bool checkFiles(const fs::path& dir, const std::vector<File>& files) {
+  if (!fs::is_directory(dir)) {
+    std::cerr << dir.string() << ": no such folder\n";
+    return false;
+  }
   bool ok = true;
   std::set<std::string> made;
   for (const File& f : files) {
