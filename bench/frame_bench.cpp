@@ -17,16 +17,6 @@ namespace {
 using gfx::Pic;
 using gfx::Surface;
 
-struct NullOutside : game::Outside {
-  void setFrameTimer(bool) override {}
-  void setGameOverTimer(bool) override {}
-  void setFieldWidth(int) override {}
-  void playSound(std::string_view, game::SoundMode) override {}
-  void sendMusic(std::string_view) override {}
-  void showResult() override {}
-  std::int16_t readHiscore() override { return 0; }
-  std::uint64_t clockSeed() override { return 1; }
-};
 
 // One transfer of the frame: destination, place, size, source and its corner.
 struct Transfer {
@@ -40,7 +30,7 @@ struct Transfer {
 // Level 4, every enemy in view, an explosion running: the frame's 113
 // transfers in their order.
 struct Scene {
-  NullOutside out;
+  game::QuietOutside out;
   gfx::SpriteSheet sheet{gfx::standInPicture};
   game::Game g{out, sheet};
   std::vector<Transfer> list;

@@ -36,4 +36,18 @@ class Outside {
   virtual std::uint64_t clockSeed() = 0;
 };
 
+// An outside that does nothing: for tools that compose frames without a
+// window (the benchmarks, the contact sheet).
+class QuietOutside : public Outside {
+ public:
+  void setFrameTimer(bool) override {}
+  void setGameOverTimer(bool) override {}
+  void setFieldWidth(int) override {}
+  void playSound(std::string_view, SoundMode) override {}
+  void sendMusic(std::string_view) override {}
+  void showResult() override {}
+  std::int16_t readHiscore() override { return 0; }
+  std::uint64_t clockSeed() override { return 1; }
+};
+
 }  // namespace game

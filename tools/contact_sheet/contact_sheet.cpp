@@ -124,21 +124,11 @@ QImage contactSheet(gfx::SpriteSheet& sheet) {
   return sheetImage;
 }
 
-struct Quiet : game::Outside {
-  void setFrameTimer(bool) override {}
-  void setGameOverTimer(bool) override {}
-  void setFieldWidth(int) override {}
-  void playSound(std::string_view, game::SoundMode) override {}
-  void sendMusic(std::string_view) override {}
-  void showResult() override {}
-  std::int16_t readHiscore() override { return 0; }
-  std::uint64_t clockSeed() override { return 0; }
-};
 
 // Level 4 with every kind in view, a few shots on their way and the
 // explosion of a hit on HOU at its middle frame.
 gfx::Surface composedFrame(gfx::SpriteSheet& sheet) {
-  Quiet quiet;
+  game::QuietOutside quiet;
   game::Game g(quiet, sheet);
   game::Form_Load(g);
   game::GameState& v = g.v;
