@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/enemies.h"
 #include "game/shots.h"
 
 namespace game {
@@ -18,11 +19,9 @@ void KURAU(Game& g) {
 
 void playerHits(Game& g) {
   GameState& v = g.v;
-  const std::int16_t* enemies[][2] = {
-      {&v.HOU_X, &v.HOU_Y}, {&v.ZIZI_X, &v.ZIZI_Y}, {&v.WANI_X, &v.WANI_Y}, {&v.ONO_X, &v.ONO_Y}};
-  for (const auto& e : enemies) {
-    if (!boxesMeet(v.NUPO_X, v.NUPO_Y, kHeroBox, kHeroBox, *e[0], *e[1], kEnemyBoxVsHero,
-                   kEnemyBoxVsHero))
+  // Every kind touches the hero through a 40 x 40 box, whatever its size.
+  for (const EnemyPlace& e : enemiesInTestOrder(v)) {
+    if (!boxesMeet(v.NUPO_X, v.NUPO_Y, kHeroBox, kHeroBox, e.x, e.y, kEnemyBoxVsHero, kEnemyBoxVsHero))
       continue;
     KURAU(g);
     v.BAKU_STATE = BAKU_NUPO;

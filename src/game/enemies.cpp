@@ -49,6 +49,13 @@ void runOno(Game& g) {
 
 }  // namespace
 
+std::array<EnemyPlace, 4> enemiesInTestOrder(GameState& v) {
+  return {{{v.HOU_X, v.HOU_Y, 40, 40},
+           {v.ZIZI_X, v.ZIZI_Y, 50, 50},
+           {v.WANI_X, v.WANI_Y, 70, 70},
+           {v.ONO_X, v.ONO_Y, 30, 50}}};
+}
+
 void REN_Timer(Game& g) {
   // The level timer never stops; hold the count at its 16-bit limit.
   g.v.LEVEL = addSat16(g.v.LEVEL, 1);

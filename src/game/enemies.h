@@ -14,6 +14,16 @@ constexpr std::int16_t kZiziParkX = 800;
 constexpr std::int16_t kWaniParkX = 1600;
 constexpr std::int16_t kOnoParkX = 3200;
 
+// The four enemy kinds in the order every hit test takes them (HOU, ZIZI,
+// WANI, ONO): where each one is and the size of its sprite.
+struct EnemyPlace {
+  std::int16_t& x;
+  std::int16_t& y;
+  int w;
+  int h;
+};
+std::array<EnemyPlace, 4> enemiesInTestOrder(GameState& v);
+
 void REN_Timer(Game& g);
 
 void drawIslands(Game& g);      // phase 2

@@ -10,16 +10,6 @@ using gfx::Pic;
 
 namespace {
 
-// An enemy kind as the shots see it: its place, its box and the explosion
-// state a hit starts.
-struct Target {
-  std::int16_t& x;
-  std::int16_t& y;
-  int w;
-  int h;
-  std::int16_t state;
-};
-
 // One running explosion: its frame counter, where it is drawn and what its
 // end does.
 struct Effect {
@@ -64,21 +54,17 @@ void drawShots(Game& g) {
 
 void shotStep(Game& g) {
   GameState& v = g.v;
-  const Target targets[] = {
-      {v.HOU_X, v.HOU_Y, 40, 40, BAKU_HOU},
-      {v.ZIZI_X, v.ZIZI_Y, 50, 50, BAKU_ZIZI},
-      {v.WANI_X, v.WANI_Y, 70, 70, BAKU_WANI},
-      {v.ONO_X, v.ONO_Y, 30, 50, BAKU_ONO},
-  };
+  const auto enemies = enemiesInTestOrder(v);
   for (int i = 0; i < kShots; ++i) {
     // A shot nobody fires again rises for ever; hold it at the 32-bit limit.
     v.RO_Y[i] = addSat32(v.RO_Y[i], -kShotStep);
-    for (const Target& t : targets) {
+    for (std::size_t k = 0; k < enemies.size(); ++k) {
+      const EnemyPlace& e = enemies[k];
       // Tested at the shot's current x: after a hit it is parked at -1000,
       // which no enemy box reaches, so the first kind met takes the hit.
-      if (!boxesMeet(v.RO_X[i], v.RO_Y[i], kShotSize, kShotSize, t.x, t.y, t.w, t.h)) continue;
+      if (!boxesMeet(v.RO_X[i], v.RO_Y[i], kShotSize, kShotSize, e.x, e.y, e.w, e.h)) continue;
       v.RO_X[i] = kShotParkX;
-      v.BAKU_STATE = t.state;
+      v.BAKU_STATE = std::int16_t(BAKU_HOU + k);  // states 1 to 4 follow the test order
       g.out.playSound("bo.wav", SoundMode::Async);
       SUZI(g);
     }
