@@ -151,14 +151,10 @@ struct QtScene {
 // has to move, at memory speed.
 void composeBound(const std::vector<Transfer>& list) {
   for (const Transfer& t : list) {
-    const int i0 = std::max({0, -t.x, -t.sx});
-    const int i1 = std::min({t.w, t.dest->ScaleWidth() - t.x, t.src->ScaleWidth() - t.sx});
-    const int j0 = std::max({0, -t.y, -t.sy});
-    const int j1 = std::min({t.h, t.dest->ScaleHeight() - t.y, t.src->ScaleHeight() - t.sy});
-    if (i0 >= i1 || j0 >= j1) continue;
-    for (int j = j0; j < j1; ++j)
-      std::memcpy(t.dest->row(t.y + j) + t.x + i0, t.src->row(t.sy + j) + t.sx + i0,
-                  std::size_t(i1 - i0) * sizeof(gfx::Pixel));
+    const gfx::ClipRect c = gfx::clipTransfer(*t.dest, t.x, t.y, t.w, t.h, *t.src, t.sx, t.sy);
+    for (int j = c.j0; j < c.j1; ++j)
+      std::memcpy(t.dest->row(t.y + j) + t.x + c.i0, t.src->row(t.sy + j) + t.sx + c.i0,
+                  std::size_t(c.i1 - c.i0) * sizeof(gfx::Pixel));
   }
 }
 

@@ -56,31 +56,25 @@ RowOp rowOpFor(std::uint32_t rop) {
   }
 }
 
-// The part of a w x h transfer that lies inside both surfaces, as offsets
-// [i0, i1) x [j0, j1) into the rectangle. 64-bit so that far-out
-// coordinates cannot overflow.
-struct Span {
-  int i0, i1, j0, j1;
-  bool empty() const { return i0 >= i1 || j0 >= j1; }
-};
+}  // namespace
 
-Span clip(const Surface& dest, long long x, long long y, long long w, long long h,
-          int srcW, int srcH, long long sx, long long sy) {
-  const long long i0 = std::max({0LL, -x, -sx});
-  const long long i1 = std::min({w, dest.ScaleWidth() - x, srcW - sx});
-  const long long j0 = std::max({0LL, -y, -sy});
-  const long long j1 = std::min({h, dest.ScaleHeight() - y, srcH - sy});
-  if (i0 >= i1 || j0 >= j1) return {0, 0, 0, 0};
+ClipRect clipTransfer(const Surface& dest, int x, int y, int w, int h, const Surface& src, int sx,
+                      int sy) {
+  // 64-bit, so that far-out coordinates and huge sizes cannot overflow.
+  const long long X = x, Y = y, SX = sx, SY = sy;
+  const long long i0 = std::max({0LL, -X, -SX});
+  const long long i1 = std::min({(long long)w, dest.ScaleWidth() - X, src.ScaleWidth() - SX});
+  const long long j0 = std::max({0LL, -Y, -SY});
+  const long long j1 = std::min({(long long)h, dest.ScaleHeight() - Y, src.ScaleHeight() - SY});
+  if (i0 >= i1 || j0 >= j1) return {};
   return {int(i0), int(i1), int(j0), int(j1)};
 }
-
-}  // namespace
 
 int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
            std::uint32_t rop) {
   const RowOp op = rowOpFor(rop);
   if (op == nullptr || w < 0 || h < 0) return 0;
-  const Span c = clip(dest, x, y, w, h, src.ScaleWidth(), src.ScaleHeight(), sx, sy);
+  const ClipRect c = clipTransfer(dest, x, y, w, h, src, sx, sy);
   if (c.empty()) return 1;
   const int n = c.i1 - c.i0;
   if (&dest == &src) {
@@ -99,18 +93,15 @@ int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx
 
 namespace {
 
+bool sameSize(const Surface& a, const Surface& b) {
+  return a.ScaleWidth() == b.ScaleWidth() && a.ScaleHeight() == b.ScaleHeight();
+}
+
+// One pass over the three surfaces, for a mask and a sprite of one size.
 template <typename Row>
 void maskedPass(Surface& dest, int x, int y, int w, int h, const Surface& mask,
                 const Surface& sprite, Row row) {
-  if (w < 0 || h < 0) return;
-  // Each of the two transfers clips at its own source; where the mask and
-  // sprite differ in size, fall back to the two separate transfers.
-  if (mask.ScaleWidth() != sprite.ScaleWidth() || mask.ScaleHeight() != sprite.ScaleHeight()) {
-    BitBlt(dest, x, y, w, h, mask, 0, 0, SRCERASE);
-    BitBlt(dest, x, y, w, h, sprite, 0, 0, SRCINVERT);
-    return;
-  }
-  const Span c = clip(dest, x, y, w, h, mask.ScaleWidth(), mask.ScaleHeight(), 0, 0);
+  const ClipRect c = clipTransfer(dest, x, y, w, h, mask, 0, 0);
   if (c.empty()) return;
   const int n = c.i1 - c.i0;
   for (int j = c.j0; j < c.j1; ++j)
@@ -121,14 +112,19 @@ void maskedPass(Surface& dest, int x, int y, int w, int h, const Surface& mask,
 
 void MaskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
                const Surface& sprite) {
-  maskedPass(dest, x, y, w, h, mask, sprite, rowMasked);
+  if (sameSize(mask, sprite)) {
+    maskedPass(dest, x, y, w, h, mask, sprite, rowMasked);
+    return;
+  }
+  // Each transfer clips at its own source: pictures of two sizes take the
+  // two transfers one after the other.
+  BitBlt(dest, x, y, w, h, mask, 0, 0, SRCERASE);
+  BitBlt(dest, x, y, w, h, sprite, 0, 0, SRCINVERT);
 }
 
 void MaskedSelect(Surface& dest, int x, int y, int w, int h, const Surface& mask,
                   const Surface& sprite) {
-  if (mask.ScaleWidth() != sprite.ScaleWidth() || mask.ScaleHeight() != sprite.ScaleHeight())
-    return;
-  maskedPass(dest, x, y, w, h, mask, sprite, rowSelect);
+  if (sameSize(mask, sprite)) maskedPass(dest, x, y, w, h, mask, sprite, rowSelect);
 }
 
 }  // namespace gfx

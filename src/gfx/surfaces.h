@@ -71,6 +71,16 @@ class Surface {
   std::vector<Pixel> pixels_;
 };
 
+// The part of a w x h transfer from (sx, sy) of src to (x, y) of dest that
+// lies inside both surfaces, as offsets [i0, i1) x [j0, j1) into the
+// rectangle; empty when nothing arrives. Any int coordinates are safe.
+struct ClipRect {
+  int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+  bool empty() const { return i0 >= i1 || j0 >= j1; }
+};
+ClipRect clipTransfer(const Surface& dest, int x, int y, int w, int h, const Surface& src, int sx,
+                      int sy);
+
 // Transfers w x h pixels from (sx, sy) of src to (x, y) of dest under rop.
 // Returns nonzero when the operation was carried out, 0 for an unknown rop
 // or a negative size. Coordinates may lie anywhere; nothing outside either
