@@ -1,7 +1,6 @@
 #include "ui/help_window.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 #include "ui/window_services.h"
@@ -14,16 +13,9 @@ const QColor kPink{255, 128, 255};
 }  // namespace
 
 HelpWindow::HelpWindow(std::function<void()> enableFrameTimer, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), enableFrameTimer_(std::move(enableFrameTimer)) {
-  setObjectName(QStringLiteral("HHelp"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFont(defaultWindowFont());
-  setFixedSize(kClientSize.width() + 2 * kThinFrameWidth, kClientSize.height() + 2 * kThinFrameWidth);
-
-  auto* client = new QWidget(this);
-  client->setObjectName(QStringLiteral("client"));
-  client->setGeometry(QRect(QPoint(kThinFrameWidth, kThinFrameWidth), kClientSize));
-  setBackground(client, kPink);
+    : FramedWindow(QStringLiteral("HHelp"), kClientSize, false, kPink, parent),
+      enableFrameTimer_(std::move(enableFrameTimer)) {
+  QWidget* client = this->client();
 
   addLabel(client, QStringLiteral("Label1"), {133, 7, 48, 24}, QStringLiteral("説明"), pointFont(kPGothic, 18),
            syscolor::ButtonText);
@@ -36,27 +28,16 @@ HelpWindow::HelpWindow(std::function<void()> enableFrameTimer, QWidget* parent)
   Help->setDefault(true);
   Help->setFocus();
   connect(Help, &QPushButton::clicked, this, &HelpWindow::Help_Click);
-
-  setSkipTaskbar(this);
-  centreOnScreen(this);
 }
 
 void HelpWindow::Help_Click() {
   if (clicked_) return;
   clicked_ = true;
   const auto enableFrameTimer = enableFrameTimer_;
-  // exec() destroys a modal window on its return; a window shown normally
-  // goes here.
-  hide();
-  if (testAttribute(Qt::WA_DeleteOnClose)) deleteLater();
+  dismiss();
   enableFrameTimer();
 }
 
 void HelpWindow::reject() { Help_Click(); }
-
-void HelpWindow::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  drawRaisedFrame(painter, rect(), false);
-}
 
 }  // namespace ui

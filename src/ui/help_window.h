@@ -2,15 +2,13 @@
 // game is paused. Its button closes it and lets the game run on.
 #pragma once
 
-#include <QDialog>
+#include "ui/window_services.h"
 
 #include <functional>
 
-class QPaintEvent;
-
 namespace ui {
 
-class HelpWindow : public QDialog {
+class HelpWindow : public FramedWindow {
   Q_OBJECT
 
  public:
@@ -18,9 +16,6 @@ class HelpWindow : public QDialog {
 
   // Any other way of closing the window resumes the game as the button does.
   void reject() override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   void Help_Click();

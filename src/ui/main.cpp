@@ -1,7 +1,6 @@
 // Nuporo: starts on the title window; its OK creates the main window and the
 // game. Everything lives until the program ends.
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 
 #include "audio/device.h"
@@ -19,7 +18,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Nuporo");
-  if (QFile::exists(":/icon/nuporo.png")) QApplication::setWindowIcon(QIcon(":/icon/nuporo.png"));
+  QApplication::setWindowIcon(QIcon(":/icon/nuporo.png"));  // every window's icon
   ui::installFontSubstitutions();
 
   audio::Device device;

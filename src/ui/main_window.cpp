@@ -1,9 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
@@ -22,27 +20,6 @@ namespace ui {
 namespace {
 
 constexpr int kClient = 423;
-
-// The classic sunken edge: dark grey and black outside-in at the top and
-// left, white and light grey at the bottom and right.
-void drawSunkenEdge(QPainter& p, int w, int h) {
-  if (w <= 0 || h <= 0) return;
-  const QColor shadow = syscolor::ButtonShadow, darkShadow = syscolor::ButtonDarkShadow,
-               light = syscolor::ButtonLight, highlight = syscolor::ButtonHighlight;
-  p.setPen(shadow);
-  p.drawLine(0, 0, w - 1, 0);
-  p.drawLine(0, 0, 0, h - 1);
-  p.setPen(highlight);
-  p.drawLine(0, h - 1, w - 1, h - 1);
-  p.drawLine(w - 1, 0, w - 1, h - 1);
-  if (w < 3 || h < 3) return;
-  p.setPen(darkShadow);
-  p.drawLine(1, 1, w - 2, 1);
-  p.drawLine(1, 1, 1, h - 2);
-  p.setPen(light);
-  p.drawLine(1, h - 2, w - 2, h - 2);
-  p.drawLine(w - 2, 1, w - 2, h - 2);
-}
 
 }  // namespace
 
@@ -73,7 +50,7 @@ void PlayField::paintEvent(QPaintEvent*) {
   // block, never a blur.
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   const int b = game::kFieldBorder;
-  drawSunkenEdge(p, width(), height());
+  drawSunkenEdge(p, rect());
   const int w = std::max(0, width() - 2 * b), h = std::max(0, height() - 2 * b);
   if (w > 0 && h > 0) p.drawImage(QRect(b, b, w, h), image_, QRect(0, 0, w, h));
 }
@@ -86,7 +63,6 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   setWindowTitle(caption());
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  if (QFile::exists(":/icon/nuporo.png")) setWindowIcon(QIcon(":/icon/nuporo.png"));
 
   client_ = new QWidget(this);
   client_->setObjectName("client");
@@ -95,14 +71,8 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   setCentralWidget(client_);
 
   // Beneath the play field: shown only where the field has narrowed away.
-  Label1 = new QLabel("GAMEOVER!", client_);
-  Label1->setObjectName("Label1");
-  Label1->setGeometry(42, 147, 345, 64);
-  Label1->setFont(pointFont("ＭＳ Ｐゴシック", 48));
-  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  QPalette lp = Label1->palette();
-  lp.setColor(QPalette::WindowText, syscolor::Highlight);
-  Label1->setPalette(lp);
+  Label1 = addLabel(client_, "Label1", {42, 147, 345, 64}, "GAMEOVER!", pointFont(kPGothic, 48),
+                    syscolor::Highlight);
 
   M0 = new PlayField(client_);
   M0->setGeometry(0, 0, game::kFieldOuter, game::kFieldOuter);
@@ -170,7 +140,8 @@ void MainWindow::showEvent(QShowEvent* event) {
   centreOnScreen(this);
 }
 
-void MainWindow::guarded(const std::function<void()>& handler) {
+template <typename Handler>
+void MainWindow::guarded(Handler&& handler) {
   try {
     handler();
   } catch (const gfx::PictureError& e) {

@@ -100,7 +100,9 @@ class MainWindow : public QMainWindow, private game::Outside {
   std::uint64_t clockSeed() override;
 
   void buildMenus();
-  void guarded(const std::function<void()>& handler);
+  // Runs a handler; a picture that cannot be loaded ends the program with a message.
+  template <typename Handler>
+  void guarded(Handler&& handler);
 
   MainWindowServices services_;
   game::Game game_;

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 
 #include "ui/window_services.h"
@@ -38,22 +37,10 @@ void addLine(QWidget* parent, const QString& name, const QRect& box, const QColo
 
 TitleWindow::TitleWindow(std::function<void(std::string_view)> music, std::function<void()> startMain,
                          QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+    : FramedWindow(QStringLiteral("About"), kClientSize, true, kLightCyan, parent),
       music_(std::move(music)),
       startMain_(std::move(startMain)) {
-  setObjectName(QStringLiteral("About"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFont(defaultWindowFont());
-  setFixedSize(kClientSize.width() + 2 * kDialogFrameWidth, kClientSize.height() + 2 * kDialogFrameWidth);
-
-  auto* client = new QWidget(this);
-  client->setObjectName(QStringLiteral("client"));
-  client->setGeometry(QRect(QPoint(kDialogFrameWidth, kDialogFrameWidth), kClientSize));
-  setBackground(client, kLightCyan);
-  buildControls(client);
-
-  setSkipTaskbar(this);
-  centreOnScreen(this);
+  buildControls(client());
   Form_Load();
 }
 
@@ -110,12 +97,7 @@ void TitleWindow::Command1_Click() {
   const auto music = music_;
   const auto startMain = startMain_;
 
-  // Hiding, not closing, so that no "last window closed" quits the program in
-  // the moment before the main window appears. A window shown modally is
-  // destroyed by exec() on its return; one shown normally goes here.
-  hide();
-  if (testAttribute(Qt::WA_DeleteOnClose)) deleteLater();
-
+  dismiss();
   startMain();
   music("close all");
   music("open Bg.mid");
@@ -123,10 +105,5 @@ void TitleWindow::Command1_Click() {
 }
 
 void TitleWindow::reject() { Command1_Click(); }
-
-void TitleWindow::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  drawRaisedFrame(painter, rect(), true);
-}
 
 }  // namespace ui

@@ -3,17 +3,16 @@
 // button closes it, starts or resumes the game and switches to the game music.
 #pragma once
 
-#include <QDialog>
+#include "ui/window_services.h"
 
 #include <functional>
 #include <string_view>
 
-class QPaintEvent;
 class QPushButton;
 
 namespace ui {
 
-class TitleWindow : public QDialog {
+class TitleWindow : public FramedWindow {
   Q_OBJECT
 
  public:
@@ -26,9 +25,6 @@ class TitleWindow : public QDialog {
   // Any other way of closing the window goes the way of OK, so the game never
   // stays paused behind a window that is gone.
   void reject() override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   void buildControls(QWidget* client);

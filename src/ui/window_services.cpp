@@ -80,21 +80,62 @@ QLabel* addLabel(QWidget* parent, const QString& name, const QRect& box, const Q
   return label;
 }
 
+namespace {
+
+// One pixel ring of a 3-D edge: the top and left in one colour, the bottom
+// and right (corners included) in the other.
+void bevelRing(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+  if (r.width() <= 0 || r.height() <= 0) return;
+  painter.fillRect(r.left(), r.top(), r.width() - 1, 1, topLeft);
+  painter.fillRect(r.left(), r.top(), 1, r.height() - 1, topLeft);
+  painter.fillRect(r.left(), r.bottom(), r.width(), 1, bottomRight);
+  painter.fillRect(r.right(), r.top(), 1, r.height(), bottomRight);
+}
+
+}  // namespace
+
 void drawRaisedFrame(QPainter& painter, const QRect& outer, bool dialogFrame) {
-  auto ring = [&painter](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-    painter.fillRect(r.left(), r.top(), r.width() - 1, 1, topLeft);
-    painter.fillRect(r.left(), r.top(), 1, r.height() - 1, topLeft);
-    painter.fillRect(r.left(), r.bottom(), r.width(), 1, bottomRight);
-    painter.fillRect(r.right(), r.top(), 1, r.height(), bottomRight);
-  };
   QRect r = outer;
-  ring(r, syscolor::ButtonLight, syscolor::ButtonDarkShadow);
+  bevelRing(painter, r, syscolor::ButtonLight, syscolor::ButtonDarkShadow);
   r.adjust(1, 1, -1, -1);
-  ring(r, syscolor::ButtonHighlight, syscolor::ButtonShadow);
+  bevelRing(painter, r, syscolor::ButtonHighlight, syscolor::ButtonShadow);
   if (dialogFrame) {
     r.adjust(1, 1, -1, -1);
-    ring(r, syscolor::ButtonFace, syscolor::ButtonFace);
+    bevelRing(painter, r, syscolor::ButtonFace, syscolor::ButtonFace);
   }
+}
+
+void drawSunkenEdge(QPainter& painter, const QRect& outer) {
+  QRect r = outer;
+  bevelRing(painter, r, syscolor::ButtonShadow, syscolor::ButtonHighlight);
+  r.adjust(1, 1, -1, -1);
+  bevelRing(painter, r, syscolor::ButtonDarkShadow, syscolor::ButtonLight);
+}
+
+FramedWindow::FramedWindow(const QString& name, QSize clientSize, bool dialogFrame,
+                           const QColor& background, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dialogFrame_(dialogFrame) {
+  setObjectName(name);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(defaultWindowFont());
+  const int frame = dialogFrame ? kDialogFrameWidth : kThinFrameWidth;
+  setFixedSize(clientSize.width() + 2 * frame, clientSize.height() + 2 * frame);
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("client"));
+  client_->setGeometry(QRect(QPoint(frame, frame), clientSize));
+  setBackground(client_, background);
+  setSkipTaskbar(this);
+  centreOnScreen(this);
+}
+
+void FramedWindow::dismiss() {
+  hide();
+  if (testAttribute(Qt::WA_DeleteOnClose)) deleteLater();
+}
+
+void FramedWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  drawRaisedFrame(painter, rect(), dialogFrame_);
 }
 
 #ifdef NUPORO_HAVE_XCB

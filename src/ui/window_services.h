@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDialog>
 #include <QFont>
 #include <QMessageBox>
 #include <QString>
@@ -69,6 +70,35 @@ void drawRaisedFrame(QPainter& painter, const QRect& outer, bool dialogFrame);
 // Width of what drawRaisedFrame paints.
 constexpr int kDialogFrameWidth = 3;
 constexpr int kThinFrameWidth = 2;
+
+// Draws a picture surface's sunken edge just inside `outer` (two pixels:
+// shadow outside, then dark shadow, against highlight and light on the
+// bottom and right).
+void drawSunkenEdge(QPainter& painter, const QRect& outer);
+
+// A window without a title bar: its client area of `clientSize` sits inside a
+// raised frame the window draws itself (window managers draw nothing there),
+// in the default window font, centred, off the taskbar, destroyed once gone.
+class FramedWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  FramedWindow(const QString& name, QSize clientSize, bool dialogFrame, const QColor& background,
+               QWidget* parent);
+  QWidget* client() const { return client_; }
+
+ protected:
+  // Hides the window and has it destroyed. Hiding, not closing, so that Qt's
+  // "last window closed" never quits the program in the moment before the
+  // main window appears; exec() destroys a modal window on its return, and a
+  // window shown normally goes here.
+  void dismiss();
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QWidget* client_ = nullptr;
+  bool dialogFrame_;
+};
 
 // Keeps a top-level window off the taskbar. On X11 it sets
 // _NET_WM_STATE_SKIP_TASKBAR before the first show; elsewhere it does nothing.
