@@ -18,11 +18,6 @@ gfx::Surface toSurface(const QImage& image) {
 gfx::PictureLoader resourcePictureLoader() {
   return [](const gfx::PictureInfo& pic, int index) {
     const std::string file = gfx::pictureFileName(pic.id, index);
-#ifdef NUPORO_STAND_IN_PICTURES
-    // Built before the art existed: plain pictures of the right sizes.
-    (void)file;
-    return gfx::standInPicture(pic, index);
-#else
     const QString path = QStringLiteral(":/pictures/") + QString::fromStdString(file);
     if (!QFile::exists(path)) throw gfx::PictureError(file, "is missing from the program");
     QImageReader reader(path);
@@ -30,7 +25,6 @@ gfx::PictureLoader resourcePictureLoader() {
     if (image.isNull())
       throw gfx::PictureError(file, "cannot be read: " + reader.errorString().toStdString());
     return toSurface(image);
-#endif
   };
 }
 

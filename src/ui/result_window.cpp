@@ -7,10 +7,7 @@
 #include "ui/hiscore_file.h"
 #include "ui/window_services.h"
 
-#if __has_include("ui/slot_machine.h")
 #include "ui/slot_machine.h"
-#define NUPORO_HAVE_SLOT_MACHINE 1
-#endif
 
 namespace ui {
 
@@ -98,13 +95,7 @@ RewardWindow::RewardWindow(QWidget* parent)
   setWindowTitle(QStringLiteral("御褒美？！"));
   setFont(defaultWindowFont());
   setFixedSize(440, 418);
-#ifdef NUPORO_HAVE_SLOT_MACHINE
-  QWidget* slot1 = new SlotMachine(this);
-#else
-  // Stands in until the slot machine is part of the build.
-  QWidget* slot1 = new QWidget(this);
-#endif
-  slot1->setObjectName(QStringLiteral("slot1"));
+  auto* slot1 = new SlotMachine(this);
   slot1->setGeometry(0, 0, 442, 421);
   slot1->setFocus();
 }

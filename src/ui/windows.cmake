@@ -1,9 +1,16 @@
 # nuporo_windows: the title, help, result and reward windows, the high-score
-# file and the window services. The slot machine's sources join by the glob.
+# file and the window services. nuporo_slot: the reward window's slot machine,
+# its rules and its control.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET GLOBAL xcb)
 
-file(GLOB NUPORO_SLOT_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_CURRENT_SOURCE_DIR}/slot_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/slot_*.h)
+add_library(nuporo_slot STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/slot_logic.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/slot_logic.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/slot_machine.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/slot_machine.h)
+target_include_directories(nuporo_slot PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(nuporo_slot PUBLIC Qt6::Widgets)
+set_target_properties(nuporo_slot PROPERTIES AUTOMOC ON)
 
 add_library(nuporo_windows STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/window_services.cpp
@@ -16,12 +23,7 @@ add_library(nuporo_windows STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/help_window.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/help_window.h
   ${CMAKE_CURRENT_SOURCE_DIR}/result_window.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/result_window.h
-  ${NUPORO_SLOT_SOURCES})
+  ${CMAKE_CURRENT_SOURCE_DIR}/result_window.h)
 target_include_directories(nuporo_windows PUBLIC ${PROJECT_SOURCE_DIR}/src)
-# The slot machine draws the game's own sprites from the picture resources,
-# when that library is part of the build.
-target_link_libraries(nuporo_windows
-  PUBLIC Qt6::Widgets nuporo_core
-  PRIVATE PkgConfig::XCB $<TARGET_NAME_IF_EXISTS:nuporo_pictures>)
+target_link_libraries(nuporo_windows PUBLIC Qt6::Widgets nuporo_core nuporo_slot PRIVATE PkgConfig::XCB)
 set_target_properties(nuporo_windows PROPERTIES AUTOMOC ON)
