@@ -11,6 +11,7 @@
 
 #include "game/state.h"
 #include "game/tick.h"
+#include "test_pictures.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct Transfer {
 // transfers in their order.
 struct Scene {
   game::QuietOutside out;
-  gfx::SpriteSheet sheet{gfx::standInPicture};
+  gfx::SpriteSheet sheet{test::standInPicture};
   game::Game g{out, sheet};
   std::vector<Transfer> list;
 

@@ -1,7 +1,5 @@
 #include "gfx/sprite_sheet.h"
 
-#include <cmath>
-
 namespace gfx {
 
 const PictureInfo& info(Pic id) { return kCatalogue[std::size_t(id)]; }
@@ -39,82 +37,6 @@ void SpriteSheet::load() {
 const Surface& SpriteSheet::operator()(Pic id, int index) {
   load();
   return pictures_[std::size_t(id)].at(std::size_t(index));
-}
-
-namespace {
-
-Pixel ramp(Pixel from, Pixel to, int x, int width) {
-  auto mix = [&](int a, int b) {
-    return int(std::lround(a + (b - a) * double(x) / double(width - 1)));
-  };
-  return rgb(mix(red(from), red(to)), mix(green(from), green(to)), mix(blue(from), blue(to)));
-}
-
-Surface rampPicture(int w, int h, Pixel from, Pixel to) {
-  Surface s(w, h, kBlack);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) s.set(x, y, ramp(from, to, x, w));
-  return s;
-}
-
-Surface gaugeFrame() {
-  Surface s(100, 16, kBlack);
-  for (int y = 3; y <= 12; ++y)
-    for (int x = 4; x <= 96; ++x) s.set(x, y, kWhite);
-  return s;
-}
-
-// Seven-segment digits, one 18 x 22 cell each.
-Surface digitStrip() {
-  static constexpr unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
-                                                  0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-  Surface s(180, 22, kBlack);
-  const Pixel lit = rgb(0, 255, 0);
-  for (int d = 0; d < 10; ++d) {
-    const int ox = 18 * d;
-    for (int x = 0; x < 18; ++x) s.set(ox + x, 0, rgb(128, 128, 128));
-    for (int y = 0; y < 22; ++y) s.set(ox, y, rgb(128, 128, 128));
-    s.set(ox, 0, rgb(160, 160, 128));
-    auto hline = [&](int y) { for (int x = 5; x <= 13; ++x) s.set(ox + x, y, lit); };
-    auto vline = [&](int x, int y0) { for (int y = y0; y < y0 + 8; ++y) s.set(ox + x, y, lit); };
-    const unsigned seg = kSegments[d];
-    if (seg & 0x01) hline(3);
-    if (seg & 0x02) vline(14, 4);
-    if (seg & 0x04) vline(14, 12);
-    if (seg & 0x08) hline(20);
-    if (seg & 0x10) vline(4, 12);
-    if (seg & 0x20) vline(4, 4);
-    if (seg & 0x40) hline(11);
-  }
-  return s;
-}
-
-Pixel standInColour(Pic id) {
-  switch (id) {
-    case Pic::NUPO: return rgb(255, 191, 63);
-    case Pic::RO: return rgb(255, 159, 63);
-    case Pic::KUMO: return rgb(192, 190, 184);
-    case Pic::SIMA: return rgb(63, 159, 63);
-    case Pic::HOU: return rgb(95, 63, 63);
-    case Pic::ZIZI: return rgb(223, 95, 63);
-    case Pic::WANI: return rgb(127, 191, 63);
-    case Pic::ONO: return rgb(128, 126, 247);
-    case Pic::BAKU: return rgb(255, 127, 0);
-    default: return kBlack;  // masks
-  }
-}
-
-}  // namespace
-
-Surface standInPicture(const PictureInfo& pic, int index) {
-  switch (pic.id) {
-    case Pic::GR: return rampPicture(pic.width, pic.height, rgb(62, 220, 160), rgb(2, 4, 253));
-    case Pic::BAR:
-      return index == 1 ? rampPicture(pic.width, pic.height, rgb(255, 0, 0), rgb(0, 0, 128))
-                        : gaugeFrame();
-    case Pic::SU: return digitStrip();
-    default: return Surface(pic.width, pic.height, standInColour(pic.id));
-  }
 }
 
 }  // namespace gfx

@@ -80,9 +80,4 @@ class SpriteSheet {
   std::vector<std::vector<Surface>> pictures_;  // [Pic][index]
 };
 
-// Plain pictures of the catalogue's sizes for use before real art exists and
-// in tests: every sprite a solid colour of its own inside a full black mask,
-// GR and BAR(1) as colour ramps, BAR(0) as the gauge frame, SU as grey cells.
-Surface standInPicture(const PictureInfo& pic, int index);
-
 }  // namespace gfx

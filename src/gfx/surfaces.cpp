@@ -39,10 +39,6 @@ void rowAnd(Pixel* __restrict d, const Pixel* __restrict s, int n) {
 void rowMasked(Pixel* __restrict d, const Pixel* __restrict m, const Pixel* __restrict s, int n) {
   for (int i = 0; i < n; ++i) d[i] = (m[i] & ~d[i] & 0x00FFFFFF) ^ s[i];
 }
-void rowSelect(Pixel* __restrict d, const Pixel* __restrict m, const Pixel* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = m[i] == kBlack ? s[i] : d[i];
-}
-
 using RowOp = void (*)(Pixel*, const Pixel*, int);
 
 RowOp rowOpFor(std::uint32_t rop) {
@@ -120,11 +116,6 @@ void MaskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
   // two transfers one after the other.
   BitBlt(dest, x, y, w, h, mask, 0, 0, SRCERASE);
   BitBlt(dest, x, y, w, h, sprite, 0, 0, SRCINVERT);
-}
-
-void MaskedSelect(Surface& dest, int x, int y, int w, int h, const Surface& mask,
-                  const Surface& sprite) {
-  if (sameSize(mask, sprite)) maskedPass(dest, x, y, w, h, mask, sprite, rowSelect);
 }
 
 }  // namespace gfx

@@ -94,11 +94,4 @@ int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx
 void MaskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
                const Surface& sprite);
 
-// The direct select, for art that keeps the mask rules (mask pure black or
-// white, sprite white wherever the mask is white): mask black takes the
-// sprite pixel, mask white keeps the destination. Same pixels as MaskedBlt
-// for such art; kept to check the art against.
-void MaskedSelect(Surface& dest, int x, int y, int w, int h, const Surface& mask,
-                  const Surface& sprite);
-
 }  // namespace gfx

@@ -7,7 +7,7 @@
 #include "ui/hiscore_file.h"
 #include "ui/window_services.h"
 
-#include "ui/slot_machine.h"
+#include "slot/slot_machine.h"
 
 namespace ui {
 
@@ -95,7 +95,7 @@ RewardWindow::RewardWindow(QWidget* parent)
   setWindowTitle(QStringLiteral("御褒美？！"));
   setFont(defaultWindowFont());
   setFixedSize(440, 418);
-  auto* slot1 = new SlotMachine(this);
+  auto* slot1 = new slot::SlotMachine(this);
   slot1->setGeometry(0, 0, 442, 421);
   slot1->setFocus();
 }

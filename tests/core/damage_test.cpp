@@ -9,10 +9,7 @@ using namespace game;
 
 namespace {
 
-void clearField(GameState& v) {
-  v.HOU_X = v.ZIZI_X = v.WANI_X = v.ONO_X = -5000;
-  v.HOU_Y = v.ZIZI_Y = v.WANI_Y = v.ONO_Y = -5000;
-}
+using test::clearField;
 
 const std::vector<std::string> kStopSteps = {"TimerALL off", "nothing.wav sync", "Timer1 on",
                                              "close all", "kurau.wav async"};

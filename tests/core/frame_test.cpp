@@ -27,13 +27,7 @@ struct FrameFixture : test::Fixture {
 
 Pixel tint(Pixel p) { return p | rgb(128, 0, 128); }
 
-// Every pixel distinct, so a misplaced row or column shows.
-gfx::Surface numbered(int w, int h) {
-  gfx::Surface s(w, h, gfx::kBlack);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) s.set(x, y, rgb(x, y, 77));
-  return s;
-}
+using test::numbered;
 
 }  // namespace
 
@@ -62,7 +56,7 @@ TEST_P(Gauge, ShowsTheStripFromColumnDamage) {
   FrameFixture f;
   f.g.v.DAMAGE = std::int16_t(d);
   TimerALL_Timer(f.g);
-  const gfx::Surface strip = gfx::standInPicture(gfx::info(gfx::Pic::BAR), 1);
+  const gfx::Surface strip = test::standInPicture(gfx::info(gfx::Pic::BAR), 1);
   for (int r = 0; r < 16; ++r)
     for (int k = 0; k < 100; ++k) {
       const bool border = r <= 2 || r >= 13 || k <= 3 || k >= 97;
@@ -125,7 +119,7 @@ TEST(Frame, ParkedShotsChangeNothingAndTheCloudCoversTheHero) {
   f.g.v.KUMO_X = 110;
   f.g.v.KUMO_Y = 110;
   TimerALL_Timer(f.g);
-  EXPECT_EQ(f.at(105, 105), gfx::standInPicture(gfx::info(gfx::Pic::NUPO), 0).at(0, 0));
+  EXPECT_EQ(f.at(105, 105), test::standInPicture(gfx::info(gfx::Pic::NUPO), 0).at(0, 0));
   EXPECT_EQ(f.at(120, 120), rgb(1, 2, 3));
   // Everything else is background: the 22 parked shots left no mark.
   int marked = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/state.h"
+#include "test_pictures.h"
 
 namespace test {
 
@@ -65,10 +66,16 @@ class TestPictures {
   gfx::PictureLoader loader() {
     return [this](const gfx::PictureInfo& p, int i) {
       auto it = overrides.find({p.id, i});
-      return it != overrides.end() ? it->second : gfx::standInPicture(p, i);
+      return it != overrides.end() ? it->second : standInPicture(p, i);
     };
   }
 };
+
+// Parks every enemy far from the field so a test places only the ones it needs.
+inline void clearField(game::GameState& v) {
+  v.HOU_X = v.ZIZI_X = v.WANI_X = v.ONO_X = -5000;
+  v.HOU_Y = v.ZIZI_Y = v.WANI_Y = v.ONO_Y = -5000;
+}
 
 // The drawable pixels of two surfaces agree (backgrounds aside).
 inline bool samePixels(const gfx::Surface& a, const gfx::Surface& b) {

@@ -9,11 +9,7 @@ using namespace game;
 
 namespace {
 
-// Parks every enemy far from the field so a test places only the ones it needs.
-void clearField(GameState& v) {
-  v.HOU_X = v.ZIZI_X = v.WANI_X = v.ONO_X = -5000;
-  v.HOU_Y = v.ZIZI_Y = v.WANI_Y = v.ONO_Y = -5000;
-}
+using test::clearField;
 
 const gfx::Pixel kFrameColour[3] = {gfx::rgb(250, 10, 10), gfx::rgb(10, 250, 10),
                                     gfx::rgb(10, 10, 250)};

@@ -4,18 +4,18 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/hiscore_file.h"
+#include "hiscore/record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const ui::HiscoreParse parsed = ui::parseHiscore(bytes);
+  const hiscore::HiscoreParse parsed = hiscore::parseHiscore(bytes);
 
-  if (parsed.status != ui::HiscoreStatus::ok && parsed.value != 0) __builtin_trap();
+  if (parsed.status != hiscore::HiscoreStatus::ok && parsed.value != 0) __builtin_trap();
   if (parsed.item.size() > size) __builtin_trap();
-  if (parsed.status == ui::HiscoreStatus::empty && !parsed.item.empty()) __builtin_trap();
-  if (parsed.status == ui::HiscoreStatus::ok) {
-    const ui::HiscoreParse again = ui::parseHiscore(ui::hiscoreRecord(parsed.value));
-    if (again.status != ui::HiscoreStatus::ok || again.value != parsed.value) __builtin_trap();
+  if (parsed.status == hiscore::HiscoreStatus::empty && !parsed.item.empty()) __builtin_trap();
+  if (parsed.status == hiscore::HiscoreStatus::ok) {
+    const hiscore::HiscoreParse again = hiscore::parseHiscore(hiscore::hiscoreRecord(parsed.value));
+    if (again.status != hiscore::HiscoreStatus::ok || again.value != parsed.value) __builtin_trap();
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "test_pictures.h"
 #include "ui/main_window.h"
 #include "ui/window_services.h"
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::installFontSubstitutions();
   const std::string mode = argc > 1 ? argv[1] : "";
-  gfx::SpriteSheet sheet(gfx::standInPicture);
+  gfx::SpriteSheet sheet(test::standInPicture);
   ui::MainWindowServices services;
   services.sound = [](const std::string&, unsigned) {};
   services.music = [](std::string_view) {};

@@ -11,6 +11,7 @@
 #include "game/damage.h"
 #include "game/player.h"
 #include "game/tick.h"
+#include "test_pictures.h"
 #include "ui/main_window.h"
 #include "ui/pace_timer.h"
 #include "ui/window_services.h"
@@ -21,7 +22,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
   struct Harness {
-    gfx::SpriteSheet sheet{gfx::standInPicture};
+    gfx::SpriteSheet sheet{test::standInPicture};
     std::vector<std::string> calls;
     std::function<void(QWidget*)> onHelp, onVersion, onResult;
     std::unique_ptr<ui::MainWindow> w;

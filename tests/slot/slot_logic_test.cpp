@@ -1,6 +1,6 @@
 // The slot machine's rules: the pay line, the stop control, reel motion and
 // the credits, played without a screen.
-#include "ui/slot_logic.h"
+#include "slot/slot_logic.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace ui::slot;
+using namespace slot;
 using Phase = SlotGame::Phase;
 
 int valueOf(Role r) { return payFor(r) + freeGamesFor(r); }

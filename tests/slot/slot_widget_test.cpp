@@ -10,12 +10,12 @@
 
 #include <memory>
 
-#include "ui/slot_machine.h"
+#include "slot/slot_machine.h"
 
-using ui::SlotMachine;
-using ui::slot::Role;
-using ui::slot::Symbol;
-using Phase = ui::slot::SlotGame::Phase;
+using slot::SlotMachine;
+using slot::Role;
+using slot::Symbol;
+using Phase = slot::SlotGame::Phase;
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Rig {
     QVERIFY2(b->isEnabled(), name);
     QTest::mouseClick(b, Qt::LeftButton);
   }
-  const ui::slot::SlotGame& game() const { return machine->game(); }
+  const slot::SlotGame& game() const { return machine->game(); }
 
   std::int64_t ms = 1000;
   std::unique_ptr<SlotMachine> machine;
@@ -79,7 +79,7 @@ class SlotWidgetTest : public QObject {
     QVERIFY(rig.button("startButton")->isEnabled());
     QVERIFY(!rig.button("stopButton1")->isEnabled());
     QVERIFY(!rig.button("resetButton")->isEnabled());
-    QCOMPARE(m.game().credits(), ui::slot::kStartCredits);
+    QCOMPARE(m.game().credits(), slot::kStartCredits);
   }
 
   void aSpinStartedAndStoppedByTheButtonsLandsOnWholeSymbolsAndPays() {
@@ -101,7 +101,7 @@ class SlotWidgetTest : public QObject {
       QVERIFY(!rig.button("startButton")->isEnabled());
       QVERIFY(!rig.button("betButton")->isEnabled());
 
-      for (int r = 0; r < ui::slot::kReels; ++r) {
+      for (int r = 0; r < slot::kReels; ++r) {
         const char* name = r == 0 ? "stopButton1" : r == 1 ? "stopButton2" : "stopButton3";
         rig.wait(400 + 137 * ((n + r) % 5));
         // Mid-spin the reels scroll through fractions of a symbol.
@@ -111,10 +111,10 @@ class SlotWidgetTest : public QObject {
       }
       rig.wait(1500);
       QVERIFY(rig.game().phase() != Phase::Spinning);
-      for (int r = 0; r < ui::slot::kReels; ++r) QVERIFY(whole(rig.game().reelPosition(r)));
-      const Role role = ui::slot::roleOf(rig.game().lineSymbol(0), rig.game().lineSymbol(1),
+      for (int r = 0; r < slot::kReels; ++r) QVERIFY(whole(rig.game().reelPosition(r)));
+      const Role role = slot::roleOf(rig.game().lineSymbol(0), rig.game().lineSymbol(1),
                                          rig.game().lineSymbol(2));
-      const int pay = ui::slot::payFor(role) * bet;
+      const int pay = slot::payFor(role) * bet;
       QCOMPARE(rig.game().lastPayout(), pay);
       QCOMPARE(rig.game().credits(), (freeGames > 0 ? credits : credits - bet) + pay);
       (pay > 0 ? wins : losses)++;
@@ -163,7 +163,7 @@ class SlotWidgetTest : public QObject {
     QTest::keyClick(m, Qt::Key_1);
     QTest::keyClick(m, Qt::Key_2);
     QTest::keyClick(m, Qt::Key_C);
-    for (int r = 0; r < ui::slot::kReels; ++r) QVERIFY(rig.game().reel(r).hasTarget());
+    for (int r = 0; r < slot::kReels; ++r) QVERIFY(rig.game().reel(r).hasTarget());
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(m, &escape);
@@ -218,15 +218,15 @@ class SlotWidgetTest : public QObject {
 
     rig.click("resetButton");
     QCOMPARE(rig.game().phase(), Phase::Ready);
-    QCOMPARE(rig.game().credits(), ui::slot::kStartCredits);
+    QCOMPARE(rig.game().credits(), slot::kStartCredits);
     QCOMPARE(rig.game().bet(), 1);
     QVERIFY(rig.button("startButton")->isEnabled());
     QVERIFY(!rig.button("resetButton")->isEnabled());
     // The fresh purse drops into the meter.
     rig.wait(16);
-    QVERIFY(rig.machine->shownCredits() < ui::slot::kStartCredits);
+    QVERIFY(rig.machine->shownCredits() < slot::kStartCredits);
     rig.wait(3000);
-    QCOMPARE(rig.machine->shownCredits(), ui::slot::kStartCredits);
+    QCOMPARE(rig.machine->shownCredits(), slot::kStartCredits);
   }
 
   void symbolsAreSpritesThroughTheirMasks_data() {
@@ -262,7 +262,7 @@ class SlotWidgetTest : public QObject {
       for (int x = 0; x < std::min(2, mask.width()); ++x) mask.setPixelColor(x, y, Qt::black);
     if (maskKind != "none") QVERIFY(mask.save(folder + maskFile));
 
-    const QImage pic = ui::slot::symbolPicture(Symbol(symbol), folder);
+    const QImage pic = slot::symbolPicture(Symbol(symbol), folder);
     QCOMPARE(pic.size(), QSize(4, 2));
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 4; ++x) {
@@ -285,7 +285,7 @@ class SlotWidgetTest : public QObject {
     QVERIFY(white.save(folder + "SIMA.png"));
     QVERIFY(white.save(folder + "SIMAM.png"));  // hides the whole sprite
     for (Symbol s : {Symbol::ZIZI, Symbol::KUMO, Symbol::SIMA}) {
-      const QImage pic = ui::slot::symbolPicture(s, folder);
+      const QImage pic = slot::symbolPicture(s, folder);
       QVERIFY(!pic.isNull());
       QCOMPARE(pic.size(), QSize(40, 40));
       // Something is drawn in the middle and the corners stay clear.

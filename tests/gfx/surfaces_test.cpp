@@ -3,20 +3,16 @@
 #include <random>
 
 #include "gfx/surfaces.h"
+#include "test_pictures.h"
 
 using namespace gfx;
+using test::MaskedSelect;
+using test::numbered;
 
 namespace {
 
 Surface filled(int w, int h, Pixel p) { return Surface(w, h, p); }
 
-// A surface whose every pixel is distinct, so misplaced pixels show.
-Surface numbered(int w, int h) {
-  Surface s(w, h, kBlack);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) s.set(x, y, rgb(x, y, (x * 7 + y * 13) & 0xFF));
-  return s;
-}
 
 }  // namespace
 

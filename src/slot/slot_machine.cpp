@@ -1,4 +1,4 @@
-#include "ui/slot_machine.h"
+#include "slot/slot_machine.h"
 
 #include <QFont>
 #include <QKeyEvent>
@@ -11,8 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <random>
-
-namespace ui {
 
 namespace slot {
 
@@ -86,7 +84,6 @@ QImage symbolPicture(Symbol s, const QString& folder) {
   return standIn(s);
 }
 
-}  // namespace slot
 
 namespace {
 
@@ -709,4 +706,4 @@ void SlotMachine::paintMessage(QPainter& p, double t) const {
              QColor(170, 210, 190));
 }
 
-}  // namespace ui
+}  // namespace slot

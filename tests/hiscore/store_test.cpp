@@ -7,13 +7,13 @@
 #include <QTest>
 #include <unistd.h>
 
-#include "ui/hiscore_file.h"
+#include "hiscore/store.h"
 
-using ui::HiscoreError;
-using ui::HiscoreStatus;
+using hiscore::HiscoreError;
+using hiscore::HiscoreStatus;
 
-Q_DECLARE_METATYPE(ui::HiscoreStatus)
-Q_DECLARE_METATYPE(ui::HiscoreError)
+Q_DECLARE_METATYPE(hiscore::HiscoreStatus)
+Q_DECLARE_METATYPE(hiscore::HiscoreError)
 
 namespace {
 
@@ -87,16 +87,16 @@ void HiscoreTest::parses() {
   QFETCH(QByteArray, bytes);
   QFETCH(HiscoreStatus, status);
   QFETCH(int, value);
-  const ui::HiscoreParse parsed = ui::parseHiscore(std::string_view(bytes.constData(), bytes.size()));
+  const hiscore::HiscoreParse parsed = hiscore::parseHiscore(std::string_view(bytes.constData(), bytes.size()));
   QCOMPARE(parsed.status, status);
   QCOMPARE(int(parsed.value), value);
 }
 
 void HiscoreTest::recordRoundTrips() {
-  QCOMPARE(QByteArray::fromStdString(ui::hiscoreRecord(57)), QByteArray("57\r\n"));
-  QCOMPARE(QByteArray::fromStdString(ui::hiscoreRecord(0)), QByteArray("0\r\n"));
+  QCOMPARE(QByteArray::fromStdString(hiscore::hiscoreRecord(57)), QByteArray("57\r\n"));
+  QCOMPARE(QByteArray::fromStdString(hiscore::hiscoreRecord(0)), QByteArray("0\r\n"));
   for (int v : {-32768, -5, 0, 1, 299, 300, 32767}) {
-    const auto parsed = ui::parseHiscore(ui::hiscoreRecord(static_cast<std::int16_t>(v)));
+    const auto parsed = hiscore::parseHiscore(hiscore::hiscoreRecord(static_cast<std::int16_t>(v)));
     QCOMPARE(parsed.status, HiscoreStatus::ok);
     QCOMPARE(int(parsed.value), v);
   }
@@ -125,7 +125,7 @@ void HiscoreTest::readsFiles() {
   QTemporaryDir dir;
   const QString path = dir.filePath("nup.dat");
   writeBytes(path, bytes);
-  const ui::HiscoreResult result = ui::readHiscoreFile(path.toStdString());
+  const hiscore::HiscoreResult result = hiscore::readHiscoreFile(path.toStdString());
   QCOMPARE(result.error, error);
   QCOMPARE(int(result.value), value);
   QCOMPARE(QString::fromStdString(result.path), path);
@@ -135,17 +135,17 @@ void HiscoreTest::readsFiles() {
 void HiscoreTest::unreadableFile() {
   QTemporaryDir dir;
   const QString missing = dir.filePath("nup.dat");
-  QCOMPARE(ui::readHiscoreFile(missing.toStdString()).error, HiscoreError::missing);
+  QCOMPARE(hiscore::readHiscoreFile(missing.toStdString()).error, HiscoreError::missing);
 
   // A folder where the file should be is unreadable, whoever runs the test.
   QVERIFY(QDir(dir.path()).mkdir("nup.dat"));
-  QCOMPARE(ui::readHiscoreFile(missing.toStdString()).error, HiscoreError::unreadable);
+  QCOMPARE(hiscore::readHiscoreFile(missing.toStdString()).error, HiscoreError::unreadable);
 
   if (runningAsRoot()) QSKIP("permission bits do not stop root from reading; the folder case above stands in");
   const QString locked = dir.filePath("locked.dat");
   writeBytes(locked, "57\r\n");
   QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
-  const ui::HiscoreResult result = ui::readHiscoreFile(locked.toStdString());
+  const hiscore::HiscoreResult result = hiscore::readHiscoreFile(locked.toStdString());
   QCOMPARE(result.error, HiscoreError::unreadable);
   QVERIFY(!result.detail.empty());
 }
@@ -163,11 +163,11 @@ void HiscoreTest::messageNamesFileAndReason_data() {
 void HiscoreTest::messageNamesFileAndReason() {
   QFETCH(HiscoreError, error);
   QFETCH(QString, reason);
-  ui::HiscoreResult result;
+  hiscore::HiscoreResult result;
   result.error = error;
   result.path = "/games/nuporo/nup.dat";
   result.detail = error == HiscoreError::overflow ? "40000" : "Permission denied";
-  const QString message = QString::fromStdString(ui::hiscoreErrorMessage(result));
+  const QString message = QString::fromStdString(hiscore::hiscoreErrorMessage(result));
   QVERIFY2(message.contains("/games/nuporo/nup.dat"), qPrintable(message));
   QVERIFY2(message.contains(reason), qPrintable(message));
 }
@@ -176,7 +176,7 @@ void HiscoreTest::shorterRecordReplacesLongerOne() {
   QTemporaryDir dir;
   const QString path = dir.filePath("nup.dat");
   writeBytes(path, "1234\r\n");
-  const ui::HiscoreResult result = ui::writeHiscoreFile(path.toStdString(), 57);
+  const hiscore::HiscoreResult result = hiscore::writeHiscoreFile(path.toStdString(), 57);
   QVERIFY2(result.ok(), result.detail.c_str());
   QCOMPARE(readBytes(path), QByteArray("57\r\n"));
   // Nothing left beside it: the temporary file became the record.
@@ -186,7 +186,7 @@ void HiscoreTest::shorterRecordReplacesLongerOne() {
 void HiscoreTest::createsMissingFile() {
   QTemporaryDir dir;
   const QString path = dir.filePath("nup.dat");
-  QVERIFY(ui::writeHiscoreFile(path.toStdString(), 0).ok());
+  QVERIFY(hiscore::writeHiscoreFile(path.toStdString(), 0).ok());
   QCOMPARE(readBytes(path), QByteArray("0\r\n"));
 }
 
@@ -217,7 +217,7 @@ void HiscoreTest::failedWriteKeepsOldRecord() {
     path = dir.filePath("gone/nup.dat");
   }
 
-  const ui::HiscoreResult result = ui::writeHiscoreFile(path.toStdString(), 57);
+  const hiscore::HiscoreResult result = hiscore::writeHiscoreFile(path.toStdString(), 57);
   QFile::setPermissions(game, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QCOMPARE(result.error, HiscoreError::unwritable);
   QCOMPARE(QString::fromStdString(result.path), path);
@@ -229,4 +229,4 @@ void HiscoreTest::failedWriteKeepsOldRecord() {
 }
 
 QTEST_GUILESS_MAIN(HiscoreTest)
-#include "hiscore_test.moc"
+#include "store_test.moc"

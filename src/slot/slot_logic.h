@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-namespace ui::slot {
+namespace slot {
 
 enum class Symbol : std::uint8_t { NUPO, WANI, ONO, ZIZI, HOU, SIMA, KUMO, RO, BAKU };
 inline constexpr int kSymbolCount = 9;
@@ -193,4 +193,4 @@ class SlotGame {
   double settledAt_ = -1.0;
 };
 
-}  // namespace ui::slot
+}  // namespace slot

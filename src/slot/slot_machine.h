@@ -19,9 +19,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ui/slot_logic.h"
-
-namespace ui {
+#include "slot/slot_logic.h"
 
 namespace slot {
 
@@ -34,7 +32,6 @@ QImage spriteThroughMask(const QImage& sprite, const QImage& mask);
 // mask leaves nothing to see.
 QImage symbolPicture(Symbol s, const QString& folder);
 
-}  // namespace slot
 
 class SlotMachine : public QWidget {
   Q_OBJECT
@@ -105,4 +102,4 @@ class SlotMachine : public QWidget {
   QPushButton* resetButton = nullptr;
 };
 
-}  // namespace ui
+}  // namespace slot

@@ -1,10 +1,10 @@
-#include "ui/slot_logic.h"
+#include "slot/slot_logic.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace ui::slot {
+namespace slot {
 
 namespace {
 
@@ -370,4 +370,4 @@ void SlotGame::settle() {
   phase_ = (credits_ == 0 && freeGames_ == 0) ? Phase::GameOver : Phase::Ready;
 }
 
-}  // namespace ui::slot
+}  // namespace slot

@@ -1,11 +1,10 @@
-// The number in the high-score file's bytes; no Qt here, so the fuzzer can
-// build this file on its own.
+#include "hiscore/record.h"
+
 #include <string>
 #include <string_view>
 
-#include "ui/hiscore_file.h"
 
-namespace ui {
+namespace hiscore {
 
 namespace {
 
@@ -54,4 +53,4 @@ HiscoreParse parseHiscore(std::string_view bytes) {
 
 std::string hiscoreRecord(std::int16_t value) { return std::to_string(value) + "\r\n"; }
 
-}  // namespace ui
+}  // namespace hiscore
