@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/window_services.h"
+#include "ui/colours.h"
+#include "ui/controls.h"
+#include "ui/fonts.h"
 
 namespace ui {
 

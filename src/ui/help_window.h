@@ -2,7 +2,7 @@
 // game is paused. Its button closes it and lets the game run on.
 #pragma once
 
-#include "ui/window_services.h"
+#include "ui/framed_window.h"
 
 #include <functional>
 

@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "hiscore/store.h"
-#include "ui/window_services.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 
 namespace ui {
 

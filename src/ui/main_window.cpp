@@ -13,7 +13,13 @@
 #include "game/damage.h"
 #include "game/enemies.h"
 #include "game/player.h"
-#include "ui/window_services.h"
+#include "ui/colours.h"
+#include "ui/controls.h"
+#include "ui/fonts.h"
+#include "ui/message_box.h"
+#include "ui/placement.h"
+#include "ui/program.h"
+#include "ui/taskbar.h"
 
 namespace ui {
 
@@ -98,7 +104,8 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   windowHandle()->installEventFilter(this);
   setSkipTaskbar(this);
 
-  // Form_Load
+  // Form_Load. The program directory becomes current for the music, which
+  // opens its files by bare name (the title window does the same).
   makeProgramDirCurrent();
   game::Form_Load(game_);
   TimerALL->setEnabled(true);
@@ -211,10 +218,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle()) {
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
-      const std::int16_t shift = std::int16_t((key->modifiers() & Qt::ShiftModifier ? 1 : 0) |
-                                              (key->modifiers() & Qt::ControlModifier ? 2 : 0) |
-                                              (key->modifiers() & Qt::AltModifier ? 4 : 0));
-      guarded([&] { game::Form_KeyDown(game_, keyCode(key->key()), shift); });
+      // The game ignores the shift state, so none is passed.
+      guarded([&] { game::Form_KeyDown(game_, keyCode(key->key()), 0); });
     } else if (event->type() == QEvent::KeyRelease) {
       const auto* key = static_cast<QKeyEvent*>(event);
       // X11 sends each automatic repeat as a release and a press; only a

@@ -29,8 +29,6 @@ struct MainWindowServices {
   std::function<void(QWidget* parent)> showResult;                     // frmend, modally
   std::function<void(QWidget* parent)> showHelp;                       // HHelp, modally
   std::function<void(QWidget* parent)> showVersion;                    // About, modally
-  std::function<void(QWidget* parent)> farewell;                       // the closing message
-  std::function<void()> end;                                           // End: ends at once
 };
 
 constexpr auto kTickPeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(

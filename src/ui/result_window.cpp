@@ -4,10 +4,15 @@
 #include <QPushButton>
 
 #include "game/state.h"
+#include "hiscore/record.h"
+#include "ui/colours.h"
+#include "ui/controls.h"
+#include "ui/fonts.h"
 #include "ui/hiscore_file.h"
-#include "ui/window_services.h"
-
-#include "slot/slot_machine.h"
+#include "ui/message_box.h"
+#include "ui/placement.h"
+#include "ui/program.h"
+#include "ui/reward_window.h"
 
 namespace ui {
 
@@ -33,7 +38,7 @@ QPushButton* addButton(QWidget* parent, const QString& name, const QRect& box, c
 ResultWindow::ResultWindow(std::function<void()> releaseSheet, QWidget* parent, QString hiscorePath)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       releaseSheet_(std::move(releaseSheet)),
-      hiscorePath_(hiscorePath.isEmpty() ? programFile(QStringLiteral("nup.dat")) : std::move(hiscorePath)) {
+      hiscorePath_(hiscorePath.isEmpty() ? programFile(QString::fromLatin1(hiscore::kFileName)) : std::move(hiscorePath)) {
   setObjectName(QStringLiteral("frmend"));
   setWindowTitle(QStringLiteral("残念…"));
   setFont(defaultWindowFont());
@@ -86,18 +91,6 @@ void ResultWindow::Command2_Click() {
   }
   RewardWindow reward(this);
   reward.exec();
-}
-
-RewardWindow::RewardWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
-  setObjectName(QStringLiteral("Houbi"));
-  setWindowTitle(QStringLiteral("御褒美？！"));
-  setFont(defaultWindowFont());
-  setFixedSize(440, 418);
-  auto* slot1 = new slot::SlotMachine(this);
-  slot1->setGeometry(0, 0, 442, 421);
-  slot1->setFocus();
 }
 
 }  // namespace ui

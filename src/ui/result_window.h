@@ -1,7 +1,6 @@
 // The result window "frmend", the last stage of a run: this game's score, the
 // stored high score, the verdict and the new record written to the file; its
-// buttons end the program or open the reward window "Houbi", which holds the
-// slot machine "slot1".
+// buttons end the program or open the reward window "Houbi".
 #pragma once
 
 #include <QDialog>
@@ -31,13 +30,6 @@ class ResultWindow : public QDialog {
 
   std::function<void()> releaseSheet_;
   QString hiscorePath_;
-};
-
-class RewardWindow : public QDialog {
-  Q_OBJECT
-
- public:
-  explicit RewardWindow(QWidget* parent = nullptr);
 };
 
 }  // namespace ui

@@ -4,7 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/window_services.h"
+#include "ui/colours.h"
+#include "ui/controls.h"
+#include "ui/fonts.h"
+#include "ui/program.h"
 
 namespace ui {
 
@@ -84,6 +87,7 @@ void TitleWindow::buildControls(QWidget* client) {
 }
 
 void TitleWindow::Form_Load() {
+  // The music below opens its file by bare name, in the program directory.
   makeProgramDirCurrent();
   music_("close all");
   music_("open s1.mid");

@@ -3,7 +3,7 @@
 // button closes it, starts or resumes the game and switches to the game music.
 #pragma once
 
-#include "ui/window_services.h"
+#include "ui/framed_window.h"
 
 #include <functional>
 #include <string_view>

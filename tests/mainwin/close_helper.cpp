@@ -10,7 +10,7 @@
 
 #include "test_pictures.h"
 #include "ui/main_window.h"
-#include "ui/window_services.h"
+#include "ui/fonts.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -14,7 +14,8 @@
 #include "test_pictures.h"
 #include "ui/main_window.h"
 #include "ui/pace_timer.h"
-#include "ui/window_services.h"
+#include "ui/fonts.h"
+#include "ui/program.h"
 
 using namespace std::chrono_literals;
 

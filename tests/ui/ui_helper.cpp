@@ -22,7 +22,9 @@
 #include "ui/hiscore_file.h"
 #include "ui/result_window.h"
 #include "ui/title_window.h"
-#include "ui/window_services.h"
+#include "ui/fonts.h"
+#include "ui/message_box.h"
+#include "ui/program.h"
 
 #if __has_include(<QtGui/qguiapplication_platform.h>)
 #include <QtGui/qguiapplication_platform.h>

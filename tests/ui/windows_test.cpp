@@ -23,7 +23,9 @@
 #include "ui/help_window.h"
 #include "ui/result_window.h"
 #include "ui/title_window.h"
-#include "ui/window_services.h"
+#include "ui/colours.h"
+#include "ui/fonts.h"
+#include "ui/reward_window.h"
 
 using Log = std::vector<std::string>;
 

@@ -1,0 +1,40 @@
+#include "ui/framed_window.h"
+
+#include <QPainter>
+#include <QRect>
+
+#include "ui/colours.h"
+#include "ui/controls.h"
+#include "ui/fonts.h"
+#include "ui/placement.h"
+#include "ui/taskbar.h"
+
+namespace ui {
+
+FramedWindow::FramedWindow(const QString& name, QSize clientSize, bool dialogFrame,
+                           const QColor& background, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dialogFrame_(dialogFrame) {
+  setObjectName(name);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(defaultWindowFont());
+  const int frame = dialogFrame ? kDialogFrameWidth : kThinFrameWidth;
+  setFixedSize(clientSize.width() + 2 * frame, clientSize.height() + 2 * frame);
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("client"));
+  client_->setGeometry(QRect(QPoint(frame, frame), clientSize));
+  setBackground(client_, background);
+  setSkipTaskbar(this);
+  centreOnScreen(this);
+}
+
+void FramedWindow::dismiss() {
+  hide();
+  if (testAttribute(Qt::WA_DeleteOnClose)) deleteLater();
+}
+
+void FramedWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  drawRaisedFrame(painter, rect(), dialogFrame_);
+}
+
+}  // namespace ui

@@ -1,0 +1,43 @@
+// One run of the program: the audio, the sprite sheet, the title and main
+// windows, and the one path by which play starts, pauses and resumes. main()
+// makes one Session and starts it; everything it owns lives until the
+// program ends.
+#pragma once
+
+#include <memory>
+
+#include "audio/device.h"
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "gfx/sprite_sheet.h"
+#include "ui/main_window.h"
+
+namespace ui {
+
+class Session {
+ public:
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Shows the title window, the first window of every run.
+  void start();
+
+ private:
+  // What the main window needs; complete before the window exists.
+  MainWindowServices mainWindowServices();
+  // Play starts or resumes: the title's OK and the help window's button
+  // both come here. Creates the main window (and with it the game) the first
+  // time, enables its frame timer and shows it.
+  void resumePlay();
+  void sendMusic(std::string_view command);
+
+  audio::Device device_;
+  audio::Sound sound_;
+  audio::Music music_;
+  gfx::SpriteSheet sheet_;
+  std::unique_ptr<MainWindow> main_;
+};
+
+}  // namespace ui
