@@ -43,7 +43,7 @@ QImage standIn(Symbol s) {
   p.setPen(QPen(QColor(40, 30, 30), 2));
   p.setBrush(kArt[std::size_t(s)].standIn);
   p.drawRoundedRect(QRectF(2, 2, 36, 36), 8, 8);
-  QFont f("ＭＳ Ｐゴシック");
+  QFont f = p.font();
   f.setPixelSize(10);
   f.setBold(true);
   p.setFont(f);
@@ -115,8 +115,9 @@ constexpr double kBeatsPerSecond = 28.0;  // fast enough for every idle blink
 const QPointF kLampCentre(329, 298);
 const QRect kLampArea(317, 286, 24, 24);
 
-QFont uiFont(int px, bool bold = true) {
-  QFont f("ＭＳ Ｐゴシック");
+// The machine's lettering: its window's face, at a size of its own.
+QFont uiFont(const QFont& face, int px, bool bold = true) {
+  QFont f(face);
   f.setPixelSize(px);
   f.setBold(bold);
   return f;
@@ -212,7 +213,7 @@ void paintLamp(QPainter& p, QPointF centre, double radius, const QColor& colour,
   p.drawEllipse(centre, radius, radius);
   if (!label.isEmpty()) {
     p.setPen(lit ? QColor(60, 20, 0) : QColor(150, 120, 110));
-    p.setFont(uiFont(int(radius * 0.9)));
+    p.setFont(uiFont(p.font(), int(radius * 0.9)));
     p.drawText(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius),
                Qt::AlignCenter, label);
   }
@@ -230,7 +231,7 @@ void paintBevel(QPainter& p, QRect r, int radius) {
 
 void paintLabel(QPainter& p, QRect r, const QString& text, int px, const QColor& c,
                 int align = Qt::AlignCenter) {
-  p.setFont(uiFont(px));
+  p.setFont(uiFont(p.font(), px));
   p.setPen(QColor(0, 0, 0, 160));
   p.drawText(r.translated(1, 1), align, text);
   p.setPen(c);
@@ -306,7 +307,7 @@ QPushButton* SlotMachine::makeButton(const char* name, const QString& text, cons
   auto* b = new QPushButton(text, this);
   b->setObjectName(name);
   b->setGeometry(place);
-  b->setFont(uiFont(12));
+  b->setFont(uiFont(font(), 12));
   // The machine keeps the focus so its keys always reach it; Enter must not
   // fall through to a dialog's default button either.
   b->setFocusPolicy(Qt::NoFocus);
@@ -494,7 +495,7 @@ void SlotMachine::paintMarquee(QPainter& p, double t) const {
 
   QString title = "ぬぽろスロット";
   if (game_.freeGames() > 0) title = QString("ボーナス のこり%1回").arg(game_.freeGames());
-  p.setFont(uiFont(22));
+  p.setFont(uiFont(p.font(), 22));
   p.setPen(QColor(0, 0, 0, 180));
   p.drawText(inner.translated(2, 2), Qt::AlignCenter, title);
   QLinearGradient gold(0, inner.top(), 0, inner.bottom());
@@ -620,7 +621,7 @@ void SlotMachine::paintPayTable(QPainter& p) const {
       const QRect cell(inner.left() + 4 + k * 18, y, 16, 16);
       if (row.symbols[std::size_t(k)] == kAny) {
         p.setPen(QColor(150, 140, 170));
-        p.setFont(uiFont(11));
+        p.setFont(uiFont(p.font(), 11));
         p.drawText(cell, Qt::AlignCenter, "－");
       } else {
         p.drawImage(cell.topLeft(), icons_[std::size_t(row.symbols[std::size_t(k)])]);

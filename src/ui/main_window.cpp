@@ -25,6 +25,8 @@ namespace ui {
 
 namespace {
 
+// The 421-pixel play field at (0, 0) and two pixels of the window's own
+// background to its right and below it.
 constexpr int kClient = 423;
 
 }  // namespace

@@ -3,6 +3,10 @@
 // the key preview that feeds the game's key handlers. It owns the game
 // record and is the game core's outside: timers, field width, sound, music,
 // the result window and the high-score file all go through here.
+//
+// Every window and control carries its game name as its objectName ("MEIN",
+// "M(0)", "Label1", "TimerALL", the menu items "End", "Help", "BAR"): the
+// tests, and anyone reading the game's design, find them by those names.
 #pragma once
 
 #include <QImage>
