@@ -562,6 +562,18 @@ TEST(ProgramSheet, LoadsEveryCommittedPicture) {
     }
 }
 
+// A picture the program does not hold is named, with the reason.
+TEST(ProgramSheet, APictureMissingFromTheProgramIsNamed) {
+  const gfx::PictureLoader loader = ui::resourcePictureLoader();
+  try {
+    loader(gfx::info(gfx::Pic::NUPO), 2);  // the hero has two frames only
+    FAIL() << "loaded a picture the program does not hold";
+  } catch (const gfx::PictureError& e) {
+    EXPECT_EQ(e.file, "NUPO_2.png");
+    EXPECT_EQ(e.reason, "is missing from the program");
+  }
+}
+
 TEST(Icon, IsA32By32IndexedPictureAndTheIcoHoldsIt) {
   QFile png(QString::fromStdString(kIcon + "nuporo.png")), ico(QString::fromStdString(kIcon + "nuporo.ico"));
   ASSERT_TRUE(png.open(QIODevice::ReadOnly)) << "nuporo.png: " << png.errorString().toStdString();

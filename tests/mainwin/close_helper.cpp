@@ -2,6 +2,8 @@
 //   close_helper close   asks the window to close, reports the farewell box
 //                        and whether the game moved behind it, then presses OK
 //   close_helper end     chooses the quit command
+//   close_helper broken  runs a tick with a picture that cannot be loaded,
+//                        reports the error box and presses OK
 // Anything printed after the request means control came back: a fault.
 #include <QApplication>
 #include <QMessageBox>
@@ -16,7 +18,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::installFontSubstitutions();
   const std::string mode = argc > 1 ? argv[1] : "";
-  gfx::SpriteSheet sheet(test::standInPicture);
+  gfx::SpriteSheet sheet([&mode](const gfx::PictureInfo& pic, int index) {
+    if (mode == "broken" && pic.id == gfx::Pic::KUMO)
+      throw gfx::PictureError(gfx::pictureFileName(pic.id, index), "cannot be read: broken on purpose");
+    return test::standInPicture(pic, index);
+  });
   ui::MainWindowServices services;
   services.sound = [](const std::string&, unsigned) {};
   services.music = [](std::string_view) {};
@@ -39,7 +45,8 @@ int main(int argc, char** argv) {
       seenAt = w.game().v.HOU_Y;
       return;
     }
-    std::printf("behind the box the game %s\n", w.game().v.HOU_Y != seenAt ? "moved" : "stood still");
+    if (mode != "broken")
+      std::printf("behind the box the game %s\n", w.game().v.HOU_Y != seenAt ? "moved" : "stood still");
     std::fflush(stdout);
     box->accept();
   });
@@ -48,6 +55,7 @@ int main(int argc, char** argv) {
   QTimer::singleShot(300, [&] {
     if (mode == "close") w.close();
     if (mode == "end") w.End_Click();
+    if (mode == "broken") w.TimerALL_Timer();
     std::printf("returned\n");
   });
   QTimer::singleShot(10000, [] { std::printf("timed out\n"); QApplication::exit(3); });

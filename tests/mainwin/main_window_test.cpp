@@ -247,6 +247,8 @@ class MainWindowTest : public QObject {
                                << QString::fromUtf8("box: Nuporo | また遊んでね。チュ！ | 2\n"
                                                     "behind the box the game moved\n");
     QTest::newRow("quit command") << "end" << QString();
+    QTest::newRow("a picture that cannot be loaded")
+        << "broken" << QString::fromUtf8("box: Nuporo | The picture KUMO.png cannot be read: broken on purpose. | 3\n");
   }
   void endingTheProgram() {
     QFETCH(QString, mode);
@@ -256,7 +258,7 @@ class MainWindowTest : public QObject {
     child.start(QCoreApplication::applicationDirPath() + "/mainwin_close_helper", {mode});
     QVERIFY(child.waitForFinished(20000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(child.exitCode(), mode == "broken" ? 1 : 0);
     QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), expected);
   }
 

@@ -13,7 +13,32 @@ namespace {
 using namespace slot;
 using Phase = SlotGame::Phase;
 
-int valueOf(Role r) { return payFor(r) + freeGamesFor(r); }
+// What the cabinet's pay table promises, per credit bet, written out here so
+// that the tests do not check the rules against themselves.
+struct Promise {
+  Role role;
+  int pay;
+  int freeGames;
+};
+const std::vector<Promise> kPayTable{
+    {Role::None, 0, 0},        {Role::RoLeft, 2, 0},     {Role::RoRoLeft, 4, 0},
+    {Role::ThreeNupo, 100, 10}, {Role::ThreeWani, 50, 0}, {Role::ThreeOno, 30, 0},
+    {Role::ThreeZizi, 20, 0},  {Role::ThreeHou, 15, 0},  {Role::ThreeSima, 10, 0},
+    {Role::ThreeKumo, 8, 0},   {Role::ThreeRo, 6, 0},    {Role::ThreeBaku, 0, 1},
+};
+
+const Promise& promised(Role r) {
+  return *std::find_if(kPayTable.begin(), kPayTable.end(), [r](const Promise& p) { return p.role == r; });
+}
+
+// How much a line is worth to the player, worst first: a free game is worth
+// less than the smallest win.
+int rank(Role r) {
+  static const std::vector<Role> worstFirst{Role::None,      Role::ThreeBaku, Role::RoLeft,    Role::RoRoLeft,
+                                            Role::ThreeRo,   Role::ThreeKumo, Role::ThreeSima, Role::ThreeHou,
+                                            Role::ThreeZizi, Role::ThreeOno,  Role::ThreeWani, Role::ThreeNupo};
+  return int(std::find(worstFirst.begin(), worstFirst.end(), r) - worstFirst.begin());
+}
 
 Role lineRole(const SlotGame& g) {
   return roleOf(g.lineSymbol(0), g.lineSymbol(1), g.lineSymbol(2));
@@ -56,6 +81,14 @@ TEST(PayLine, RoleOfEveryKindOfLine) {
   for (const LineCase& c : cases) {
     EXPECT_EQ(roleOf(c.a, c.b, c.c), c.role)
         << symbolName(c.a) << " " << symbolName(c.b) << " " << symbolName(c.c);
+  }
+}
+
+TEST(PayLine, PaysWhatTheCabinetPromises) {
+  ASSERT_EQ(kPayTable.size(), std::size_t(kRoleCount));
+  for (const Promise& p : kPayTable) {
+    EXPECT_EQ(payFor(p.role), p.pay) << int(p.role);
+    EXPECT_EQ(freeGamesFor(p.role), p.freeGames) << int(p.role);
   }
 }
 
@@ -115,7 +148,7 @@ TEST(StopControl, DrawnRoleComesUpWhenInReachAndNothingBetterEver) {
             if (inReach) {
               ASSERT_EQ(got, drawn) << role << " " << e0 << " " << e1 << " " << e2;
             } else {
-              ASSERT_LT(valueOf(got), valueOf(drawn))
+              ASSERT_LT(rank(got), rank(drawn))
                   << role << " " << e0 << " " << e1 << " " << e2;
             }
           }
@@ -197,9 +230,9 @@ TEST(Game, EveryGameIsPaidByTheTable) {
     const int paid = freeGames > 0 ? 0 : bet;
     const int usedFree = freeGames > 0 ? 1 : 0;
     const int playedBet = freeGames > 0 ? g.bet() : bet;
-    ASSERT_EQ(g.lastPayout(), payFor(role) * playedBet);
+    ASSERT_EQ(g.lastPayout(), promised(role).pay * playedBet);
     ASSERT_EQ(g.credits(), std::min(kMaxCredits, credits - paid + g.lastPayout())) << n;
-    ASSERT_EQ(g.freeGames(), freeGames - usedFree + freeGamesFor(role)) << n;
+    ASSERT_EQ(g.freeGames(), freeGames - usedFree + promised(role).freeGames) << n;
     wins += g.lastPayout() > 0;
   }
   EXPECT_GT(wins, 20);

@@ -1,0 +1,54 @@
+// The sprite sheet: a picture that its loader cannot deliver at its catalogue
+// size stops the load with an error naming the file and the reason.
+#include <gtest/gtest.h>
+
+#include "gfx/sprite_sheet.h"
+#include "test_pictures.h"
+
+using namespace gfx;
+
+namespace {
+
+// Stand-in pictures, except one that comes back a column short.
+Surface oneTooNarrow(const PictureInfo& pic, int index) {
+  if (pic.id == Pic::NUPO && index == 1) return Surface(34, 35, kBlack);
+  return test::standInPicture(pic, index);
+}
+
+Surface oneMissing(const PictureInfo& pic, int index) {
+  if (pic.id == Pic::KUMOM) throw PictureError(pictureFileName(pic.id, index), "is missing");
+  return test::standInPicture(pic, index);
+}
+
+}  // namespace
+
+TEST(SpriteSheet, APictureOfTheWrongSizeIsNamedWithBothSizes) {
+  SpriteSheet sheet(oneTooNarrow);
+  try {
+    sheet(Pic::GR);
+    FAIL() << "loaded a sheet with a picture of the wrong size";
+  } catch (const PictureError& e) {
+    EXPECT_EQ(e.file, "NUPO_1.png");
+    EXPECT_EQ(e.reason, "is 34 x 35 pixels, expected 35 x 35");
+  }
+  EXPECT_FALSE(sheet.loaded());  // nothing half loaded
+}
+
+TEST(SpriteSheet, ALoaderFailureReachesTheCallerAndTheNextUseTriesAgain) {
+  int calls = 0;
+  SpriteSheet sheet([&calls](const PictureInfo& pic, int index) {
+    ++calls;
+    return oneMissing(pic, index);
+  });
+  EXPECT_THROW(sheet.load(), PictureError);
+  EXPECT_FALSE(sheet.loaded());
+  const int first = calls;
+  EXPECT_THROW(sheet(Pic::HOU), PictureError);
+  EXPECT_GT(calls, first);
+}
+
+TEST(SpriteSheet, FileNamesFollowTheCatalogue) {
+  EXPECT_EQ(pictureFileName(Pic::KUMO, 0), "KUMO.png");
+  EXPECT_EQ(pictureFileName(Pic::RO, 21), "RO_21.png");
+  EXPECT_EQ(pictureFileName(Pic::BAR, 0), "BAR_0.png");
+}
