@@ -506,6 +506,28 @@ void SlotMachine::paintMarquee(QPainter& p, double t) const {
   p.drawText(inner, Qt::AlignCenter, title);
 }
 
+namespace {
+
+// The red pay line across the reels, with an arrow at each end.
+void paintPayLine(QPainter& p) {
+  p.setPen(QPen(QColor(230, 30, 30, 220), 2));
+  p.drawLine(kReelWindow.left() + 10, kLineY, kReelWindow.right() - 10, kLineY);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 60, 40));
+  const int l = kReelWindow.left() + 3, r = kReelWindow.right() - 3;
+  p.drawPolygon(QPolygon{{l, kLineY - 6}, {l + 7, kLineY}, {l, kLineY + 6}});
+  p.drawPolygon(QPolygon{{r, kLineY - 6}, {r - 7, kLineY}, {r, kLineY + 6}});
+}
+
+void paintGameOver(QPainter& p) {
+  p.setBrush(QColor(0, 0, 0, 170));
+  p.drawRect(kReelWindow.adjusted(5, 5, -5, -5));
+  paintLabel(p, kReelWindow.adjusted(0, -20, 0, -20), "ゲームオーバー", 28, QColor(255, 90, 80));
+  paintLabel(p, kReelWindow.adjusted(0, 30, 0, 30), "リセットでもう一回！", 15, QColor(255, 240, 200));
+}
+
+}  // namespace
+
 void SlotMachine::paintReels(QPainter& p, double t) const {
   paintBevel(p, kReelWindow, 8);
   p.setPen(Qt::NoPen);
@@ -515,69 +537,83 @@ void SlotMachine::paintReels(QPainter& p, double t) const {
   // A fresh win blinks the symbols that make it.
   const int winners = winFlashing(t) ? slot::reelsInRole(game_.lastRole()) : 0;
   const bool blinkOn = std::fmod(t - flashFrom_, 0.3) < 0.15;
+  for (int i = 0; i < slot::kReels; ++i) paintReel(p, i, t, i < winners, blinkOn);
 
-  for (int i = 0; i < slot::kReels; ++i) {
-    const QRect reel(reelX(i), kReelTop, kReelW, kReelH);
-    p.save();
-    p.setClipRect(reel);
-    QLinearGradient drum(reel.topLeft(), reel.topRight());
-    drum.setColorAt(0, QColor(225, 215, 190));
-    drum.setColorAt(0.5, QColor(255, 252, 240));
-    drum.setColorAt(1, QColor(215, 205, 180));
-    p.fillRect(reel, drum);
-
-    // Whole pixels from one rounding, so all cells move together.
-    const long long offset = std::llround(game_.reel(i).position(t) * kCell);
-    const long long base = offset >= 0 ? offset / kCell : -((-offset + kCell - 1) / kCell);
-    const int rem = int(offset - base * kCell);
-    for (int j = -2; j <= 2; ++j) {
-      const int top = kLineY - kCell / 2 + rem - j * kCell;
-      const Symbol s = slot::symbolAt(i, base + j);
-      if (j == 0 && i < winners) {
-        p.fillRect(QRect(reel.left(), top, kReelW, kCell),
-                   blinkOn ? QColor(255, 240, 80, 230) : QColor(255, 220, 120, 110));
-      }
-      // A faint trail at speed makes the 60 Hz steps read as motion.
-      const double v = game_.reel(i).speed(t);
-      if (v > 3.0) {
-        const int d = int(std::lround(v * kCell / 120.0));
-        p.setOpacity(0.30);
-        p.drawImage(reel.left(), top - d, cells_[std::size_t(s)]);
-        p.setOpacity(0.15);
-        p.drawImage(reel.left(), top - 2 * d, cells_[std::size_t(s)]);
-        p.setOpacity(1.0);
-      }
-      p.drawImage(reel.left(), top, cells_[std::size_t(s)]);
-      p.setPen(QPen(QColor(180, 165, 140), 1));
-      p.drawLine(reel.left(), top, reel.right(), top);
-    }
-    // The drum curves away at the top and bottom.
-    QLinearGradient shade(reel.topLeft(), reel.bottomLeft());
-    shade.setColorAt(0, QColor(0, 0, 0, 190));
-    shade.setColorAt(0.3, QColor(0, 0, 0, 0));
-    shade.setColorAt(0.7, QColor(0, 0, 0, 0));
-    shade.setColorAt(1, QColor(0, 0, 0, 190));
-    p.fillRect(reel, shade);
-    p.restore();
-  }
-
-  // Pay line with its arrows.
-  p.setPen(QPen(QColor(230, 30, 30, 220), 2));
-  p.drawLine(kReelWindow.left() + 10, kLineY, kReelWindow.right() - 10, kLineY);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 60, 40));
-  const int l = kReelWindow.left() + 3, r = kReelWindow.right() - 3;
-  p.drawPolygon(QPolygon{{l, kLineY - 6}, {l + 7, kLineY}, {l, kLineY + 6}});
-  p.drawPolygon(QPolygon{{r, kLineY - 6}, {r - 7, kLineY}, {r, kLineY + 6}});
-
-  if (game_.phase() == Phase::GameOver) {
-    p.setBrush(QColor(0, 0, 0, 170));
-    p.drawRect(kReelWindow.adjusted(5, 5, -5, -5));
-    paintLabel(p, kReelWindow.adjusted(0, -20, 0, -20), "ゲームオーバー", 28, QColor(255, 90, 80));
-    paintLabel(p, kReelWindow.adjusted(0, 30, 0, 30), "リセットでもう一回！", 15,
-               QColor(255, 240, 200));
-  }
+  paintPayLine(p);
+  if (game_.phase() == Phase::GameOver) paintGameOver(p);
 }
+
+void SlotMachine::paintReel(QPainter& p, int i, double t, bool winner, bool blinkOn) const {
+  const QRect reel(reelX(i), kReelTop, kReelW, kReelH);
+  p.save();
+  p.setClipRect(reel);
+  QLinearGradient drum(reel.topLeft(), reel.topRight());
+  drum.setColorAt(0, QColor(225, 215, 190));
+  drum.setColorAt(0.5, QColor(255, 252, 240));
+  drum.setColorAt(1, QColor(215, 205, 180));
+  p.fillRect(reel, drum);
+
+  // Whole pixels from one rounding, so all cells move together.
+  const long long offset = std::llround(game_.reel(i).position(t) * kCell);
+  const long long base = offset >= 0 ? offset / kCell : -((-offset + kCell - 1) / kCell);
+  const int rem = int(offset - base * kCell);
+  for (int j = -2; j <= 2; ++j) {
+    const int top = kLineY - kCell / 2 + rem - j * kCell;
+    const Symbol s = slot::symbolAt(i, base + j);
+    if (j == 0 && winner) {
+      p.fillRect(QRect(reel.left(), top, kReelW, kCell),
+                 blinkOn ? QColor(255, 240, 80, 230) : QColor(255, 220, 120, 110));
+    }
+    // A faint trail at speed makes the 60 Hz steps read as motion.
+    const double v = game_.reel(i).speed(t);
+    if (v > 3.0) {
+      const int d = int(std::lround(v * kCell / 120.0));
+      p.setOpacity(0.30);
+      p.drawImage(reel.left(), top - d, cells_[std::size_t(s)]);
+      p.setOpacity(0.15);
+      p.drawImage(reel.left(), top - 2 * d, cells_[std::size_t(s)]);
+      p.setOpacity(1.0);
+    }
+    p.drawImage(reel.left(), top, cells_[std::size_t(s)]);
+    p.setPen(QPen(QColor(180, 165, 140), 1));
+    p.drawLine(reel.left(), top, reel.right(), top);
+  }
+  // The drum curves away at the top and bottom.
+  QLinearGradient shade(reel.topLeft(), reel.bottomLeft());
+  shade.setColorAt(0, QColor(0, 0, 0, 190));
+  shade.setColorAt(0.3, QColor(0, 0, 0, 0));
+  shade.setColorAt(0.7, QColor(0, 0, 0, 0));
+  shade.setColorAt(1, QColor(0, 0, 0, 190));
+  p.fillRect(reel, shade);
+  p.restore();
+}
+
+namespace {
+
+// One row of the pay table: the line that wins (kAny: any other symbol).
+struct PayRow {
+  std::array<int, 3> symbols;
+  Role role;
+  const char* text;
+};
+constexpr int kAny = -1;
+constexpr int sym(Symbol s) { return int(s); }
+constexpr std::array<PayRow, 11> kPayRows{{
+    {{sym(Symbol::NUPO), sym(Symbol::NUPO), sym(Symbol::NUPO)}, Role::ThreeNupo, "★"},
+    {{sym(Symbol::WANI), sym(Symbol::WANI), sym(Symbol::WANI)}, Role::ThreeWani, ""},
+    {{sym(Symbol::ONO), sym(Symbol::ONO), sym(Symbol::ONO)}, Role::ThreeOno, ""},
+    {{sym(Symbol::ZIZI), sym(Symbol::ZIZI), sym(Symbol::ZIZI)}, Role::ThreeZizi, ""},
+    {{sym(Symbol::HOU), sym(Symbol::HOU), sym(Symbol::HOU)}, Role::ThreeHou, ""},
+    {{sym(Symbol::SIMA), sym(Symbol::SIMA), sym(Symbol::SIMA)}, Role::ThreeSima, ""},
+    {{sym(Symbol::KUMO), sym(Symbol::KUMO), sym(Symbol::KUMO)}, Role::ThreeKumo, ""},
+    {{sym(Symbol::RO), sym(Symbol::RO), sym(Symbol::RO)}, Role::ThreeRo, ""},
+    {{sym(Symbol::RO), sym(Symbol::RO), kAny}, Role::RoRoLeft, ""},
+    {{sym(Symbol::RO), kAny, kAny}, Role::RoLeft, ""},
+    {{sym(Symbol::BAKU), sym(Symbol::BAKU), sym(Symbol::BAKU)}, Role::ThreeBaku, "もう1回"},
+}};
+constexpr int kPayRowH = 16;
+
+}  // namespace
 
 void SlotMachine::paintPayTable(QPainter& p) const {
   paintBevel(p, kPayTable, 8);
@@ -588,56 +624,40 @@ void SlotMachine::paintPayTable(QPainter& p) const {
   paintLabel(p, QRect(inner.left(), inner.top() + 1, inner.width(), 17), "配当表 (×ベット)", 12,
              QColor(255, 230, 120));
 
-  struct Row {
-    std::array<int, 3> symbols;  // -1: any other symbol
-    Role role;
-    const char* text;
-  };
-  constexpr int kAny = -1;
-  auto sym = [](Symbol s) { return int(s); };
-  const std::array<Row, 11> rows{{
-      {{sym(Symbol::NUPO), sym(Symbol::NUPO), sym(Symbol::NUPO)}, Role::ThreeNupo, "★"},
-      {{sym(Symbol::WANI), sym(Symbol::WANI), sym(Symbol::WANI)}, Role::ThreeWani, ""},
-      {{sym(Symbol::ONO), sym(Symbol::ONO), sym(Symbol::ONO)}, Role::ThreeOno, ""},
-      {{sym(Symbol::ZIZI), sym(Symbol::ZIZI), sym(Symbol::ZIZI)}, Role::ThreeZizi, ""},
-      {{sym(Symbol::HOU), sym(Symbol::HOU), sym(Symbol::HOU)}, Role::ThreeHou, ""},
-      {{sym(Symbol::SIMA), sym(Symbol::SIMA), sym(Symbol::SIMA)}, Role::ThreeSima, ""},
-      {{sym(Symbol::KUMO), sym(Symbol::KUMO), sym(Symbol::KUMO)}, Role::ThreeKumo, ""},
-      {{sym(Symbol::RO), sym(Symbol::RO), sym(Symbol::RO)}, Role::ThreeRo, ""},
-      {{sym(Symbol::RO), sym(Symbol::RO), kAny}, Role::RoRoLeft, ""},
-      {{sym(Symbol::RO), kAny, kAny}, Role::RoLeft, ""},
-      {{sym(Symbol::BAKU), sym(Symbol::BAKU), sym(Symbol::BAKU)}, Role::ThreeBaku, "もう1回"},
-  }};
-  const int rowH = 16;
   int y = inner.top() + 19;
   const Role lit = winFlashing(game_.now()) ? game_.lastRole() : Role::None;
-  for (const Row& row : rows) {
-    if (row.role == lit) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(255, 220, 80, 110));
-      p.drawRoundedRect(QRect(inner.left() + 2, y - 1, inner.width() - 4, rowH + 1), 3, 3);
-    }
-    for (int k = 0; k < 3; ++k) {
-      const QRect cell(inner.left() + 4 + k * 18, y, 16, 16);
-      if (row.symbols[std::size_t(k)] == kAny) {
-        p.setPen(QColor(150, 140, 170));
-        p.setFont(uiFont(p.font(), 11));
-        p.drawText(cell, Qt::AlignCenter, "－");
-      } else {
-        p.drawImage(cell.topLeft(), icons_[std::size_t(row.symbols[std::size_t(k)])]);
-      }
-    }
-    const QRect textBox(inner.left() + 60, y, inner.width() - 64, rowH);
-    const int pay = slot::payFor(row.role);
-    const QString text = pay > 0 ? QString::number(pay) + row.text : QString(row.text);
-    paintLabel(p, textBox, text, 12, row.role == Role::ThreeNupo ? QColor(255, 140, 200)
-                                                                : QColor(240, 240, 255),
-               Qt::AlignRight | Qt::AlignVCenter);
-    y += rowH;
+  for (const PayRow& row : kPayRows) {
+    paintPayRow(p, QRect(inner.left(), y, inner.width(), kPayRowH), row.symbols, row.role, row.text,
+                row.role == lit);
+    y += kPayRowH;
   }
   paintLabel(p, QRect(inner.left(), y, inner.width(), 14),
              QString("★ボーナス: フリー%1回").arg(slot::freeGamesFor(Role::ThreeNupo)), 11,
              QColor(255, 140, 200));
+}
+
+void SlotMachine::paintPayRow(QPainter& p, const QRect& box, const std::array<int, 3>& symbols, Role role,
+                              const char* text, bool lit) const {
+  if (lit) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 220, 80, 110));
+    p.drawRoundedRect(QRect(box.left() + 2, box.top() - 1, box.width() - 4, box.height() + 1), 3, 3);
+  }
+  for (int k = 0; k < 3; ++k) {
+    const QRect cell(box.left() + 4 + k * 18, box.top(), 16, 16);
+    if (symbols[std::size_t(k)] == kAny) {
+      p.setPen(QColor(150, 140, 170));
+      p.setFont(uiFont(p.font(), 11));
+      p.drawText(cell, Qt::AlignCenter, "－");
+    } else {
+      p.drawImage(cell.topLeft(), icons_[std::size_t(symbols[std::size_t(k)])]);
+    }
+  }
+  const QRect textBox(box.left() + 60, box.top(), box.width() - 64, box.height());
+  const int pay = slot::payFor(role);
+  const QString label = pay > 0 ? QString::number(pay) + text : QString(text);
+  paintLabel(p, textBox, label, 12, role == Role::ThreeNupo ? QColor(255, 140, 200) : QColor(240, 240, 255),
+             Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void SlotMachine::paintMeters(QPainter& p, double t) const {

@@ -74,7 +74,10 @@ class SlotMachine : public QWidget {
   void paintCabinet(QPainter& p) const;
   void paintMarquee(QPainter& p, double t) const;
   void paintReels(QPainter& p, double t) const;
+  void paintReel(QPainter& p, int reel, double t, bool winner, bool blinkOn) const;
   void paintPayTable(QPainter& p) const;
+  void paintPayRow(QPainter& p, const QRect& box, const std::array<int, 3>& symbols, slot::Role role,
+                   const char* text, bool lit) const;
   void paintMeters(QPainter& p, double t) const;
   void paintMessage(QPainter& p, double t) const;
   QString message() const;
