@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "ui/command_line.h"
 #include "ui/fonts.h"
 #include "ui/session.h"
 
 int main(int argc, char** argv) {
+  const ui::CommandLine options = ui::parseCommandLine(ui::argumentList(argc, argv));
+  if (options.action != ui::CommandLine::Action::Play) return ui::report(options);
+  ui::applyScale(options.scale);
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("Nuporo");
   QApplication::setWindowIcon(QIcon(":/icon/nuporo.png"));  // every window's icon

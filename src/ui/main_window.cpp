@@ -216,17 +216,21 @@ std::int16_t MainWindow::keyCode(int qtKey) {
   return 255;  // any other key: acts as no game key, but a release still stops the hero
 }
 
+void MainWindow::Form_KeyDown(std::int16_t code) {
+  guarded([&] { game::Form_KeyDown(game_, code, 0); });
+}
+
+void MainWindow::Form_KeyUp(std::int16_t code) { game::Form_KeyUp(game_, code, 0); }
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle()) {
     if (event->type() == QEvent::KeyPress) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      // The game ignores the shift state, so none is passed.
-      guarded([&] { game::Form_KeyDown(game_, keyCode(key->key()), 0); });
+      Form_KeyDown(keyCode(static_cast<QKeyEvent*>(event)->key()));
     } else if (event->type() == QEvent::KeyRelease) {
       const auto* key = static_cast<QKeyEvent*>(event);
       // X11 sends each automatic repeat as a release and a press; only a
       // real release lets go of the key.
-      if (!key->isAutoRepeat()) game::Form_KeyUp(game_, keyCode(key->key()), 0);
+      if (!key->isAutoRepeat()) Form_KeyUp(keyCode(key->key()));
     }
   }
   return QMainWindow::eventFilter(watched, event);

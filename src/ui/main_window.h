@@ -80,6 +80,10 @@ class MainWindow : public QMainWindow, private game::Outside {
   void End_Click();
   void Help_Click();
   void BAR_Click();
+  // The key handlers: the keyboard's key preview and the game controllers
+  // both come here. The game ignores the shift state, so none is passed.
+  void Form_KeyDown(std::int16_t keyCode);
+  void Form_KeyUp(std::int16_t keyCode);
 
   // The key code the game sees for a Qt key (37 to 40 for the arrows, 90 for
   // Z, letters and digits as their characters; others a code of their own).

@@ -1,6 +1,7 @@
 #include "ui/session.h"
 
 #include "hiscore/record.h"
+#include "input/key_repeat.h"
 #include "ui/help_window.h"
 #include "ui/hiscore_file.h"
 #include "ui/picture_loader.h"
@@ -14,7 +15,14 @@ namespace ui {
 static_assert(unsigned(game::SoundMode::Async) == audio::kAsync);
 static_assert(unsigned(game::SoundMode::SyncNoDefault) == audio::kNoDefault);
 
-Session::Session() : sound_(device_), music_(device_), sheet_(resourcePictureLoader()) {}
+Session::Session()
+    : sound_(device_),
+      music_(device_),
+      sheet_(resourcePictureLoader()),
+      router_({[this]() -> QWidget* { return main_.get(); },
+               [this](std::int16_t code) { if (main_) main_->Form_KeyDown(code); },
+               [this](std::int16_t code) { if (main_) main_->Form_KeyUp(code); }}),
+      controllers_(input::desktopKeyRepeat(), [this](const input::KeyEvent& e) { router_.deliver(e); }) {}
 
 Session::~Session() = default;
 

@@ -1,5 +1,6 @@
-// One run of the program: the audio, the sprite sheet, the title and main
-// windows, and the one path by which play starts, pauses and resumes. main()
+// One run of the program: the audio, the game controllers, the sprite sheet,
+// the title and main windows, and the one path by which play starts, pauses
+// and resumes. main()
 // makes one Session and starts it; everything it owns lives until the
 // program ends.
 #pragma once
@@ -10,6 +11,8 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "gfx/sprite_sheet.h"
+#include "input/controllers.h"
+#include "input/router.h"
 #include "ui/main_window.h"
 
 namespace ui {
@@ -38,6 +41,8 @@ class Session {
   audio::Music music_;
   gfx::SpriteSheet sheet_;
   std::unique_ptr<MainWindow> main_;
+  input::Router router_;  // the pads' keys go to the main window or the window in front
+  input::Controllers controllers_;
 };
 
 }  // namespace ui

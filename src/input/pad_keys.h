@@ -1,0 +1,95 @@
+// What the game controllers' buttons and sticks mean as keys: the d-pad and
+// the left stick are the four arrows, the south button is Z, Start and the
+// shoulder buttons press and move between a window's buttons. Every pad that
+// is plugged in adds to one shared set of held keys, and each held arrow and
+// Z repeats at the desktop's keyboard rate, as a held key does. Plain logic:
+// the clock and the pads come from outside.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace input {
+
+using Clock = std::chrono::steady_clock;
+
+// The pad buttons that mean something here.
+enum class Button { Up, Down, Left, Right, South, Start, LeftShoulder, RightShoulder };
+constexpr int kButtons = 8;
+
+enum class Axis { LeftX, LeftY };
+
+// What the pads ask for once merged. Up to Fire they stand for keyboard keys.
+enum class Key { Up, Down, Left, Right, Fire, Start, PreviousButton, NextButton };
+constexpr int kKeys = 8;
+
+enum class Stroke { Press, Repeat, Release };
+
+struct KeyEvent {
+  Key key;
+  Stroke stroke;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// The desktop's keyboard repeat: the first repeat `delay` after the press,
+// then one every `interval`. Off when the desktop repeats no keys.
+struct RepeatTiming {
+  bool enabled = true;
+  std::chrono::milliseconds delay{660};
+  std::chrono::milliseconds interval{40};
+};
+
+// A stick must lean this far to press its direction, and come back inside
+// the smaller bound to release it, so a stick resting near the edge of the
+// dead zone does not chatter.
+constexpr int kStickPress = 16384;   // half way
+constexpr int kStickRelease = 8192;  // a quarter
+
+class PadKeys {
+ public:
+  using Events = std::vector<KeyEvent>;
+
+  explicit PadKeys(RepeatTiming timing);
+
+  // A pad's button went down or up.
+  Events button(int pad, Button which, bool down, Clock::time_point now);
+  // A pad's stick axis moved; SDL's range, -32768 to 32767, negative is left or up.
+  Events axis(int pad, Axis which, int value, Clock::time_point now);
+  // A pad went away: whatever it held is let go.
+  Events removed(int pad, Clock::time_point now);
+  // The repeats that are due by `now`.
+  Events repeats(Clock::time_point now);
+
+  bool anyHeld() const;
+
+ private:
+  struct Pad {
+    std::array<bool, kButtons> buttons{};
+    int stickX = 0;  // -1, 0 or 1 after the dead zone
+    int stickY = 0;
+  };
+  struct Held {
+    bool down = false;
+    Clock::time_point nextRepeat{};
+  };
+
+  // Compares what the pads hold now with what was held and reports the change.
+  Events settle(Clock::time_point now);
+  std::array<bool, kKeys> wanted() const;
+
+  RepeatTiming timing_;
+  std::map<int, Pad> pads_;
+  std::array<Held, kKeys> held_{};
+};
+
+// Whether a held key repeats: the arrows and Z do, the window keys do not.
+constexpr bool repeats(Key key) { return key <= Key::Fire; }
+
+// The stick's direction after the dead zone with hysteresis: `current` is
+// -1, 0 or 1, and so is the result.
+int stickDirection(int current, int value);
+
+}  // namespace input
