@@ -102,7 +102,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   }
   if (parser.isSet(help)) {
     outcome.action = CommandLine::Action::Help;
-    outcome.text = parser.helpText().replace(QStringLiteral("<executable_name>"), kProgram) +
+    // The parser's usage line names whatever started us; the program's name is fixed.
+    const QString options = parser.helpText().section(QLatin1Char('\n'), 1);
+    outcome.text = QStringLiteral("Usage: ") + kProgram + QStringLiteral(" [options]\n") + options +
                    QStringLiteral("\nQt's own options, such as -platform NAME, -style NAME and -stylesheet FILE,\n"
                                   "work as in any Qt program. See nuporo(6) for the keys and files.\n");
     return outcome;
