@@ -1,0 +1,97 @@
+#!/bin/sh
+# The game at --scale 2 and 3 in a real X window under a window manager: the
+# title, main and result windows come out at their scaled sizes, the main
+# window fixed at it, and the play field in whole uniform blocks.
+#   scale_windows.sh BUILD_DIR WINDOW_BLOCKS [SHOTS_DIR]
+set -eu
+build=$1
+blocks=$2
+shots=${3:-}
+work=$(mktemp -d)
+game=""
+xvfb=""
+wm=""
+trap 'kill $game $wm $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT INT TERM
+
+fail() { echo "scale: $*" >&2; exit 1; }
+
+# A display that Xvfb chose itself, big enough for the main window at 3.
+Xvfb -displayfd 3 -screen 0 2600x1800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for i in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+openbox >"$work/wm.log" 2>&1 &
+wm=$!
+for i in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+
+mkdir "$work/game"
+cp "$build/nuporo" "$work/game/"
+for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$work/game/"; done
+
+window_of() {  # a visible window of the game: by name, or the first of the process
+  for i in $(seq 1 $(($2 * 10))); do
+    if [ "$1" = "-" ]; then
+      id=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n 1 || true)
+    else
+      id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    fi
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$game" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+
+expect_size() {  # window, what, width, height
+  got=$(size_of "$1")
+  [ "$got" = "$3x$4" ] || fail "scale $s: the $2 is $got, not $3x$4"
+  echo "scale $s: the $2 is $got"
+}
+
+for s in 2 3; do
+  printf '0\r\n' >"$work/game/nup.dat"
+  SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$work/game/nuporo" --scale "$s" >"$work/game.log" 2>&1 &
+  game=$!
+
+  title=$(window_of - 10) || fail "no title window; log: $(cat "$work/game.log")"
+  expect_size "$title" "title window" $((424 * s)) $((228 * s))
+  [ -n "$shots" ] && "$blocks" "$title" 1 0 0 "$shots/title_scale$s.png" >/dev/null 2>&1 || true
+  xdotool windowfocus --sync "$title" 2>/dev/null || true
+  xdotool key Return
+
+  main=$(window_of "ヌポロ的空中飛行ver0.01" 10) || fail "no main window; log: $(cat "$work/game.log")"
+  sleep 0.5
+  size=$(size_of "$main")
+  width=${size%x*}
+  height=${size#*x}
+  [ "$width" -eq $((423 * s)) ] || fail "scale $s: the main window is $size, not $((423 * s)) wide"
+  [ $((height % s)) -eq 0 ] && [ "$height" -gt $((423 * s)) ] || fail "scale $s: the main window is $size"
+  echo "scale $s: the main window is $size (client $((423 * s)) square below the menu bar)"
+  hints=$(xprop -id "$main" WM_NORMAL_HINTS)
+  echo "$hints" | grep -q "minimum size: $width by $height" && echo "$hints" | grep -q "maximum size: $width by $height" ||
+    fail "scale $s: the main window is not fixed at its size: $hints"
+  # The field's drawable area: two pixels of edge in, in the client square below the menu bar.
+  out=""
+  [ -n "$shots" ] && out="$shots/main_scale$s.png"
+  "$blocks" "$main" "$s" $((2 * s)) $((height - 423 * s + 2 * s)) $out || fail "scale $s: the field is not in whole blocks"
+
+  result=$(window_of "残念…" 180) || fail "scale $s: the game did not end within 3 minutes"
+  sleep 0.3
+  expect_size "$result" "result window" $((312 * s)) $((155 * s))
+  if [ -n "$shots" ]; then
+    "$blocks" "$result" 1 0 0 "$shots/result_scale$s.png" >/dev/null 2>&1 || true
+    # The label uncovered beneath the narrowed field, with the result window moved aside.
+    xdotool windowmove "$result" 0 0
+    sleep 0.3
+    "$blocks" "$main" 1 0 0 "$shots/gameover_scale$s.png" >/dev/null 2>&1 || true
+  fi
+  xdotool windowfocus --sync "$result" 2>/dev/null || true
+  xdotool key Return
+  for i in $(seq 1 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game" 2>/dev/null && fail "scale $s: still running after 終わる"
+  wait "$game" || fail "scale $s: exit status $?"
+  game=""
+done
