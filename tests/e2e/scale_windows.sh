@@ -29,14 +29,13 @@ mkdir "$work/game"
 cp "$build/nuporo" "$work/game/"
 for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$work/game/"; done
 
-window_of() {  # a visible window of the game: by name, or the first of the process
-  for i in $(seq 1 $(($2 * 10))); do
-    if [ "$1" = "-" ]; then
-      id=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n 1 || true)
-    else
-      id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    fi
-    [ -n "$id" ] && { echo "$id"; return 0; }
+# Windows are found by process: in the C locale Qt can put only the ASCII
+# part of a caption in WM_NAME, which is what xdotool searches.
+window_of() {  # seconds, windows to pass over: the first other visible window of the game
+  for i in $(seq 1 $(($1 * 10))); do
+    for id in $(xdotool search --onlyvisible --pid "$game" 2>/dev/null || true); do
+      case " $2 " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
+    done
     kill -0 "$game" 2>/dev/null || return 1
     sleep 0.1
   done
@@ -56,13 +55,13 @@ for s in 2 3; do
   SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$work/game/nuporo" --scale "$s" >"$work/game.log" 2>&1 &
   game=$!
 
-  title=$(window_of - 10) || fail "no title window; log: $(cat "$work/game.log")"
+  title=$(window_of 10 "") || fail "no title window; log: $(cat "$work/game.log")"
   expect_size "$title" "title window" $((424 * s)) $((228 * s))
   [ -n "$shots" ] && "$blocks" "$title" 1 0 0 "$shots/title_scale$s.png" >/dev/null 2>&1 || true
   xdotool windowfocus --sync "$title" 2>/dev/null || true
   xdotool key Return
 
-  main=$(window_of "ヌポロ的空中飛行ver0.01" 10) || fail "no main window; log: $(cat "$work/game.log")"
+  main=$(window_of 10 "$title") || fail "no main window; log: $(cat "$work/game.log")"
   sleep 0.5
   size=$(size_of "$main")
   width=${size%x*}
@@ -78,7 +77,7 @@ for s in 2 3; do
   [ -n "$shots" ] && out="$shots/main_scale$s.png"
   "$blocks" "$main" "$s" $((2 * s)) $((height - 423 * s + 2 * s)) $out || fail "scale $s: the field is not in whole blocks"
 
-  result=$(window_of "残念…" 180) || fail "scale $s: the game did not end within 3 minutes"
+  result=$(window_of 180 "$main") || fail "scale $s: the game did not end within 3 minutes"
   sleep 0.3
   expect_size "$result" "result window" $((312 * s)) $((155 * s))
   if [ -n "$shots" ]; then
