@@ -1,10 +1,12 @@
 #include "ui/pace_timer.h"
 
+#include "ui/tick_trace.h"
+
 namespace ui {
 
 PaceTimer::PaceTimer(const QString& name, Clock::duration period, std::function<void()> handler,
                      QObject* parent)
-    : QObject(parent), period_(period), handler_(std::move(handler)) {
+    : QObject(parent), period_(period), handler_(std::move(handler)), traceName_(name.toUtf8()) {
   setObjectName(name);
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
@@ -43,6 +45,7 @@ void PaceTimer::fire() {
     arm();
     return;
   }
+  traceTick(traceName_.constData());
   handler_();
   // The handler may have switched the timer off, or off and on again.
   if (!enabled_ || timer_.isActive()) return;

@@ -37,6 +37,7 @@ class PaceTimer : public QObject {
   QTimer timer_;
   Clock::duration period_;
   std::function<void()> handler_;
+  QByteArray traceName_;
   Clock::time_point deadline_{};
   bool enabled_ = false;
 };

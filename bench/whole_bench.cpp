@@ -1,0 +1,452 @@
+// The whole program at play, side by side with the reference window: starts
+// its own Xvfb (on a display it picks itself) and a window manager, then the
+// reference and the game from a fresh program folder, both with the same
+// audio driver and music. It presses Return on the title, fires now and then
+// so that the hero lives, and over the same interval of play reads each
+// process's CPU time from /proc/PID/stat and each one's ticks from its
+// NUPORO_TICK_TRACE file. Then it closes the main window, so that the game
+// runs behind the farewell box, and last it plays a second game to its end
+// for the game-over timer.
+//   nuporo_whole_bench [--seconds S] [--wm openbox|icewm|...] [--game PATH]
+//                      [--reference PATH]
+// The game's sound and music files are taken from beside PATH.
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& why) {
+  throw std::runtime_error(why);
+}
+
+double secondsSince(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// ------------------------------------------------------------ processes
+
+struct Child {
+  pid_t pid = -1;
+  std::string name;
+};
+
+std::vector<Child> g_children;
+
+void stopChildren() {
+  for (auto it = g_children.rbegin(); it != g_children.rend(); ++it)
+    if (it->pid > 0) ::kill(it->pid, SIGTERM);
+  for (auto& c : g_children)
+    if (c.pid > 0) ::waitpid(c.pid, nullptr, 0);
+  g_children.clear();
+}
+
+// Starts argv[0] with `env` added to ours, in `dir` if given; its output goes
+// to `log`. `keepFd` stays open in the child (Xvfb's -displayfd).
+pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            const std::string& dir, const std::string& log, int keepFd = -1) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) fail("fork: " + std::string(std::strerror(errno)));
+  if (pid == 0) {
+    for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+    if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (out >= 0) {
+      ::dup2(out, 1);
+      ::dup2(out, 2);
+    }
+    for (int fd = 3; fd < 256; ++fd)
+      if (fd != keepFd) ::close(fd);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  g_children.push_back({pid, argv[0]});
+  return pid;
+}
+
+bool running(pid_t pid) {
+  int status = 0;
+  return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+// Runs a short command to its end (xdotool).
+void run(const std::vector<std::string>& argv, const std::string& log) {
+  const pid_t pid = spawn(argv, {}, "", log);
+  ::waitpid(pid, nullptr, 0);
+  std::erase_if(g_children, [pid](const Child& c) { return c.pid == pid; });
+}
+
+void stop(pid_t pid) {
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  std::erase_if(g_children, [pid](const Child& c) { return c.pid == pid; });
+}
+
+// utime + stime of a whole process, in seconds.
+double cpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = all.rfind(')');
+  if (close == std::string::npos) fail("cannot read /proc/" + std::to_string(pid) + "/stat");
+  std::istringstream fields(all.substr(close + 2));
+  std::string f;
+  long long utime = 0, stime = 0;
+  // Fields from the state (3rd) on; utime and stime are the 14th and 15th.
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stoll(f);
+    if (i == 15) stime = std::stoll(f);
+  }
+  return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// ------------------------------------------------------------ X
+
+struct X {
+  xcb_connection_t* c = nullptr;
+  xcb_window_t root = 0;
+  xcb_atom_t clientList = 0, wmPid = 0, wmCheck = 0, netName = 0, utf8 = 0;
+
+  xcb_atom_t atom(const char* name) {
+    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : 0;
+    std::free(r);
+    return a;
+  }
+  explicit X(const std::string& display) {
+    c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) fail("cannot connect to " + display);
+    root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    clientList = atom("_NET_CLIENT_LIST");
+    wmPid = atom("_NET_WM_PID");
+    wmCheck = atom("_NET_SUPPORTING_WM_CHECK");
+    netName = atom("_NET_WM_NAME");
+    utf8 = atom("UTF8_STRING");
+  }
+  ~X() { xcb_disconnect(c); }
+
+  std::vector<std::uint32_t> cardinals(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type) {
+    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, type, 0, 4096), nullptr);
+    std::vector<std::uint32_t> out;
+    if (r && r->format == 32) {
+      auto* v = static_cast<std::uint32_t*>(xcb_get_property_value(r));
+      out.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    return out;
+  }
+  std::string name(xcb_window_t w) {
+    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, netName, utf8, 0, 1024), nullptr);
+    std::string s;
+    if (r) s.assign(static_cast<char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+    std::free(r);
+    return s;
+  }
+  bool viewable(xcb_window_t w) {
+    auto* r = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool v = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(r);
+    return v;
+  }
+  bool managerRunning() { return !cardinals(root, wmCheck, XCB_ATOM_WINDOW).empty(); }
+
+  // A managed, viewable window of `pid` whose name starts with `prefix`.
+  std::optional<xcb_window_t> shown(pid_t pid, const std::string& prefix = "") {
+    for (std::uint32_t w : cardinals(root, clientList, XCB_ATOM_WINDOW)) {
+      const auto p = cardinals(w, wmPid, XCB_ATOM_CARDINAL);
+      if (p.empty() || pid_t(p[0]) != pid) continue;
+      if (!prefix.empty() && name(w).rfind(prefix, 0) != 0) continue;
+      if (viewable(w)) return w;
+    }
+    return std::nullopt;
+  }
+};
+
+// Seconds from `start` until a window of `pid` is shown; polls every
+// millisecond.
+double waitShown(X& x, pid_t pid, Clock::time_point start, const std::string& prefix,
+                 double timeout, const std::string& what) {
+  while (secondsSince(start) < timeout) {
+    if (x.shown(pid, prefix)) return secondsSince(start);
+    if (!running(pid)) fail(what + " ended before its window showed");
+    std::this_thread::sleep_for(1ms);
+  }
+  fail(what + ": no window within " + std::to_string(int(timeout)) + " s");
+}
+
+// ------------------------------------------------------------ traces
+
+// The times (seconds on the monotonic clock) of one timer's events.
+std::vector<double> traceOf(const std::string& file, const std::string& timer, double from = 0,
+                            double to = 1e300) {
+  std::ifstream in(file);
+  std::vector<double> t;
+  std::string name;
+  long long ns = 0;
+  while (in >> name >> ns) {
+    const double s = double(ns) * 1e-9;
+    if (name == timer && s >= from && s <= to) t.push_back(s);
+  }
+  return t;
+}
+
+double monotonicNow() {
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+struct Pace {
+  std::size_t events = 0;
+  double hz = 0, sdMs = 0, minMs = 0, maxMs = 0;
+};
+
+Pace paceOf(const std::vector<double>& t) {
+  Pace p;
+  p.events = t.size();
+  if (t.size() < 3) return p;
+  std::vector<double> d;
+  for (std::size_t i = 1; i < t.size(); ++i) d.push_back((t[i] - t[i - 1]) * 1e3);
+  double mean = 0;
+  for (double x : d) mean += x;
+  mean /= double(d.size());
+  double var = 0;
+  for (double x : d) var += (x - mean) * (x - mean);
+  p.sdMs = std::sqrt(var / double(d.size() - 1));
+  p.hz = double(d.size()) / (t.back() - t.front());
+  p.minMs = *std::min_element(d.begin(), d.end());
+  p.maxMs = *std::max_element(d.begin(), d.end());
+  return p;
+}
+
+std::string paceText(const Pace& p) {
+  if (p.events < 3) return "no ticks traced (" + std::to_string(p.events) + ")";
+  char s[160];
+  std::snprintf(s, sizeof s, "%7.3f Hz  s.d. %.3f ms  min %.3f  max %.3f ms  (%zu events)", p.hz,
+                p.sdMs, p.minMs, p.maxMs, p.events);
+  return s;
+}
+
+// ------------------------------------------------------------ the run
+
+struct Options {
+  double seconds = 5;
+  std::string wm = "openbox";
+  fs::path game, reference;
+};
+
+Options parse(int argc, char** argv) {
+  Options o;
+  const fs::path self = fs::canonical("/proc/self/exe").parent_path();
+  o.game = self.parent_path() / "nuporo";
+  o.reference = self / "nuporo_reference";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) fail("usage: " + a + " needs a value");
+    const std::string v = argv[++i];
+    if (a == "--seconds") o.seconds = std::stod(v);
+    else if (a == "--wm") o.wm = v;
+    else if (a == "--game") o.game = v;
+    else if (a == "--reference") o.reference = v;
+    else fail("unknown option " + a);
+  }
+  if (!fs::exists(o.game)) fail("no game at " + o.game.string());
+  if (!fs::exists(o.reference)) fail("no reference window at " + o.reference.string());
+  return o;
+}
+
+// A program folder of its own: the game, its sound and music files beside
+// it, and a high score of 0, so that no stored record is touched.
+fs::path programFolder(const fs::path& work, const fs::path& game) {
+  const fs::path dir = work / "game";
+  fs::create_directories(dir);
+  fs::copy_file(game, dir / "nuporo");
+  for (const auto& e : fs::directory_iterator(game.parent_path())) {
+    const auto ext = e.path().extension();
+    if (ext == ".wav" || ext == ".mid") fs::copy_file(e.path(), dir / e.path().filename());
+  }
+  std::ofstream(dir / "nup.dat", std::ios::binary) << "0\r\n";
+  return dir;
+}
+
+std::string startXvfb(const fs::path& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) fail("pipe");
+  spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+         "-nolisten", "tcp"},
+        {}, "", (work / "xvfb.log").string(), fds[1]);
+  ::close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (::poll(&p, 1, 10000) > 0) {
+    char ch;
+    if (::read(fds[0], &ch, 1) != 1 || ch == '\n') break;
+    number += ch;
+  }
+  ::close(fds[0]);
+  if (number.empty()) fail("Xvfb did not start; see " + (work / "xvfb.log").string());
+  return ":" + number;
+}
+
+const std::string kMainCaption = "ヌポロ的空中飛行";
+
+int countCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
+void report(const char* what, double cpu, const Pace& p, double startup) {
+  std::printf("%-10s %6.2f %%   start-up %.3f s   ticks %s\n", what, cpu, startup,
+              paceText(p).c_str());
+}
+
+int benchmark(const Options& o) {
+  char tmpl[] = "/tmp/nuporo-bench.XXXXXX";
+  if (!::mkdtemp(tmpl)) fail("cannot make a work folder in /tmp");
+  const fs::path work = tmpl;
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      stopChildren();
+      std::error_code ec;
+      if (std::uncaught_exceptions() == 0) fs::remove_all(dir, ec);  // else keep the logs
+      else std::fprintf(stderr, "nuporo_whole_bench: logs kept in %s\n", dir.c_str());
+    }
+  } cleanup{work};
+
+  const fs::path dir = programFolder(work, o.game);
+  const std::string display = startXvfb(work);
+  ::setenv("DISPLAY", display.c_str(), 1);
+  X x(display);
+  spawn({o.wm}, {}, "", (work / "wm.log").string());
+  for (auto t = Clock::now(); !x.managerRunning(); std::this_thread::sleep_for(10ms))
+    if (secondsSince(t) > 10) fail(o.wm + " did not start");
+  std::this_thread::sleep_for(300ms);  // let it settle before the programs come
+
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  std::map<std::string, std::string> env{{"QT_QPA_PLATFORM", "xcb"},
+                                         {"SDL_AUDIODRIVER", driver ? driver : "dummy"}};
+  const std::string gameLog = (work / "game.log").string();
+  const auto keys = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    run(args, (work / "xdotool.log").string());
+  };
+
+  env["NUPORO_TICK_TRACE"] = (work / "reference.trace").string();
+  auto t0 = Clock::now();
+  const pid_t ref = spawn({o.reference.string(), dir.string()}, env, dir.string(),
+                          (work / "reference.log").string());
+  const double refStart = waitShown(x, ref, t0, "", 10, "the reference window");
+  std::this_thread::sleep_for(500ms);
+
+  env["NUPORO_TICK_TRACE"] = (work / "game.trace").string();
+  t0 = Clock::now();
+  const pid_t game = spawn({(dir / "nuporo").string()}, env, work.string(), gameLog);
+  const double gameStart = waitShown(x, game, t0, "", 10, "the game");
+  std::this_thread::sleep_for(300ms);
+  keys({"key", "Return"});
+  waitShown(x, game, Clock::now(), kMainCaption, 10, "the main window");
+  std::this_thread::sleep_for(1s);
+
+  // Play: a shot every tenth of a second keeps the hero alive.
+  const int shots = int(o.seconds * 10) + 40;
+  const pid_t fire = spawn({"xdotool", "key", "--delay", "100", "--repeat", std::to_string(shots), "z"},
+                           {}, "", (work / "xdotool.log").string());
+  std::this_thread::sleep_for(500ms);
+  const double from = monotonicNow();
+  const double refCpu0 = cpuSeconds(ref), gameCpu0 = cpuSeconds(game);
+  const auto m0 = Clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+  const double refCpu1 = cpuSeconds(ref), gameCpu1 = cpuSeconds(game);
+  const double wall = secondsSince(m0);
+  const double to = monotonicNow();
+  stop(fire);
+  if (!traceOf((work / "game.trace").string(), "Timer1", 0, to).empty())
+    fail("the game ended during the measurement; try fewer --seconds");
+
+  const double refCpu = 100 * (refCpu1 - refCpu0) / wall;
+  const double gameCpu = 100 * (gameCpu1 - gameCpu0) / wall;
+  std::printf("Whole program, %.1f s of play side by side on Xvfb %s with %s, %d CPUs, audio %s\n",
+              wall, display.c_str(), o.wm.c_str(), countCpus(), env["SDL_AUDIODRIVER"].c_str());
+  std::printf("           CPU of one core\n");
+  report("reference", refCpu,
+         paceOf(traceOf((work / "reference.trace").string(), "reference", from, to)), refStart);
+  report("game", gameCpu, paceOf(traceOf((work / "game.trace").string(), "TimerALL", from, to)),
+         gameStart);
+  std::printf("difference %+6.2f points of one core, ratio %.2f\n", gameCpu - refCpu,
+              refCpu > 0 ? gameCpu / refCpu : 0.0);
+  stop(ref);
+
+  // Behind the farewell box (the close box, as the window manager sends it).
+  // The hero, sent drifting off the field with a key held down, stays safe
+  // there while the game goes on.
+  keys({"keydown", "Left"});
+  std::this_thread::sleep_for(200ms);
+  keys({"key", "alt+F4"});
+  std::this_thread::sleep_for(300ms);
+  const double boxFrom = monotonicNow();
+  std::this_thread::sleep_for(3s);
+  const double boxTo = monotonicNow();
+  std::printf("behind the farewell box: TimerALL %s\n",
+              paceText(paceOf(traceOf((work / "game.trace").string(), "TimerALL", boxFrom, boxTo)))
+                  .c_str());
+  stop(game);
+  keys({"keyup", "Left"});
+
+  // A second game, left alone until the hero is lost: the game-over timer.
+  env["NUPORO_TICK_TRACE"] = (work / "end.trace").string();
+  t0 = Clock::now();
+  const pid_t end = spawn({(dir / "nuporo").string()}, env, work.string(), gameLog);
+  waitShown(x, end, t0, "", 10, "the second game");
+  std::this_thread::sleep_for(300ms);
+  keys({"key", "Return"});
+  std::vector<double> t1;
+  for (auto t = Clock::now(); secondsSince(t) < 120; std::this_thread::sleep_for(100ms)) {
+    t1 = traceOf((work / "end.trace").string(), "Timer1");
+    if (t1.size() >= 41 || !running(end)) break;
+  }
+  std::printf("game over: Timer1 %s\n", paceText(paceOf(t1)).c_str());
+  stop(end);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::signal(SIGPIPE, SIG_IGN);
+  try {
+    return benchmark(parse(argc, argv));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "nuporo_whole_bench: %s\n", e.what());
+    stopChildren();
+    return 1;
+  }
+}
