@@ -1,10 +1,10 @@
 // The whole program at play, side by side with the reference window: starts
 // its own Xvfb (on a display it picks itself) and a window manager, then the
 // reference and the game from a fresh program folder, both with the same
-// audio driver and music. It presses Return on the title, fires now and then
-// so that the hero lives, and over the same interval of play reads each
+// audio driver and music. It presses Return on the title, and over the same interval of play reads each
 // process's CPU time from /proc/PID/stat and each one's ticks from its
-// NUPORO_TICK_TRACE file. Then it closes the main window, so that the game
+// NUPORO_TICK_TRACE file. The hero is kept out of harm's way: sent drifting
+// off the field with an arrow key held down. Then it closes the main window, so that the game
 // runs behind the farewell box, and last it plays a second game to its end
 // for the game-over timer.
 //   nuporo_whole_bench [--seconds S] [--wm openbox|icewm|...] [--game PATH]
@@ -15,12 +15,14 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -177,6 +179,12 @@ struct X {
     std::free(r);
     return v;
   }
+  bool focused(xcb_window_t w) {
+    auto* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool f = r && r->focus == w;
+    std::free(r);
+    return f;
+  }
   bool managerRunning() { return !cardinals(root, wmCheck, XCB_ATOM_WINDOW).empty(); }
 
   // A managed, viewable window of `pid` whose name starts with `prefix`.
@@ -191,16 +199,19 @@ struct X {
   }
 };
 
-// Seconds from `start` until a window of `pid` is shown; polls every
-// millisecond.
+// Seconds from `start` until a window of `pid` is shown (and, if asked,
+// has the keyboard focus that the window manager gives a new window); polls
+// every millisecond.
 double waitShown(X& x, pid_t pid, Clock::time_point start, const std::string& prefix,
-                 double timeout, const std::string& what) {
+                 double timeout, const std::string& what, bool focus = false) {
   while (secondsSince(start) < timeout) {
-    if (x.shown(pid, prefix)) return secondsSince(start);
+    const auto w = x.shown(pid, prefix);
+    if (w && (!focus || x.focused(*w))) return secondsSince(start);
     if (!running(pid)) fail(what + " ended before its window showed");
     std::this_thread::sleep_for(1ms);
   }
-  fail(what + ": no window within " + std::to_string(int(timeout)) + " s");
+  fail(what + ": no window " + (focus ? "with the focus " : "") + "within " +
+       std::to_string(int(timeout)) + " s");
 }
 
 // ------------------------------------------------------------ traces
@@ -254,10 +265,46 @@ std::string paceText(const Pace& p) {
   return s;
 }
 
+// ------------------------------------------------------------ the machine
+
+// The machine's own wake-up jitter over the same interval: a bare timerfd
+// on the same 64 Hz grid, in a thread of this driver.
+class Floor {
+ public:
+  void start() {
+    thread_ = std::thread([this] {
+      const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+      if (fd < 0) return;
+      auto deadline = Clock::now();
+      while (!stop_) {
+        deadline += std::chrono::nanoseconds(15'625'000);
+        const auto ns = deadline.time_since_epoch() / 1ns;
+        itimerspec at{};
+        at.it_value = {time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+        timerfd_settime(fd, TFD_TIMER_ABSTIME, &at, nullptr);
+        std::uint64_t n = 0;
+        if (::read(fd, &n, sizeof n) == sizeof n) times_.push_back(monotonicNow());
+      }
+      ::close(fd);
+    });
+  }
+  std::vector<double> finish() {
+    stop_ = true;
+    thread_.join();
+    return times_;
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::vector<double> times_;
+};
+
 // ------------------------------------------------------------ the run
 
 struct Options {
-  double seconds = 5;
+  double seconds = 4;
+  int rounds = 3;
   std::string wm = "openbox";
   fs::path game, reference;
 };
@@ -272,11 +319,13 @@ Options parse(int argc, char** argv) {
     if (i + 1 >= argc) fail("usage: " + a + " needs a value");
     const std::string v = argv[++i];
     if (a == "--seconds") o.seconds = std::stod(v);
+    else if (a == "--rounds") o.rounds = std::stoi(v);
     else if (a == "--wm") o.wm = v;
     else if (a == "--game") o.game = v;
     else if (a == "--reference") o.reference = v;
     else fail("unknown option " + a);
   }
+  if (o.seconds <= 0 || o.rounds < 1) fail("--seconds and --rounds must be above 0");
   if (!fs::exists(o.game)) fail("no game at " + o.game.string());
   if (!fs::exists(o.reference)) fail("no reference window at " + o.reference.string());
   return o;
@@ -299,7 +348,8 @@ fs::path programFolder(const fs::path& work, const fs::path& game) {
 std::string startXvfb(const fs::path& work) {
   int fds[2];
   if (::pipe(fds) != 0) fail("pipe");
-  spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+  // Without key repeat (-r), so that a key held down stays one press.
+  spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-r", "-screen", "0", "1024x768x24",
          "-nolisten", "tcp"},
         {}, "", (work / "xvfb.log").string(), fds[1]);
   ::close(fds[1]);
@@ -323,9 +373,10 @@ int countCpus() {
   return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
-void report(const char* what, double cpu, const Pace& p, double startup) {
-  std::printf("%-10s %6.2f %%   start-up %.3f s   ticks %s\n", what, cpu, startup,
-              paceText(p).c_str());
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 int benchmark(const Options& o) {
@@ -354,86 +405,109 @@ int benchmark(const Options& o) {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   std::map<std::string, std::string> env{{"QT_QPA_PLATFORM", "xcb"},
                                          {"SDL_AUDIODRIVER", driver ? driver : "dummy"}};
-  const std::string gameLog = (work / "game.log").string();
   const auto keys = [&](std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     run(args, (work / "xdotool.log").string());
   };
+  const std::string gameTrace = (work / "game.trace").string();
+  const std::string refTrace = (work / "reference.trace").string();
 
-  env["NUPORO_TICK_TRACE"] = (work / "reference.trace").string();
+  // The game to its title, then play; the reference starts at the same
+  // moment as the game's music, so that both play the same bars of Bg.mid.
+  env["NUPORO_TICK_TRACE"] = gameTrace;
   auto t0 = Clock::now();
+  const pid_t game = spawn({(dir / "nuporo").string()}, env, work.string(),
+                           (work / "game.log").string());
+  const double gameStart = waitShown(x, game, t0, "", 10, "the game");
+  waitShown(x, game, t0, "", 10, "the game", true);
+  keys({"key", "Return"});
+  env["NUPORO_TICK_TRACE"] = refTrace;
+  t0 = Clock::now();
   const pid_t ref = spawn({o.reference.string(), dir.string()}, env, dir.string(),
                           (work / "reference.log").string());
   const double refStart = waitShown(x, ref, t0, "", 10, "the reference window");
-  std::this_thread::sleep_for(500ms);
-
-  env["NUPORO_TICK_TRACE"] = (work / "game.trace").string();
-  t0 = Clock::now();
-  const pid_t game = spawn({(dir / "nuporo").string()}, env, work.string(), gameLog);
-  const double gameStart = waitShown(x, game, t0, "", 10, "the game");
-  std::this_thread::sleep_for(300ms);
-  keys({"key", "Return"});
   waitShown(x, game, Clock::now(), kMainCaption, 10, "the main window");
-  std::this_thread::sleep_for(1s);
+  // The window manager may leave the focus with the reference window; the
+  // player would click the game's window then.
+  const xcb_window_t main = *x.shown(game, kMainCaption);
+  if (!x.focused(main)) keys({"windowactivate", "--sync", std::to_string(main)});
+  waitShown(x, game, Clock::now(), kMainCaption, 5, "the main window", true);
 
-  // Play: a shot every tenth of a second keeps the hero alive.
-  const int shots = int(o.seconds * 10) + 40;
+  // The hero, sent drifting off the field with the left arrow held down
+  // before the first enemy arrives, stays safe there; the game goes on as
+  // always, and a shot every tenth of a second adds the shots' sound.
+  keys({"keydown", "Left"});
+  const int shots = int(o.seconds * o.rounds * 10) + 30;
   const pid_t fire = spawn({"xdotool", "key", "--delay", "100", "--repeat", std::to_string(shots), "z"},
                            {}, "", (work / "xdotool.log").string());
-  std::this_thread::sleep_for(500ms);
-  const double from = monotonicNow();
-  const double refCpu0 = cpuSeconds(ref), gameCpu0 = cpuSeconds(game);
-  const auto m0 = Clock::now();
-  std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
-  const double refCpu1 = cpuSeconds(ref), gameCpu1 = cpuSeconds(game);
-  const double wall = secondsSince(m0);
-  const double to = monotonicNow();
-  stop(fire);
-  if (!traceOf((work / "game.trace").string(), "Timer1", 0, to).empty())
-    fail("the game ended during the measurement; try fewer --seconds");
+  std::this_thread::sleep_for(1s);
 
-  const double refCpu = 100 * (refCpu1 - refCpu0) / wall;
-  const double gameCpu = 100 * (gameCpu1 - gameCpu0) / wall;
-  std::printf("Whole program, %.1f s of play side by side on Xvfb %s with %s, %d CPUs, audio %s\n",
-              wall, display.c_str(), o.wm.c_str(), countCpus(), env["SDL_AUDIODRIVER"].c_str());
-  std::printf("           CPU of one core\n");
-  report("reference", refCpu,
-         paceOf(traceOf((work / "reference.trace").string(), "reference", from, to)), refStart);
-  report("game", gameCpu, paceOf(traceOf((work / "game.trace").string(), "TimerALL", from, to)),
-         gameStart);
-  std::printf("difference %+6.2f points of one core, ratio %.2f\n", gameCpu - refCpu,
-              refCpu > 0 ? gameCpu / refCpu : 0.0);
+  std::printf("Whole program at play beside the reference window: Xvfb %s, %s, %d CPUs, audio %s\n",
+              display.c_str(), o.wm.c_str(), countCpus(), env["SDL_AUDIODRIVER"].c_str());
+  std::printf("start-up (exec to window shown): game title %.3f s, reference %.3f s\n", gameStart,
+              refStart);
+  std::printf("CPU %% of one core, %d rounds of %.1f s side by side:\n", o.rounds, o.seconds);
+  std::printf("  round  reference    game   difference  ratio\n");
+  Floor floor;
+  floor.start();
+  const double from = monotonicNow();
+  const double refAll0 = cpuSeconds(ref), gameAll0 = cpuSeconds(game);
+  const auto all0 = Clock::now();
+  std::vector<double> diffs, ratios;
+  for (int r = 1; r <= o.rounds; ++r) {
+    const double ref0 = cpuSeconds(ref), game0 = cpuSeconds(game);
+    const auto m0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+    const double ref1 = cpuSeconds(ref), game1 = cpuSeconds(game);
+    const double wall = secondsSince(m0);
+    const double refCpu = 100 * (ref1 - ref0) / wall, gameCpu = 100 * (game1 - game0) / wall;
+    diffs.push_back(gameCpu - refCpu);
+    ratios.push_back(refCpu > 0 ? gameCpu / refCpu : 0);
+    std::printf("  %5d  %9.2f  %6.2f  %+10.2f  %5.2f\n", r, refCpu, gameCpu, diffs.back(),
+                ratios.back());
+  }
+  const double wall = secondsSince(all0);
+  const double refCpu = 100 * (cpuSeconds(ref) - refAll0) / wall;
+  const double gameCpu = 100 * (cpuSeconds(game) - gameAll0) / wall;
+  const double to = monotonicNow();
+  const auto machine = floor.finish();
+  stop(fire);
+  const auto ticks = traceOf(gameTrace, "TimerALL", from, to);
+  if (ticks.empty() || to - ticks.back() > 0.1) fail("the game stopped during the measurement");
+  std::printf("  all    %9.2f  %6.2f  %+10.2f  %5.2f   (median of the rounds: %+.2f, %.2f)\n",
+              refCpu, gameCpu, gameCpu - refCpu, refCpu > 0 ? gameCpu / refCpu : 0.0,
+              median(diffs), median(ratios));
+  std::printf("ticks over the same %.1f s:\n", wall);
+  std::printf("  game TimerALL    %s\n", paceText(paceOf(ticks)).c_str());
+  std::printf("  reference        %s\n", paceText(paceOf(traceOf(refTrace, "reference", from, to))).c_str());
+  std::printf("  bare timerfd     %s\n", paceText(paceOf(machine)).c_str());
   stop(ref);
 
   // Behind the farewell box (the close box, as the window manager sends it).
-  // The hero, sent drifting off the field with a key held down, stays safe
-  // there while the game goes on.
-  keys({"keydown", "Left"});
-  std::this_thread::sleep_for(200ms);
   keys({"key", "alt+F4"});
   std::this_thread::sleep_for(300ms);
   const double boxFrom = monotonicNow();
   std::this_thread::sleep_for(3s);
   const double boxTo = monotonicNow();
-  std::printf("behind the farewell box: TimerALL %s\n",
-              paceText(paceOf(traceOf((work / "game.trace").string(), "TimerALL", boxFrom, boxTo)))
-                  .c_str());
+  std::printf("behind the farewell box:\n  game TimerALL    %s\n",
+              paceText(paceOf(traceOf(gameTrace, "TimerALL", boxFrom, boxTo))).c_str());
   stop(game);
   keys({"keyup", "Left"});
 
   // A second game, left alone until the hero is lost: the game-over timer.
-  env["NUPORO_TICK_TRACE"] = (work / "end.trace").string();
+  const std::string endTrace = (work / "end.trace").string();
+  env["NUPORO_TICK_TRACE"] = endTrace;
   t0 = Clock::now();
-  const pid_t end = spawn({(dir / "nuporo").string()}, env, work.string(), gameLog);
-  waitShown(x, end, t0, "", 10, "the second game");
-  std::this_thread::sleep_for(300ms);
+  const pid_t end = spawn({(dir / "nuporo").string()}, env, work.string(),
+                          (work / "game.log").string());
+  waitShown(x, end, t0, "", 10, "the second game", true);
   keys({"key", "Return"});
   std::vector<double> t1;
   for (auto t = Clock::now(); secondsSince(t) < 120; std::this_thread::sleep_for(100ms)) {
-    t1 = traceOf((work / "end.trace").string(), "Timer1");
+    t1 = traceOf(endTrace, "Timer1");
     if (t1.size() >= 41 || !running(end)) break;
   }
-  std::printf("game over: Timer1 %s\n", paceText(paceOf(t1)).c_str());
+  std::printf("game over, a second game:\n  game Timer1      %s\n", paceText(paceOf(t1)).c_str());
   stop(end);
   return 0;
 }

@@ -33,34 +33,35 @@ constexpr int kClient = 423;
 
 // ---------------------------------------------------------------- PlayField
 
-PlayField::PlayField(QWidget* parent)
-    : QWidget(parent), image_(game::kField, game::kField, QImage::Format_RGB32) {
+PlayField::PlayField(const gfx::Surface& field, QWidget* parent)
+    : QWidget(parent),
+      // Format_RGB32 takes the surface's 0x00RRGGBB pixels as they are: its
+      // top byte is ignored.
+      image_(reinterpret_cast<const uchar*>(field.data()), field.allocatedWidth(),
+             field.ScaleHeight(), qsizetype(field.stride()) * qsizetype(sizeof(gfx::Pixel)),
+             QImage::Format_RGB32) {
   setObjectName("M(0)");
   setAttribute(Qt::WA_OpaquePaintEvent);
-  image_.fill(QColor(gfx::red(game::kFieldBackground), gfx::green(game::kFieldBackground),
-                     gfx::blue(game::kFieldBackground)));
 }
 
-void PlayField::showFrame(const gfx::Surface& frame) {
-  const int w = std::min(frame.allocatedWidth(), image_.width());
-  const int h = std::min(frame.ScaleHeight(), image_.height());
-  for (int y = 0; y < h; ++y) {
-    const gfx::Pixel* src = frame.row(y);
-    auto* dst = reinterpret_cast<QRgb*>(image_.scanLine(y));
-    for (int x = 0; x < w; ++x) dst[x] = 0xFF000000u | src[x];
-  }
-  update();
+QRect PlayField::inside() const {
+  const int b = game::kFieldBorder;
+  return QRect(b, b, std::max(0, width() - 2 * b), std::max(0, height() - 2 * b));
 }
 
-void PlayField::paintEvent(QPaintEvent*) {
+void PlayField::showFrame() { update(inside()); }
+
+void PlayField::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   // One image pixel to one screen pixel; on a scaled screen each becomes a
   // block, never a blur.
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  const int b = game::kFieldBorder;
-  drawSunkenEdge(p, rect());
-  const int w = std::max(0, width() - 2 * b), h = std::max(0, height() - 2 * b);
-  if (w > 0 && h > 0) p.drawImage(QRect(b, b, w, h), image_, QRect(0, 0, w, h));
+  const QRect in = inside();
+  // A frame repaints only the inside; the edge only when it was uncovered.
+  if (!in.contains(event->rect())) drawSunkenEdge(p, rect());
+  const QRect part = in.intersected(event->rect());
+  if (!part.isEmpty())
+    p.drawImage(part, image_, part.translated(-in.topLeft()));
 }
 
 // --------------------------------------------------------------- MainWindow
@@ -82,7 +83,7 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   Label1 = addLabel(client_, "Label1", {42, 147, 345, 64}, "GAMEOVER!", pointFont(kPGothic, 48),
                     syscolor::Highlight);
 
-  M0 = new PlayField(client_);
+  M0 = new PlayField(game_.M[game::FIELD], client_);
   M0->setGeometry(0, 0, game::kFieldOuter, game::kFieldOuter);
   M0->setFocusPolicy(Qt::StrongFocus);
   M0->raise();
@@ -163,7 +164,7 @@ void MainWindow::guarded(Handler&& handler) {
 void MainWindow::TimerALL_Timer() {
   guarded([this] {
     game::TimerALL_Timer(game_);
-    M0->showFrame(game_.M[game::FIELD]);
+    M0->showFrame();
   });
 }
 

@@ -39,19 +39,23 @@ constexpr auto kTickPeriod = std::chrono::duration_cast<std::chrono::steady_cloc
     std::chrono::duration<double>(1.0 / game::kTicksPerSecond));
 
 // The visible play field: a 2-pixel sunken edge around the frame, shown one
-// to one (nearest neighbour on a scaled screen).
+// to one (nearest neighbour on a scaled screen). It paints straight from the
+// pixels of the surface M(0), which the frame tick fills; nothing is copied
+// on the way but the paint into the window's backing store.
 class PlayField : public QWidget {
   Q_OBJECT
  public:
-  explicit PlayField(QWidget* parent = nullptr);
-  // Copies a finished frame for showing.
-  void showFrame(const gfx::Surface& frame);
+  PlayField(const gfx::Surface& field, QWidget* parent = nullptr);
+  // Shows the frame the surface holds now: repaints the inside of the edge.
+  void showFrame();
+  // The surface's pixels as an image (no copy of its own).
   const QImage& frame() const { return image_; }
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
+  QRect inside() const;
   QImage image_;
 };
 

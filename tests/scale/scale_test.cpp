@@ -87,10 +87,10 @@ class ScaleTest : public QObject {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     const gfx::Pixel colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
-    gfx::Surface pattern(game::kField, game::kField, 0);
+    gfx::Surface& field = w->game().M[game::FIELD];  // the pixels the play field shows
     for (int y = 0; y < game::kField; ++y)
-      for (int x = 0; x < game::kField; ++x) pattern.set(x, y, colours[(x & 1) + 2 * (y & 1)]);
-    w->playField()->showFrame(pattern);
+      for (int x = 0; x < game::kField; ++x) field.set(x, y, colours[(x & 1) + 2 * (y & 1)]);
+    w->playField()->showFrame();
     const QImage shot = w->playField()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const int edge = int(std::ceil(game::kFieldBorder * scale_));  // the sunken edge, left and top
     const int inner = int(std::floor(game::kField * scale_));
