@@ -1,12 +1,14 @@
 // The main window on the offscreen platform: its layout and texts, the key
 // preview, the frame on screen, pausing, and the game-over sequence as the
 // outside sees it.
+#include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+#include <thread>
 
 #include "game/damage.h"
 #include "game/player.h"
@@ -14,6 +16,7 @@
 #include "test_pictures.h"
 #include "ui/main_window.h"
 #include "ui/pace_timer.h"
+#include "ui/colours.h"
 #include "ui/fonts.h"
 #include "ui/program.h"
 
@@ -56,6 +59,13 @@ class MainWindowTest : public QObject {
     }
     game::GameState& v() { return w->game().v; }
   };
+
+  // The paced timer's rules hold whichever way it waits.
+  static void paceWaits_data() {
+    QTest::addColumn<ui::PaceTimer::Wait>("wait");
+    QTest::newRow("timerfd") << ui::PaceTimer::Wait::Precise;
+    QTest::newRow("millisecond timer") << ui::PaceTimer::Wait::Millisecond;
+  }
 
  private slots:
   void initTestCase() { ui::installFontSubstitutions(); }
@@ -174,6 +184,31 @@ class MainWindowTest : public QObject {
     for (int y = 0; y < 417; y += 13)
       for (int x = 0; x < 417; x += 11)
         QCOMPARE(shot.pixel(int((x + 2) * dpr), int((y + 2) * dpr)) & 0xFFFFFF, frame.at(x, y));
+    // A whole repaint (an uncovered field) draws the sunken edge too.
+    const auto px = [&](int x, int y) { return QColor(shot.pixel(int(x * dpr), int(y * dpr))); };
+    QCOMPARE(px(0, 0), ui::syscolor::ButtonShadow);
+    QCOMPARE(px(1, 1), ui::syscolor::ButtonDarkShadow);
+    QCOMPARE(px(420, 420), ui::syscolor::ButtonHighlight);
+    QCOMPARE(px(419, 419), ui::syscolor::ButtonLight);
+  }
+
+  // A frame repaints the inside of the edge and nothing else.
+  void aFrameRepaintsOnlyTheField() {
+    struct PaintRegions : QObject {
+      QRegion seen;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) seen += static_cast<QPaintEvent*>(e)->region();
+        return false;
+      }
+    } regions;
+    Harness h;
+    h.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.w.get()));
+    QCoreApplication::processEvents();
+    h.w->playField()->installEventFilter(&regions);
+    h.w->TimerALL_Timer();
+    QTRY_VERIFY(!regions.seen.isEmpty());
+    QCOMPARE(regions.seen, QRegion(2, 2, 417, 417));
   }
 
   void helpPausesOnlyTheFrameTimer() {
@@ -271,19 +306,97 @@ class MainWindowTest : public QObject {
     QCOMPARE(ui::PaceTimer::nextDeadline(t0, t0 + 40ms, p), t0 + 40ms + p);  // missed: not made up
   }
 
+  void paceTimerWaitsOnATimerfd() {
+    ui::PaceTimer precise("T", 5ms, [] {});
+    QCOMPARE(precise.wait(), ui::PaceTimer::Wait::Precise);  // Linux has timerfd
+    ui::PaceTimer coarse("T", 5ms, [] {}, nullptr, ui::PaceTimer::Wait::Millisecond);
+    QCOMPARE(coarse.wait(), ui::PaceTimer::Wait::Millisecond);
+  }
+
+  void paceTimerStopsFromInsideItsHandler_data() { paceWaits_data(); }
   void paceTimerStopsFromInsideItsHandler() {
+    QFETCH(ui::PaceTimer::Wait, wait);
     int count = 0;
     ui::PaceTimer* self = nullptr;
-    ui::PaceTimer t("T", 5ms, [&] {
-      ++count;
-      self->setEnabled(false);
-    });
+    ui::PaceTimer t(
+        "T", 5ms,
+        [&] {
+          ++count;
+          self->setEnabled(false);
+        },
+        nullptr, wait);
     self = &t;
     t.setEnabled(true);
     QTRY_COMPARE_WITH_TIMEOUT(count, 1, 2000);
     QTest::qWait(60);
     QCOMPARE(count, 1);
     QVERIFY(!t.isEnabled());
+  }
+
+  // Never early: switching on counts a whole period from that moment, also
+  // when the handler switches the timer off and on again.
+  void paceTimerCountsFromSwitchingOn_data() { paceWaits_data(); }
+  void paceTimerCountsFromSwitchingOn() {
+    QFETCH(ui::PaceTimer::Wait, wait);
+    using C = ui::PaceTimer::Clock;
+    const auto period = 20ms;
+    std::vector<C::time_point> events;
+    C::time_point restarted{};
+    ui::PaceTimer* self = nullptr;
+    ui::PaceTimer t(
+        "T", period,
+        [&] {
+          events.push_back(C::now());
+          if (events.size() == 1) {
+            std::this_thread::sleep_for(5ms);
+            self->setEnabled(false);
+            self->setEnabled(true);
+            restarted = C::now();
+          } else {
+            self->setEnabled(false);
+          }
+        },
+        nullptr, wait);
+    self = &t;
+    const auto on = C::now();
+    t.setEnabled(true);
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), std::size_t(2), 2000);
+    QVERIFY(events[0] - on >= period);
+    QVERIFY(events[1] - restarted >= period - 1ms);  // restarted is read just after the switch
+    QVERIFY(events[1] - events[0] >= period + 5ms);
+  }
+
+  // An event that fell due while nothing was dispatched does not arrive
+  // once the timer has been switched off.
+  void paceTimerSwitchedOffDropsADueEvent_data() { paceWaits_data(); }
+  void paceTimerSwitchedOffDropsADueEvent() {
+    QFETCH(ui::PaceTimer::Wait, wait);
+    int count = 0;
+    ui::PaceTimer t("T", 5ms, [&] { ++count; }, nullptr, wait);
+    t.setEnabled(true);
+    std::this_thread::sleep_for(20ms);  // due, but the event loop is not running
+    t.setEnabled(false);
+    QTest::qWait(40);
+    QCOMPARE(count, 0);
+  }
+
+  // Modal windows and message boxes run nested event loops: the timers go
+  // on firing there (the farewell box relies on it).
+  void paceTimerFiresBehindAModalWindow_data() { paceWaits_data(); }
+  void paceTimerFiresBehindAModalWindow() {
+    QFETCH(ui::PaceTimer::Wait, wait);
+    QDialog dialog;
+    int count = 0;
+    ui::PaceTimer t(
+        "T", 5ms,
+        [&] {
+          if (++count == 3) dialog.accept();
+        },
+        nullptr, wait);
+    t.setEnabled(true);
+    QTimer::singleShot(3000, &dialog, &QDialog::reject);  // a stuck timer fails, not hangs
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(count, 3);
   }
 };
 
