@@ -56,7 +56,7 @@ class Field : public QWidget {
   void tick() {
     const auto now = Clock::now();
     if (now < deadline_) return arm();
-    ui::traceTick("reference");
+    const ui::TickTrace trace("reference");
     update(kField);
     deadline_ = deadline_ + kPeriod > now ? deadline_ + kPeriod : now + kPeriod;
     arm();

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -71,9 +72,11 @@ void stopChildren() {
 }
 
 // Starts argv[0] with `env` added to ours, in `dir` if given; its output goes
-// to `log`. `keepFd` stays open in the child (Xvfb's -displayfd).
+// to `log`, its errors there too or to `errors`. `keepFd` stays open in the
+// child (Xvfb's -displayfd).
 pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const std::string& dir, const std::string& log, int keepFd = -1) {
+            const std::string& dir, const std::string& log, int keepFd = -1,
+            const std::string& errors = "") {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -83,10 +86,10 @@ pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, st
     for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
     if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (out >= 0) {
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-    }
+    const int err =
+        errors.empty() ? out : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (out >= 0) ::dup2(out, 1);
+    if (err >= 0) ::dup2(err, 2);
     for (int fd = 3; fd < 256; ++fd)
       if (fd != keepFd) ::close(fd);
     ::execvp(args[0], args.data());
@@ -230,6 +233,25 @@ std::vector<double> traceOf(const std::string& file, const std::string& timer, d
   return t;
 }
 
+// The thread CPU time of the handlers of one timer's events in [from, to],
+// in seconds, and how many there were.
+std::pair<double, std::size_t> handlerCpu(const std::string& file, const std::string& timer,
+                                          double from, double to) {
+  std::ifstream in(file);
+  std::string name;
+  long long ns = 0;
+  double at = -1, sum = 0;
+  std::size_t n = 0;
+  while (in >> name >> ns) {
+    if (name == timer) at = double(ns) * 1e-9;
+    else if (name == timer + ":cpu" && at >= from && at <= to) {
+      sum += double(ns) * 1e-9;
+      ++n;
+    }
+  }
+  return {sum, n};
+}
+
 double monotonicNow() {
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
@@ -306,7 +328,7 @@ struct Options {
   double seconds = 4;
   int rounds = 3;
   std::string wm = "openbox";
-  fs::path game, reference;
+  fs::path game, reference, pace;
 };
 
 Options parse(int argc, char** argv) {
@@ -314,6 +336,7 @@ Options parse(int argc, char** argv) {
   const fs::path self = fs::canonical("/proc/self/exe").parent_path();
   o.game = self.parent_path() / "nuporo";
   o.reference = self / "nuporo_reference";
+  o.pace = self / "nuporo_pace_bench";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) fail("usage: " + a + " needs a value");
@@ -477,6 +500,10 @@ int benchmark(const Options& o) {
   std::printf("  all    %9.2f  %6.2f  %+10.2f  %5.2f   (median of the rounds: %+.2f, %.2f)\n",
               refCpu, gameCpu, gameCpu - refCpu, refCpu > 0 ? gameCpu / refCpu : 0.0,
               median(diffs), median(ratios));
+  const auto [tickCpu, tickCount] = handlerCpu(gameTrace, "TimerALL", from, to);
+  if (tickCount > 0)
+    std::printf("  of the game's, the frame ticks themselves: %.2f (%.0f us a tick)\n",
+                100 * tickCpu / wall, 1e6 * tickCpu / double(tickCount));
   std::printf("ticks over the same %.1f s:\n", wall);
   std::printf("  game TimerALL    %s\n", paceText(paceOf(ticks)).c_str());
   std::printf("  reference        %s\n", paceText(paceOf(traceOf(refTrace, "reference", from, to))).c_str());
@@ -509,6 +536,15 @@ int benchmark(const Options& o) {
   }
   std::printf("game over, a second game:\n  game Timer1      %s\n", paceText(paceOf(t1)).c_str());
   stop(end);
+
+  // The paced timer alone, behind a modal window and a message box too.
+  std::fflush(stdout);
+  const std::string paceOut = (work / "pace.out").string();
+  const pid_t pace = spawn({o.pace.string()}, env, "", paceOut, -1, (work / "pace.log").string());
+  ::waitpid(pace, nullptr, 0);
+  std::erase_if(g_children, [pace](const Child& c) { return c.pid == pace; });
+  std::ifstream paceText(paceOut);
+  std::cout << paceText.rdbuf();
   return 0;
 }
 

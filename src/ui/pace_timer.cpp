@@ -117,8 +117,10 @@ void PaceTimer::fire() {
     return;
   }
   const unsigned starts = starts_;
-  traceTick(traceName_.constData());
-  handler_();
+  {
+    const TickTrace trace(traceName_.constData());
+    handler_();
+  }
   // The handler may have switched the timer off, or off and on again (which
   // counts from that moment and has armed it already).
   if (!enabled_ || starts_ != starts) return;

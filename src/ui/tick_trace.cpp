@@ -26,19 +26,32 @@ int traceFile() {
   return fd;
 }
 
+std::int64_t nanoseconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// One write a line, so that a trace cut short by a kill still holds every
+// line before it.
+void writeLine(int fd, const char* name, const char* suffix, std::int64_t ns) {
+  char line[128];
+  const int n = std::snprintf(line, sizeof line, "%s%s %lld\n", name, suffix, (long long)ns);
+  if (n > 0 && ::write(fd, line, std::size_t(n)) < 0) return;
+}
+
 }  // namespace
 
-void traceTick(const char* name) {
+TickTrace::TickTrace(const char* name) : name_(name) {
   const int fd = traceFile();
   if (fd < 0) return;
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  char line[96];
-  const int n = std::snprintf(line, sizeof line, "%s %lld\n", name,
-                              (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
-  // One write a line, so that a trace cut short by a kill still holds every
-  // event before it.
-  if (n > 0 && ::write(fd, line, std::size_t(n)) < 0) return;
+  writeLine(fd, name_, "", nanoseconds(CLOCK_MONOTONIC));
+  cpu_ = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+TickTrace::~TickTrace() {
+  if (cpu_ < 0) return;
+  writeLine(traceFile(), name_, ":cpu", nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpu_);
 }
 
 }  // namespace ui
