@@ -1,14 +1,16 @@
-// The whole program at play, side by side with the reference window: starts
+// The whole program at play, side by side with the reference window. Starts
 // its own Xvfb (on a display it picks itself) and a window manager, then the
-// reference and the game from a fresh program folder, both with the same
-// audio driver and music. It presses Return on the title, and over the same interval of play reads each
-// process's CPU time from /proc/PID/stat and each one's ticks from its
-// NUPORO_TICK_TRACE file. The hero is kept out of harm's way: sent drifting
-// off the field with an arrow key held down. Then it closes the main window, so that the game
-// runs behind the farewell box, and last it plays a second game to its end
-// for the game-over timer.
-//   nuporo_whole_bench [--seconds S] [--wm openbox|icewm|...] [--game PATH]
-//                      [--reference PATH]
+// game from a fresh program folder; presses Return on the title and starts
+// the reference window with the game's music, so that both play the same bars
+// of Bg.mid on the same audio driver. The hero is kept out of harm's way,
+// sent drifting off the field with an arrow key held down. Over the same
+// rounds of play it reads each process's CPU time (utime + stime from
+// /proc/PID/stat) and each one's ticks from its NUPORO_TICK_TRACE file. Then
+// it closes the main window, so that the game runs behind the farewell box;
+// plays a second game to its end for the game-over timer; and last runs the
+// paced timer alone behind a modal window and a message box.
+//   nuporo_whole_bench [--seconds S] [--rounds N] [--wm openbox|icewm|...]
+//                      [--game PATH] [--reference PATH]
 // The game's sound and music files are taken from beside PATH.
 #include <fcntl.h>
 #include <poll.h>
