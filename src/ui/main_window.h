@@ -45,7 +45,7 @@ constexpr auto kTickPeriod = std::chrono::duration_cast<std::chrono::steady_cloc
 class PlayField : public QWidget {
   Q_OBJECT
  public:
-  PlayField(const gfx::Surface& field, QWidget* parent = nullptr);
+  explicit PlayField(const gfx::Surface& field, QWidget* parent = nullptr);
   // Shows the frame the surface holds now: repaints the inside of the edge.
   void showFrame();
   // The surface's pixels as an image (no copy of its own).
