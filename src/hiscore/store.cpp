@@ -1,9 +1,14 @@
 #include "hiscore/store.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <random>
 
 namespace hiscore {
 
@@ -11,15 +16,270 @@ namespace {
 
 // The number is at the very start; a file larger than this is not ours, and
 // reading all of it would gain nothing.
-constexpr qint64 kReadLimit = 1 << 20;
+constexpr std::size_t kReadLimit = 1 << 20;
 
-HiscoreResult failure(HiscoreError error, const std::string& path, const QString& detail = {}) {
+// Temporary files are "nup.dat.nuporo-" and six letters or digits. One older
+// than this was left by a run that was killed; a younger one may belong to a
+// copy of the game that is writing right now.
+constexpr const char* kTemporaryTag = ".nuporo-";
+constexpr std::size_t kTemporarySuffix = 6;
+constexpr std::time_t kStaleSeconds = 60;
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  // Closes now; close() is where some file systems report a failed write.
+  int close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+HiscoreResult failure(HiscoreError error, const std::string& path, std::string detail = {}) {
   HiscoreResult result;
   result.error = error;
   result.path = path;
-  result.detail = detail.toStdString();
+  result.detail = std::move(detail);
   return result;
 }
+
+HiscoreResult success(const std::string& path, std::int16_t value) {
+  HiscoreResult result;
+  result.value = value;
+  result.path = path;
+  return result;
+}
+
+std::string errorText(int error) { return std::strerror(error); }
+
+std::string notRegular(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a directory";
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+  if (S_ISCHR(mode)) return "it is a character device, not a regular file";
+  if (S_ISBLK(mode)) return "it is a block device, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  return "it is not a regular file";
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes all of `bytes` at `offset`; 0 or the error.
+int writeAll(int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += n;
+  }
+  return 0;
+}
+
+int syncAndClose(Fd& fd) {
+  if (::fsync(fd.get()) != 0) return errno;
+  return fd.close();
+}
+
+// ---- reading ----
+
+HiscoreResult readOpened(const std::string& path, int fd) {
+  std::string bytes;
+  char buffer[4096];
+  while (bytes.size() < kReadLimit) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failure(HiscoreError::unreadable, path, errorText(errno));
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  const HiscoreParse parsed = parseHiscore(bytes);
+  switch (parsed.status) {
+    case HiscoreStatus::empty: return failure(HiscoreError::empty, path);
+    case HiscoreStatus::overflow: return failure(HiscoreError::overflow, path, parsed.item);
+    case HiscoreStatus::ok: break;
+  }
+  return success(path, parsed.value);
+}
+
+// ---- writing ----
+
+// Why an existing file could not be opened for writing.
+std::string openFailure(int error, const struct stat& st) {
+  if (error == EACCES && st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0)
+    return "the file is read-only (" + errorText(error) + ")";
+  return errorText(error);
+}
+
+std::string randomSuffix() {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 pick{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+  std::string suffix;
+  for (std::size_t i = 0; i < kTemporarySuffix; ++i) suffix += kLetters[letter(pick)];
+  return suffix;
+}
+
+// Creates a new temporary file beside `path`; 0 or the error.
+int createTemporary(const std::string& path, mode_t mode, Fd& fd, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = path + kTemporaryTag + randomSuffix();
+    const int made = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (made >= 0) {
+      fd.reset(made);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+// A power cut after the rename must not bring back the old record: the
+// folder's entry is synced too. File systems that cannot sync a folder say
+// EINVAL; a folder we may not open for reading cannot be synced at all.
+int syncFolder(const std::string& folder) {
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.ok()) return 0;
+  if (::fsync(dir.get()) != 0 && errno != EINVAL) return errno;
+  return 0;
+}
+
+// The record goes to a temporary file that is renamed over `path` once every
+// byte of it is on disk, so a failure at any step leaves the old file whole.
+// `old` is the file being replaced, whose group and mode the new one keeps,
+// or null when there is none. Sets `inPlace` instead of failing where the
+// folder takes no new file from us or the file's group cannot be kept.
+HiscoreResult replaceAtomically(const std::string& path, std::string_view record, const struct stat* old,
+                                bool& inPlace) {
+  inPlace = false;
+  const std::string folder = folderOf(path);
+  Fd fd;
+  std::string temporary;
+  if (const int error = createTemporary(path, old ? 0600 : 0666, fd, temporary)) {
+    inPlace = old && (error == EACCES || error == EPERM);
+    return failure(HiscoreError::unwritable, path,
+                   "cannot create a new file in the folder " + folder + ": " + errorText(error));
+  }
+  const auto cancel = [&](const std::string& detail) {
+    ::unlink(temporary.c_str());
+    return failure(HiscoreError::unwritable, path, detail);
+  };
+  if (old) {
+    struct stat made {};
+    if (::fstat(fd.get(), &made) != 0) return cancel(errorText(errno));
+    if (made.st_gid != old->st_gid && ::fchown(fd.get(), static_cast<uid_t>(-1), old->st_gid) != 0) {
+      inPlace = true;
+      return cancel(errorText(errno));
+    }
+    if (::fchmod(fd.get(), old->st_mode & 07777) != 0) return cancel(errorText(errno));
+  }
+  if (const int error = writeAll(fd.get(), record, 0)) return cancel(errorText(error));
+  if (const int error = syncAndClose(fd)) return cancel(errorText(error));
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return cancel(errorText(errno));
+  if (const int error = syncFolder(folder))
+    return failure(HiscoreError::unwritable, path, "the folder could not be synced: " + errorText(error));
+  return success(path, 0);
+}
+
+// Overwrites the file through `fd`, keeping its owner, group, mode and links:
+// the record over the old bytes from the start, then the file cut to the
+// record's length. Cut short between the two, the file still reads as the
+// new record, which ends in its line end. A failed write puts the old bytes
+// back.
+HiscoreResult rewriteInPlace(const std::string& path, Fd& fd, std::string_view record, off_t oldSize) {
+  std::string saved(record.size(), '\0');
+  const ssize_t kept = ::pread(fd.get(), saved.data(), saved.size(), 0);
+  saved.resize(kept > 0 ? static_cast<std::size_t>(kept) : 0);
+
+  if (const int error = writeAll(fd.get(), record, 0)) {
+    writeAll(fd.get(), saved, 0);
+    struct stat now {};
+    if (::fstat(fd.get(), &now) == 0 && now.st_size > oldSize) (void)::ftruncate(fd.get(), oldSize);
+    return failure(HiscoreError::unwritable, path, errorText(error));
+  }
+  if (::ftruncate(fd.get(), static_cast<off_t>(record.size())) != 0)
+    return failure(HiscoreError::unwritable, path, errorText(errno));
+  if (const int error = syncAndClose(fd)) return failure(HiscoreError::unwritable, path, errorText(error));
+  return success(path, 0);
+}
+
+// Removes our temporary files beside `path` that a killed run left behind.
+// Only the current user's, and only those old enough not to be another
+// copy's write in progress; what cannot be removed stays.
+void removeStaleTemporaries(const std::string& path) {
+  const std::string prefix = nameOf(path) + kTemporaryTag;
+  DIR* dir = ::opendir(folderOf(path).c_str());
+  if (!dir) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + kTemporarySuffix || !name.starts_with(prefix)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || now - st.st_mtime < kStaleSeconds) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+HiscoreResult writeRecord(const std::string& path, std::string_view record) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0) {
+    if (errno != ENOENT) return failure(HiscoreError::unwritable, path, errorText(errno));
+    bool unused = false;
+    return replaceAtomically(path, record, nullptr, unused);
+  }
+  struct stat st = link;
+  if (S_ISLNK(link.st_mode) && ::stat(path.c_str(), &st) != 0)
+    return failure(HiscoreError::unwritable, path, errorText(errno));
+  // Nothing but a regular file is opened: writing to a FIFO or a device
+  // would hang or reach something that is not a score file.
+  if (S_ISDIR(st.st_mode)) return failure(HiscoreError::unwritable, path, "a directory has that name");
+  if (!S_ISREG(st.st_mode)) return failure(HiscoreError::unwritable, path, notRegular(st.st_mode));
+
+  // Opening it for writing honours a file the player made read-only, which
+  // a rename alone would slip past.
+  Fd fd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.ok()) return failure(HiscoreError::unwritable, path, openFailure(errno, st));
+  if (::fstat(fd.get(), &st) != 0) return failure(HiscoreError::unwritable, path, errorText(errno));
+  if (!S_ISREG(st.st_mode)) return failure(HiscoreError::unwritable, path, notRegular(st.st_mode));
+
+  // A rename would give the file our owner and cut its other links, and
+  // would replace a symbolic link itself: such files are rewritten in place.
+  const bool replaceable = !S_ISLNK(link.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+  if (replaceable) {
+    bool inPlace = false;
+    HiscoreResult result = replaceAtomically(path, record, &st, inPlace);
+    if (!inPlace) return result;
+  }
+  return rewriteInPlace(path, fd, record, st.st_size);
+}
+
+// ---- messages ----
 
 std::string shortened(const std::string& item) {
   constexpr std::size_t kShown = 24;
@@ -49,50 +309,30 @@ std::string hiscoreErrorMessage(const HiscoreResult& result) {
 }
 
 HiscoreResult readHiscoreFile(const std::string& path) {
-  const QString name = QString::fromStdString(path);
-  const QFileInfo info(name);
-  if (!info.exists()) return failure(HiscoreError::missing, path);
-  if (info.isDir()) return failure(HiscoreError::unreadable, path, QStringLiteral("it is a directory"));
-
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) return failure(HiscoreError::unreadable, path, file.errorString());
-  const QByteArray bytes = file.read(kReadLimit);
-  if (file.error() != QFileDevice::NoError) return failure(HiscoreError::unreadable, path, file.errorString());
-
-  const HiscoreParse parsed = parseHiscore(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  switch (parsed.status) {
-    case HiscoreStatus::empty: return failure(HiscoreError::empty, path);
-    case HiscoreStatus::overflow: return failure(HiscoreError::overflow, path, QString::fromStdString(parsed.item));
-    case HiscoreStatus::ok: break;
+  // Looked at before it is opened, so that a FIFO or a device is never
+  // opened at all; the open cannot wait for a writer, and what was opened is
+  // looked at again in case the name changed hands in between.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return failure(HiscoreError::missing, path);
+    return failure(HiscoreError::unreadable, path, errorText(errno));
   }
-  HiscoreResult result;
-  result.value = parsed.value;
-  result.path = path;
-  return result;
+  if (!S_ISREG(st.st_mode)) return failure(HiscoreError::unreadable, path, notRegular(st.st_mode));
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.ok()) {
+    if (errno == ENOENT) return failure(HiscoreError::missing, path);
+    return failure(HiscoreError::unreadable, path, errorText(errno));
+  }
+  if (::fstat(fd.get(), &st) != 0) return failure(HiscoreError::unreadable, path, errorText(errno));
+  if (!S_ISREG(st.st_mode)) return failure(HiscoreError::unreadable, path, notRegular(st.st_mode));
+  return readOpened(path, fd.get());
 }
 
 HiscoreResult writeHiscoreFile(const std::string& path, std::int16_t score) {
-  const QString name = QString::fromStdString(path);
-  const QFileInfo info(name);
-  if (info.isDir()) return failure(HiscoreError::unwritable, path, QStringLiteral("a directory has that name"));
-  // Renaming over a file the player made read-only would slip past the
-  // protection, so honour it.
-  if (info.exists() && !info.isWritable())
-    return failure(HiscoreError::unwritable, path, QStringLiteral("the file is read-only"));
-
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly)) return failure(HiscoreError::unwritable, path, file.errorString());
-  const std::string record = hiscoreRecord(score);
-  if (file.write(record.data(), static_cast<qint64>(record.size())) != static_cast<qint64>(record.size())) {
-    const QString detail = file.errorString();
-    file.cancelWriting();
-    return failure(HiscoreError::unwritable, path, detail);
-  }
-  if (!file.commit()) return failure(HiscoreError::unwritable, path, file.errorString());
-
-  HiscoreResult result;
+  HiscoreResult result = writeRecord(path, hiscoreRecord(score));
+  if (!result.ok()) return result;
+  removeStaleTemporaries(path);
   result.value = score;
-  result.path = path;
   return result;
 }
 

@@ -31,9 +31,15 @@ struct HiscoreResult {
 // The message shown for a failed result: names the file and the reason.
 std::string hiscoreErrorMessage(const HiscoreResult& result);
 
+// Only a regular file is read; a FIFO or a device is unreadable, never waited on.
 HiscoreResult readHiscoreFile(const std::string& path);
-// Writes to a temporary file beside the target and renames it over the
-// target, so the old record stays whole whenever the write fails.
+// Reports success only once every byte of the record is on disk; a failure
+// leaves the old record whole. A file of ours in a folder we may write is
+// replaced: the record goes to a temporary file "nup.dat.nuporo-XXXXXX"
+// beside it, which is renamed over it. Any other file (another user's, one
+// with more links, a symbolic link, one in a folder we may not write) is
+// rewritten in place, keeping its owner, group, mode and links. Temporary
+// files of ours that a killed run left behind go once a write succeeds.
 HiscoreResult writeHiscoreFile(const std::string& path, std::int16_t score);
 
 }  // namespace hiscore
