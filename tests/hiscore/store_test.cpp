@@ -1,12 +1,21 @@
 // The high-score file: how its first item is read, what each failure is
-// called, and that a record is written whole or not at all.
+// called, and that a record is written whole or not at all: under a full
+// disk, odd files in its place, read-only folders and file systems, other
+// users' files and killed writes.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <ctime>
+
+#include "child.h"
 #include "hiscore/store.h"
 
 using hiscore::HiscoreError;
@@ -31,6 +40,47 @@ QByteArray readBytes(const QString& path) {
   return file.readAll();
 }
 
+// A game folder that the unprivileged user of the child runs can reach.
+class Folder {
+ public:
+  Folder() { ::chmod(dir_.path().toLocal8Bit(), 0755); }
+  ~Folder() { unlock(); }
+  QString path() const { return dir_.path(); }
+  QString file(const QString& name) const { return dir_.filePath(name); }
+  // Every name in it, sorted.
+  QStringList entries() const {
+    QStringList names = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+  }
+  void unlock() const { ::chmod(dir_.path().toLocal8Bit(), 0755); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+struct Meta {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  mode_t mode = 0;
+  nlink_t links = 0;
+  ino_t inode = 0;
+  bool operator==(const Meta&) const = default;
+};
+
+Meta meta(const QString& path) {
+  struct stat st {};
+  if (::stat(path.toLocal8Bit(), &st) != 0) return {};
+  return {st.st_uid, st.st_gid, st.st_mode & 07777, st.st_nlink, st.st_ino};
+}
+
+// Makes a file look `seconds` old.
+void age(const QString& path, int seconds) {
+  const timespec then{std::time(nullptr) - seconds, 0};
+  const timespec times[2] = {then, then};
+  QCOMPARE(::utimensat(AT_FDCWD, path.toLocal8Bit(), times, 0), 0);
+}
+
 }  // namespace
 
 class HiscoreTest : public QObject {
@@ -47,8 +97,14 @@ class HiscoreTest : public QObject {
   void messageNamesFileAndReason();
   void shorterRecordReplacesLongerOne();
   void createsMissingFile();
+  void notARegularFile_data();
+  void notARegularFile();
   void failedWriteKeepsOldRecord_data();
   void failedWriteKeepsOldRecord();
+  void recordInAFolderWeMayNotWrite();
+  void keepsOwnerGroupModeAndLinks_data();
+  void keepsOwnerGroupModeAndLinks();
+  void leftoversOfAKilledWrite();
 };
 
 void HiscoreTest::parses_data() {
@@ -184,48 +240,235 @@ void HiscoreTest::shorterRecordReplacesLongerOne() {
 }
 
 void HiscoreTest::createsMissingFile() {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("nup.dat");
-  QVERIFY(hiscore::writeHiscoreFile(path.toStdString(), 0).ok());
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  const mode_t mask = ::umask(022);
+  const hiscore::HiscoreResult result = hiscore::writeHiscoreFile(path.toStdString(), 0);
+  ::umask(mask);
+  QVERIFY2(result.ok(), result.detail.c_str());
   QCOMPARE(readBytes(path), QByteArray("0\r\n"));
+  // The mode a plain new file gets, not the private one of a temporary file.
+  QCOMPARE(meta(path).mode, mode_t(0644));
+  QCOMPARE(folder.entries(), QStringList{"nup.dat"});
+
+  const QString nowhere = folder.file("gone/nup.dat");
+  const hiscore::HiscoreResult missing = hiscore::writeHiscoreFile(nowhere.toStdString(), 0);
+  QCOMPARE(missing.error, HiscoreError::unwritable);
+  QVERIFY2(missing.detail.find("No such file or directory") != std::string::npos, missing.detail.c_str());
+}
+
+void HiscoreTest::notARegularFile_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("FIFO") << "fifo" << "it is a FIFO, not a regular file";
+  QTest::newRow("device behind a link") << "device" << "it is a character device, not a regular file";
+  QTest::newRow("directory") << "directory" << "directory";
+}
+
+void HiscoreTest::notARegularFile() {
+  QFETCH(QString, kind);
+  QFETCH(QString, reason);
+  Folder folder;
+  const std::string path = folder.file("nup.dat").toStdString();
+  if (kind == "fifo") QCOMPARE(::mkfifo(path.c_str(), 0666), 0);
+  if (kind == "device") QCOMPARE(::symlink("/dev/null", path.c_str()), 0);
+  if (kind == "directory") QCOMPARE(::mkdir(path.c_str(), 0755), 0);
+  struct stat before {};
+  QCOMPARE(::lstat(path.c_str(), &before), 0);
+
+  // In a child, so that a call that waits for a writer fails the test
+  // instead of hanging it.
+  const testchild::Run read = testchild::inChild({}, [&] { return hiscore::readHiscoreFile(path); }, 5000);
+  QVERIFY2(read.end == testchild::Run::End::result, read.note.c_str());
+  QCOMPARE(read.result.error, HiscoreError::unreadable);
+  QVERIFY2(QString::fromStdString(read.result.detail).contains(reason), read.result.detail.c_str());
+
+  const testchild::Run write = testchild::inChild({}, [&] { return hiscore::writeHiscoreFile(path, 57); }, 5000);
+  QVERIFY2(write.end == testchild::Run::End::result, write.note.c_str());
+  QCOMPARE(write.result.error, HiscoreError::unwritable);
+  QVERIFY2(QString::fromStdString(write.result.detail).contains(reason), write.result.detail.c_str());
+
+  struct stat after {};
+  QCOMPARE(::lstat(path.c_str(), &after), 0);
+  QCOMPARE(after.st_mode, before.st_mode);
+  QCOMPARE(after.st_ino, before.st_ino);
+  QCOMPARE(folder.entries(), QStringList{"nup.dat"});
 }
 
 void HiscoreTest::failedWriteKeepsOldRecord_data() {
-  QTest::addColumn<QString>("how");
-  QTest::newRow("read-only directory") << "read-only directory";
-  QTest::newRow("read-only file") << "read-only file";
-  QTest::newRow("directory in place of the file") << "directory";
-  QTest::newRow("directory does not exist") << "no directory";
+  QTest::addColumn<QByteArray>("old");        // "" for no file at all
+  QTest::addColumn<bool>("linked");           // a second hard link: written in place
+  QTest::addColumn<qint64>("sizeLimit");      // file size limit, -1 for none
+  QTest::addColumn<QString>("lock");          // "", "permissions" or "read-only mount"
+  QTest::addColumn<int>("score");
+  QTest::addColumn<QString>("reason");
+
+  const QByteArray old = "1234\r\n";
+  QTest::newRow("every write fails, own file") << old << false << 0LL << "" << 57 << "File too large";
+  QTest::newRow("every write fails, in place") << old << true << 0LL << "" << 57 << "File too large";
+  QTest::newRow("every write fails, no file yet") << QByteArray() << false << 0LL << "" << 57 << "File too large";
+  // The first three bytes go in, the rest does not: the old ones go back.
+  QTest::newRow("write cut short in place") << QByteArray("12\r\n") << true << 3LL << "" << 123 << "File too large";
+  QTest::newRow("read-only file in a read-only folder")
+      << old << false << -1LL << "permissions" << 57 << "Permission denied";
+  QTest::newRow("read-only file system") << old << false << -1LL << "read-only mount" << 57 << "Read-only file system";
+  QTest::newRow("read-only file system, no file yet")
+      << QByteArray() << false << -1LL << "read-only mount" << 57 << "Read-only file system";
 }
 
 void HiscoreTest::failedWriteKeepsOldRecord() {
-  QFETCH(QString, how);
-  QTemporaryDir dir;
-  const QString game = dir.filePath("game");
-  QVERIFY(QDir().mkpath(game));
-  QString path = game + "/nup.dat";
-  const QByteArray old = "1234\r\n";
+  QFETCH(QByteArray, old);
+  QFETCH(bool, linked);
+  QFETCH(qint64, sizeLimit);
+  QFETCH(QString, lock);
+  QFETCH(int, score);
+  QFETCH(QString, reason);
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  if (!old.isEmpty()) writeBytes(path, old);
+  if (linked) QCOMPARE(::link(path.toLocal8Bit(), folder.file("other.dat").toLocal8Bit()), 0);
+  const QStringList before = folder.entries();
 
-  if (how == "read-only directory" || how == "read-only file") {
-    if (runningAsRoot()) QSKIP("permission bits do not stop root from writing; the directory cases stand in");
-    writeBytes(path, old);
-    const QString locked = how == "read-only file" ? path : game;
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-  } else if (how == "directory") {
-    QVERIFY(QDir(game).mkdir("nup.dat"));
-  } else {
-    path = dir.filePath("gone/nup.dat");
+  testchild::Setup setup;
+  if (sizeLimit >= 0) setup.fileSizeLimit = static_cast<rlim_t>(sizeLimit);
+  if (lock == "permissions") {
+    // Closed to everyone but root, and the child is not root.
+    QCOMPARE(::chmod(path.toLocal8Bit(), 0444), 0);
+    QCOMPARE(::chmod(folder.path().toLocal8Bit(), 0555), 0);
+    setup.unprivileged = true;
   }
+  if (lock == "read-only mount") setup.readOnlyFolder = folder.path().toStdString();
+
+  const testchild::Run run = testchild::inChild(
+      setup, [&] { return hiscore::writeHiscoreFile(path.toStdString(), static_cast<std::int16_t>(score)); });
+  folder.unlock();
+  if (run.end == testchild::Run::End::skipped) QSKIP(run.note.c_str());
+  QVERIFY2(run.end == testchild::Run::End::result, run.note.c_str());
+  QCOMPARE(run.result.error, HiscoreError::unwritable);
+  QCOMPARE(QString::fromStdString(run.result.path), path);
+  const QString detail = QString::fromStdString(run.result.detail);
+  QVERIFY2(detail.contains(reason), qPrintable(detail));
+  QVERIFY2(!detail.contains("the file is read-only") || lock == "permissions", qPrintable(detail));
+  // The old record whole, and nothing left beside it.
+  QCOMPARE(readBytes(path), old.isEmpty() ? QByteArray("<unreadable>") : old);
+  QCOMPARE(folder.entries(), before);
+}
+
+void HiscoreTest::recordInAFolderWeMayNotWrite() {
+  // A shared installation: the folder is not the player's, the file is
+  // open to everyone. The record goes in place; owner and mode stay.
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  writeBytes(path, "1234\r\n");
+  QCOMPARE(::chmod(path.toLocal8Bit(), 0666), 0);
+  QCOMPARE(::chmod(folder.path().toLocal8Bit(), 0555), 0);
+  const Meta before = meta(path);
+
+  testchild::Setup setup;
+  setup.unprivileged = true;
+  const testchild::Run run =
+      testchild::inChild(setup, [&] { return hiscore::writeHiscoreFile(path.toStdString(), 57); });
+  folder.unlock();
+  if (run.end == testchild::Run::End::skipped) QSKIP(run.note.c_str());
+  QVERIFY2(run.end == testchild::Run::End::result, run.note.c_str());
+  QVERIFY2(run.result.ok(), run.result.detail.c_str());
+  QCOMPARE(readBytes(path), QByteArray("57\r\n"));
+  QCOMPARE(meta(path), before);
+  QCOMPARE(folder.entries(), QStringList{"nup.dat"});
+}
+
+void HiscoreTest::keepsOwnerGroupModeAndLinks_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<bool>("replaced");  // a new file took the name
+  QTest::newRow("another user's file") << "other owner" << false;
+  QTest::newRow("hard link") << "hard link" << false;
+  QTest::newRow("symbolic link") << "symbolic link" << false;
+  QTest::newRow("own file, its mode and group") << "own file" << true;
+}
+
+void HiscoreTest::keepsOwnerGroupModeAndLinks() {
+  QFETCH(QString, how);
+  QFETCH(bool, replaced);
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  QString data = path;  // where the bytes live
+  if (how == "symbolic link") {
+    data = folder.file("real.dat");
+    QCOMPARE(::symlink("real.dat", path.toLocal8Bit()), 0);
+  }
+  writeBytes(data, "1234\r\n");
+  if (how == "other owner") {
+    if (!runningAsRoot()) QSKIP("only root can give a file to another user");
+    QCOMPARE(::chown(data.toLocal8Bit(), testchild::unprivilegedUid(), testchild::unprivilegedGid()), 0);
+    QCOMPARE(::chmod(data.toLocal8Bit(), 0664), 0);
+  }
+  if (how == "hard link") QCOMPARE(::link(data.toLocal8Bit(), folder.file("other.dat").toLocal8Bit()), 0);
+  if (how == "own file") {
+    // A group other than the one a new file would get, where that can be.
+    const gid_t group = runningAsRoot() ? testchild::unprivilegedGid() : ::getegid();
+    QCOMPARE(::chown(data.toLocal8Bit(), static_cast<uid_t>(-1), group), 0);
+    QCOMPARE(::chmod(data.toLocal8Bit(), 0640), 0);
+  }
+  const Meta before = meta(data);
+  struct stat link {};
+  QCOMPARE(::lstat(path.toLocal8Bit(), &link), 0);
 
   const hiscore::HiscoreResult result = hiscore::writeHiscoreFile(path.toStdString(), 57);
-  QFile::setPermissions(game, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QCOMPARE(result.error, HiscoreError::unwritable);
-  QCOMPARE(QString::fromStdString(result.path), path);
-  QVERIFY(!result.detail.empty());
-  if (how.startsWith("read-only")) {
-    QCOMPARE(readBytes(path), old);
-    QCOMPARE(QDir(game).entryList(QDir::Files | QDir::Hidden), QStringList{"nup.dat"});
+  QVERIFY2(result.ok(), result.detail.c_str());
+  QCOMPARE(readBytes(path), QByteArray("57\r\n"));
+  const Meta after = meta(data);
+  QCOMPARE(after.uid, before.uid);
+  QCOMPARE(after.gid, before.gid);
+  QCOMPARE(after.mode, before.mode);
+  QCOMPARE(after.links, before.links);
+  QCOMPARE(after.inode != before.inode, replaced);
+  if (how == "hard link") QCOMPARE(readBytes(folder.file("other.dat")), QByteArray("57\r\n"));
+  struct stat linkAfter {};
+  QCOMPARE(::lstat(path.toLocal8Bit(), &linkAfter), 0);
+  QCOMPARE(S_ISLNK(linkAfter.st_mode), S_ISLNK(link.st_mode));
+}
+
+void HiscoreTest::leftoversOfAKilledWrite() {
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  writeBytes(path, "1234\r\n");
+
+  // Killed while writing: the file size signal at its default action.
+  testchild::Setup setup;
+  setup.fileSizeLimit = 0;
+  setup.ignoreFileSizeSignal = false;
+  const testchild::Run run =
+      testchild::inChild(setup, [&] { return hiscore::writeHiscoreFile(path.toStdString(), 57); });
+  QCOMPARE(int(run.end), int(testchild::Run::End::signalled));
+  QCOMPARE(run.signal, SIGXFSZ);
+  QCOMPARE(readBytes(path), QByteArray("1234\r\n"));
+  const QStringList left = folder.entries();
+  QCOMPARE(left.size(), 2);
+  const QString temporary = left.at(0) == "nup.dat" ? left.at(1) : left.at(0);
+  QVERIFY2(QRegularExpression("^nup\\.dat\\.nuporo-[A-Za-z0-9]{6}$").match(temporary).hasMatch(), qPrintable(temporary));
+
+  // Files that are not ours stay, whatever their age.
+  QStringList others = {"nup.dat.nuporo-abc", "other.dat.nuporo-abcdef", "nup.dat.nuporo-abcdef.bak"};
+  if (runningAsRoot()) others << "nup.dat.nuporo-nobody";
+  for (const QString& name : others) {
+    writeBytes(folder.file(name), "");
+    age(folder.file(name), 3600);
   }
+  if (runningAsRoot())
+    QCOMPARE(::chown(folder.file("nup.dat.nuporo-nobody").toLocal8Bit(), testchild::unprivilegedUid(), -1), 0);
+
+  // Just made, it may be another copy's write in progress: it stays.
+  QVERIFY(hiscore::writeHiscoreFile(path.toStdString(), 58).ok());
+  QVERIFY(folder.entries().contains(temporary));
+
+  // Old, it is a leftover: the next good write takes it away.
+  age(folder.file(temporary), 120);
+  QVERIFY(hiscore::writeHiscoreFile(path.toStdString(), 59).ok());
+  QCOMPARE(readBytes(path), QByteArray("59\r\n"));
+  QStringList expected = others;
+  expected << "nup.dat";
+  expected.sort();
+  QCOMPARE(folder.entries(), expected);
 }
 
 QTEST_GUILESS_MAIN(HiscoreTest)
