@@ -5,6 +5,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 namespace {
 
@@ -13,9 +17,17 @@ struct Run {
   QString out;
 };
 
-Run runHelper(const QStringList& args) {
+// fullDisk: every write to a file fails, as on a full disk (a file size
+// limit of 0, with the signal for it ignored, so write() says EFBIG).
+Run runHelper(const QStringList& args, bool fullDisk = false) {
   QProcess helper;
   helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  if (fullDisk)
+    helper.setChildProcessModifier([] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit none{0, 0};
+      ::setrlimit(RLIMIT_FSIZE, &none);
+    });
   helper.start(QStringLiteral(NUPORO_UI_HELPER), args);
   if (!helper.waitForFinished(60000)) {
     helper.kill();
@@ -29,8 +41,28 @@ Run runHelper(const QStringList& args) {
 }
 
 QByteArray readBytes(const QString& path) {
+  struct stat st {};
+  if (::stat(path.toLocal8Bit(), &st) == 0 && S_ISFIFO(st.st_mode)) return "<FIFO>";
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// What the faults of the write tests start from; returns nup.dat's path.
+QString prepare(const QTemporaryDir& dir, const QString& fault) {
+  if (fault == "no folder") return dir.filePath("no such folder/nup.dat");
+  const QString path = dir.filePath("nup.dat");
+  if (fault == "FIFO") {
+    ::mkfifo(path.toLocal8Bit(), 0666);
+  } else {
+    writeFile(path, "24\r\n");
+  }
+  return path;
 }
 
 const QString kErrorBox = "box caption=Nuporo icon=3 ";
@@ -46,9 +78,11 @@ class EndTest : public QObject {
   void endLeavesNestedLoopsAtOnce();
   void readFailureEndsProgram_data();
   void readFailureEndsProgram();
+  void writeFailureEndsProgram_data();
   void writeFailureEndsProgram();
   void quitButtonEndsProgram_data();
   void quitButtonEndsProgram();
+  void failedRecordEndsBeforeResultShows_data();
   void failedRecordEndsBeforeResultShows();
 };
 
@@ -67,6 +101,7 @@ void EndTest::readFailureEndsProgram_data() {
   QTest::newRow("unreadable") << "directory" << QByteArray() << "not readable";
   QTest::newRow("empty") << "file" << QByteArray() << "empty";
   QTest::newRow("overflow") << "file" << QByteArray("32768\r\n") << "overflow: 32768";
+  QTest::newRow("FIFO: no wait for a writer") << "fifo" << QByteArray() << "FIFO, not a regular file";
   QTest::newRow("good record") << "file" << QByteArray(" 57\r\n") << "";
 }
 
@@ -77,6 +112,7 @@ void EndTest::readFailureEndsProgram() {
   QTemporaryDir dir;
   const QString path = dir.filePath("nup.dat");
   if (setup == "directory") QVERIFY(QDir(dir.path()).mkdir("nup.dat"));
+  if (setup == "fifo") QCOMPARE(::mkfifo(path.toLocal8Bit(), 0666), 0);
   if (setup == "file") {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -88,21 +124,37 @@ void EndTest::readFailureEndsProgram() {
     QCOMPARE(run.out, QString("value 57\n"));
     return;
   }
-  QVERIFY2(run.status != 0 && run.status > 0, qPrintable(run.out));
+  QCOMPARE(run.status, 1);
   QVERIFY2(run.out.startsWith(kErrorBox), qPrintable(run.out));
   QVERIFY2(run.out.contains(path), qPrintable(run.out));
   QVERIFY2(run.out.contains(reason), qPrintable(run.out));
   QVERIFY2(!run.out.contains("value"), qPrintable(run.out));
-  QCOMPARE(readBytes(path), setup == "file" ? bytes : QByteArray("<unreadable>"));
+  const QByteArray after = setup == "file" ? bytes : QByteArray(setup == "fifo" ? "<FIFO>" : "<unreadable>");
+  QCOMPARE(readBytes(path), after);
+}
+
+void EndTest::writeFailureEndsProgram_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("no folder") << "no folder" << "No such file or directory";
+  QTest::newRow("full disk") << "full disk" << "File too large";
+  QTest::newRow("FIFO") << "FIFO" << "FIFO, not a regular file";
 }
 
 void EndTest::writeFailureEndsProgram() {
-  const QString path = dir_.filePath("no such folder/nup.dat");
-  const Run run = runHelper({"write", path, "57"});
-  QVERIFY2(run.status > 0, qPrintable(run.out));
+  QFETCH(QString, fault);
+  QFETCH(QString, reason);
+  QTemporaryDir dir;
+  const QString path = prepare(dir, fault);
+  const QByteArray before = readBytes(path);
+  const Run run = runHelper({"write", path, "57"}, fault == "full disk");
+  QCOMPARE(run.status, 1);
   QVERIFY2(run.out.startsWith(kErrorBox), qPrintable(run.out));
-  QVERIFY2(run.out.contains(path) && run.out.contains("not writable"), qPrintable(run.out));
+  QVERIFY2(run.out.contains(path) && run.out.contains("not writable") && run.out.contains(reason),
+           qPrintable(run.out));
   QVERIFY2(!run.out.contains("written"), qPrintable(run.out));
+  QCOMPARE(readBytes(path), before);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), fault == "no folder" ? 0 : 1);
 
   const QString good = dir_.filePath("nup.dat");
   QCOMPARE(runHelper({"write", good, "57"}).out, QString("written\n"));
@@ -134,13 +186,24 @@ void EndTest::quitButtonEndsProgram() {
   QCOMPARE(readBytes(path), after);
 }
 
+void EndTest::failedRecordEndsBeforeResultShows_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::newRow("no folder") << "no folder";
+  QTest::newRow("full disk") << "full disk";
+}
+
 void EndTest::failedRecordEndsBeforeResultShows() {
-  const QString path = dir_.filePath("no such folder/nup.dat");
-  const Run run = runHelper({"result", path, "25", "24", "return"});
-  QVERIFY2(run.status > 0, qPrintable(run.out));
+  QFETCH(QString, fault);
+  QTemporaryDir dir;
+  const QString path = prepare(dir, fault);
+  const QByteArray before = readBytes(path);
+  const Run run = runHelper({"result", path, "25", "24", "return"}, fault == "full disk");
+  QCOMPARE(run.status, 1);
   QVERIFY2(run.out.startsWith(kErrorBox), qPrintable(run.out));
   QVERIFY2(run.out.contains(path) && run.out.contains("not writable"), qPrintable(run.out));
   QVERIFY2(!run.out.contains("constructed") && !run.out.contains("shown"), qPrintable(run.out));
+  // The old record is still there for the next run.
+  QCOMPARE(readBytes(path), before);
 }
 
 QTEST_GUILESS_MAIN(EndTest)
