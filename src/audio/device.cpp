@@ -4,6 +4,10 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <cstdlib>
+
+#include "audio/library_log.h"
+
 namespace audio {
 namespace {
 
@@ -42,6 +46,10 @@ bool openMixer() {
 }  // namespace
 
 Device::Device() {
+  printLibraryMessagesOnce();
+  // The user's choice, where there is one; only soundfonts that will do are
+  // handed on, so FluidSynth never complains about one we know is bad.
+  soundFonts_ = findSoundFonts(std::getenv(kSoundFontVariable));
   ok_ = open();
   if (!ok_) return;
   int channels = 0;
@@ -50,7 +58,7 @@ Device::Device() {
   if (const char* name = SDL_GetCurrentAudioDriver()) driver_ = name;
   Mix_AllocateChannels(1);
   Mix_VolumeMusic(kMusicVolume);
-  Mix_SetSoundFonts(kSoundFont);
+  if (!soundFonts_.usable.empty()) Mix_SetSoundFonts(joinSoundFonts(soundFonts_.usable).c_str());
   Mix_Init(MIX_INIT_MID);
 }
 

@@ -2,14 +2,14 @@
 // program's life (main() owns the one object) and closed by its destructor.
 // Sound and Music play through it. A machine without a sound card gets SDL's
 // dummy driver instead, so the game runs on in silence; nothing is reported.
+// The music's soundfonts are chosen here (audio/soundfont).
 #pragma once
 
 #include <string>
 
-namespace audio {
+#include "audio/soundfont.h"
 
-// General MIDI soundfont for the music (Debian's timgm6mb-soundfont).
-inline constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+namespace audio {
 
 // What the mixer is opened with; the effects use mixer channel 0 alone.
 inline constexpr int kRate = 44100;
@@ -32,6 +32,8 @@ class Device {
   const std::string& driver() const { return driver_; }
   // Output rate and buffer length as obtained.
   int rate() const { return rate_; }
+  // The soundfonts the music plays through, or why there are none.
+  const SoundFonts& soundFonts() const { return soundFonts_; }
   // How long a sound takes from leaving the mixer to being heard, bounded
   // from above: the device's buffers plus a little.
   int outputLagMs() const;
@@ -42,6 +44,7 @@ class Device {
   bool sdlUp_ = false;
   std::string driver_;
   int rate_ = 0;
+  SoundFonts soundFonts_;
 };
 
 }  // namespace audio

@@ -94,10 +94,18 @@ void Music::open(const std::string& file) {
   if (!isMidiName(file)) {
     SDL_SetError("not a MIDI file name");
   } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-    if (looksLikeMidi(rw))
-      music = Mix_LoadMUSType_RW(rw, MUS_MID, 1);
-    else
+    if (!looksLikeMidi(rw)) {
       SDL_RWclose(rw);
+    } else if (!device_.soundFonts().problem.empty()) {
+      // Without a soundfont SDL_mixer would only blame the file (or a
+      // missing timidity.cfg); the soundfont is the cause, said once.
+      SDL_RWclose(rw);
+      if (!soundFontReported_) std::fprintf(stderr, "nuporo: no music: %s\n", device_.soundFonts().problem.c_str());
+      soundFontReported_ = true;
+      return;
+    } else {
+      music = Mix_LoadMUSType_RW(rw, MUS_MID, 1);
+    }
   } else {
     SDL_SetError("%s", std::strerror(errno));
   }

@@ -58,6 +58,7 @@ class Music {
   Device& device_;
   std::vector<Opened> opened_;
   std::set<std::string> reported_;
+  bool soundFontReported_ = false;
 };
 
 }  // namespace audio

@@ -1,0 +1,28 @@
+// The General MIDI soundfonts the music plays through: the ones a user names
+// in SDL_SOUNDFONTS, else Debian's TimGM6mb. Which of them will do, and what
+// to tell the player when none will. Plain C++; no SDL.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace audio {
+
+// Debian's timgm6mb-soundfont.
+inline constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+inline constexpr const char* kSoundFontVariable = "SDL_SOUNDFONTS";
+
+struct SoundFonts {
+  std::vector<std::string> usable;  // in the order given
+  std::string problem;              // when none will do: each path and what is wrong with it
+};
+
+// `listed` is SDL_SOUNDFONTS's value (paths separated by ':' or ';'), or null.
+// Unset or empty, kSoundFont is looked for. A soundfont will do when it is a
+// regular file we may read that starts as a SoundFont 2 or DLS file does.
+SoundFonts findSoundFonts(const char* listed);
+
+// The paths as SDL_mixer takes them.
+std::string joinSoundFonts(const std::vector<std::string>& paths);
+
+}  // namespace audio

@@ -1,0 +1,185 @@
+// The music's soundfont: which ones will do, the user's SDL_SOUNDFONTS
+// honoured, and what the player is told when none will do: the soundfont and
+// where it was looked for, once, and FluidSynth's complaints once each, not
+// again every time the title music is opened.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "audio/music.h"
+#include "audio/soundfont.h"
+#include "signal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string riff(const char* form, const std::string& body) {
+  const auto size = static_cast<std::uint32_t>(4 + body.size());
+  std::string bytes = "RIFF";
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((size >> (8 * i)) & 0xff);
+  bytes.append(form, 4);
+  bytes += body;
+  return bytes;
+}
+
+// Files for the table: a name stands for a file made as its stem says.
+fs::path make(const fs::path& dir, const std::string& name) {
+  const fs::path path = dir / name;
+  if (name.starts_with("sf2")) writeFile(path, riff("sfbk", std::string(32, '\0')));
+  if (name.starts_with("dls")) writeFile(path, riff("DLS ", std::string(32, '\0')));
+  if (name.starts_with("wave")) writeFile(path, riff("WAVE", std::string(32, '\0')));
+  if (name.starts_with("short")) writeFile(path, "RIFF");
+  if (name.starts_with("fifo")) ::mkfifo(path.c_str(), 0644);
+  if (name.starts_with("folder")) fs::create_directory(path);
+  return path;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> files;  // listed in SDL_SOUNDFONTS in this order
+  std::vector<std::string> usable;
+  std::vector<std::string> faults;  // each in the problem, or none when one will do
+};
+
+TEST(SoundFonts, WhichOnesWillDo) {
+  const std::vector<Case> cases = {
+      {"SoundFont 2", {"sf2.sf2"}, {"sf2.sf2"}, {}},
+      {"DLS", {"dls.dls"}, {"dls.dls"}, {}},
+      {"missing", {"gone.sf2"}, {}, {"gone.sf2 (from SDL_SOUNDFONTS) is missing"}},
+      {"a WAV file", {"wave.sf2"}, {}, {"wave.sf2 (from SDL_SOUNDFONTS) is not a SoundFont 2 file"}},
+      {"too short", {"short.sf2"}, {}, {"short.sf2 (from SDL_SOUNDFONTS) is not a SoundFont 2 file"}},
+      {"a FIFO, never waited on", {"fifo.sf2"}, {}, {"fifo.sf2 (from SDL_SOUNDFONTS) is not a regular file"}},
+      {"a folder", {"folder.sf2"}, {}, {"folder.sf2 (from SDL_SOUNDFONTS) is not a regular file"}},
+      {"the good ones of a list", {"gone.sf2", "sf2a.sf2", "wave.sf2", "dls.dls"}, {"sf2a.sf2", "dls.dls"}, {}},
+      {"none of a list", {"gone.sf2", "wave.sf2"}, {}, {"gone.sf2 (from SDL_SOUNDFONTS) is missing", "wave.sf2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testaudio::TempDir dir;
+    std::string listed;
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+      if (i > 0) listed += i % 2 ? ':' : ';';  // SDL_mixer takes either
+      listed += make(dir.path(), c.files[i]).string();
+    }
+    const audio::SoundFonts found = audio::findSoundFonts(listed.c_str());
+    std::vector<std::string> usable;
+    for (const std::string& u : c.usable) usable.push_back((dir.path() / u).string());
+    EXPECT_EQ(found.usable, usable);
+    EXPECT_EQ(found.problem.empty(), c.faults.empty()) << found.problem;
+    for (const std::string& f : c.faults) EXPECT_NE(found.problem.find(f), std::string::npos) << found.problem;
+  }
+}
+
+TEST(SoundFonts, UnsetOrEmptyLooksForOurs) {
+  for (const char* listed : {static_cast<const char*>(nullptr), "", ":;"}) {
+    const audio::SoundFonts found = audio::findSoundFonts(listed);
+    if (found.usable.empty()) {
+      // Where the package is not installed: the message says where we looked.
+      EXPECT_NE(found.problem.find(std::string("the soundfont ") + audio::kSoundFont + " is missing"),
+                std::string::npos);
+      EXPECT_NE(found.problem.find("timgm6mb-soundfont"), std::string::npos);
+    } else {
+      EXPECT_EQ(found.usable, std::vector<std::string>{audio::kSoundFont});
+    }
+  }
+}
+
+// The title window's music as a run sends it: each opening of the version
+// window sends these three again.
+class TitleMusic : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testaudio::writeNoteMidi(dir_.path() / "s1.mid", 80, 69, 0.3, 0.4);
+    home_ = fs::current_path();
+    fs::current_path(dir_.path());
+  }
+  void TearDown() override {
+    unsetenv("SDL_SOUNDFONTS");
+    fs::current_path(home_);
+  }
+  // Runs the device and three title openings; returns what went to stderr.
+  std::string openThreeTimes(std::vector<std::string>* opened = nullptr) {
+    testing::internal::CaptureStderr();
+    {
+      audio::Device device;
+      audio::Music music(device);
+      for (int i = 0; i < 3; ++i) {
+        music.mciSendString("close all");
+        music.mciSendString("open s1.mid");
+        music.mciSendString("play s1.mid");
+        SDL_Delay(150);
+      }
+      if (opened) *opened = music.openNames();
+      music.mciSendString("close all");
+    }
+    return testing::internal::GetCapturedStderr();
+  }
+  testaudio::TempDir dir_;
+  fs::path home_;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+TEST_F(TitleMusic, AMissingSoundFontIsNamedOnce) {
+  const fs::path gone = dir_.path() / "nowhere" / "gm.sf2";
+  setenv("SDL_SOUNDFONTS", gone.c_str(), 1);
+  std::vector<std::string> opened;
+  const std::string err = openThreeTimes(&opened);
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(lines(err).size(), 1u) << err;
+  EXPECT_NE(err.find("no music: the soundfont " + gone.string() + " (from SDL_SOUNDFONTS) is missing"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("s1.mid"), std::string::npos) << err;
+  EXPECT_EQ(err.find("timidity"), std::string::npos) << err;
+}
+
+TEST_F(TitleMusic, TheUsersSoundFontIsTheOneUsed) {
+  if (!audio::findSoundFonts(nullptr).problem.empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+  const fs::path mine = dir_.path() / "mine.sf2";
+  fs::create_symlink(audio::kSoundFont, mine);
+  setenv("SDL_SOUNDFONTS", mine.c_str(), 1);
+  std::vector<std::string> opened;
+  testing::internal::CaptureStderr();
+  {
+    audio::Device device;
+    EXPECT_EQ(device.soundFonts().usable, std::vector<std::string>{mine.string()});
+    EXPECT_EQ(std::string(Mix_GetSoundFonts() ? Mix_GetSoundFonts() : ""), mine.string());
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(openThreeTimes(&opened), "");
+  EXPECT_EQ(opened, std::vector<std::string>{"s1.mid"});
+}
+
+TEST_F(TitleMusic, FluidSynthsComplaintsArePrintedOnce) {
+  // A soundfont that looks like one but is broken inside: FluidSynth takes
+  // it and complains at every load.
+  const fs::path broken = dir_.path() / "broken.sf2";
+  writeFile(broken, riff("sfbk", "LIST" + std::string("\x28\0\0\0", 4) + "INFO" + std::string(36, '\0')));
+  setenv("SDL_SOUNDFONTS", broken.c_str(), 1);
+  const std::string err = openThreeTimes();
+  const std::vector<std::string> said = lines(err);
+  std::map<std::string, int> times;
+  for (const std::string& line : said) ++times[line];
+  for (const auto& [line, n] : times) EXPECT_EQ(n, 1) << line;
+  EXPECT_NE(err.find("FluidSynth error: Failed to load SoundFont \"" + broken.string() + "\""), std::string::npos)
+      << err;
+}
+
+}  // namespace
