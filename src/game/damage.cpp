@@ -19,7 +19,6 @@ void KURAU(Game& g) {
 
 void playerHits(Game& g) {
   GameState& v = g.v;
-  // Every kind touches the hero through a 40 x 40 box, whatever its size.
   for (const EnemyPlace& e : enemiesInTestOrder(v)) {
     if (!boxesMeet(v.NUPO_X, v.NUPO_Y, kHeroBox, kHeroBox, e.x, e.y, kEnemyBoxVsHero, kEnemyBoxVsHero))
       continue;

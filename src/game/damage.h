@@ -7,8 +7,11 @@
 
 namespace game {
 
-constexpr int kHeroBox = 35;
-constexpr int kEnemyBoxVsHero = 40;  // every kind, whatever its sprite size
+constexpr int kHeroBox = gfx::info(gfx::Pic::NUPO).width;  // the hero's box is its picture
+// A rule of its own: every kind touches the hero through a 40 x 40 box at its
+// position, whatever its sprite's size (ONO reaches 10 pixels past its right
+// edge, WANI and ZIZI touch only through their top-left 40 x 40).
+constexpr int kEnemyBoxVsHero = 40;
 constexpr std::int16_t kDamagePerHit = 10;
 constexpr std::int16_t kDamageFatal = 100;
 constexpr int kShrinkUnits = 150;  // 10 pixels per game-over timer event

@@ -8,13 +8,18 @@ namespace {
 
 int fieldHeight(const Game& g) { return g.M[FIELD].ScaleHeight(); }
 
-void draw(Game& g, Pic mask, Pic sprite, int index, int x, int y, int w, int h) {
-  gfx::MaskedBlt(g.M[BACK], x, y, w, h, g.PIC(mask, index), g.PIC(sprite, index));
-}
+// Respawn bounds of their own where HOU, ZIZI and the islands use the
+// field's height: the game's fixed numbers for these three. With their steps
+// from their respawn heights, the cloud still returns as soon as it has left
+// (415, then 420), while ONO waits one tick out of sight below the field (at
+// 420) and WANI eight (420 to 490) before they come back at the top.
+constexpr int kCloudBottom = 420;
+constexpr int kOnoBottom = 430;
+constexpr int kWaniBottom = 500;
 
 void runZizi(Game& g) {
   GameState& v = g.v;
-  draw(g, Pic::ZIZIM, Pic::ZIZI, 0, v.ZIZI_X, v.ZIZI_Y, 50, 50);
+  drawMasked(g, Pic::ZIZIM, Pic::ZIZI, 0, v.ZIZI_X, v.ZIZI_Y);
   v.ZIZI_X = std::int16_t(v.ZIZI_X + 15);
   v.ZIZI_Y = std::int16_t(v.ZIZI_Y + 15);
   if (v.ZIZI_Y >= fieldHeight(g)) {
@@ -25,12 +30,12 @@ void runZizi(Game& g) {
 
 void runWani(Game& g) {
   GameState& v = g.v;
-  draw(g, Pic::WANIM, Pic::WANI, v.WANI_FRAME, v.WANI_X, v.WANI_Y, 70, 70);
+  drawMasked(g, Pic::WANIM, Pic::WANI, v.WANI_FRAME, v.WANI_X, v.WANI_Y);
   v.WANI_X = std::int16_t(v.WANI_X - 10);
   v.WANI_Y = std::int16_t(v.WANI_Y + 10);
   v.WANI_FRAME = std::int16_t(v.WANI_FRAME + 1);
   if (v.WANI_FRAME == 2) v.WANI_FRAME = 0;
-  if (v.WANI_Y >= 500) {
+  if (v.WANI_Y >= kWaniBottom) {
     v.WANI_Y = -200;
     v.WANI_X = g.rnd.draw(500, 300);
     v.WANI_FRAME = 0;
@@ -39,9 +44,9 @@ void runWani(Game& g) {
 
 void runOno(Game& g) {
   GameState& v = g.v;
-  draw(g, Pic::ONOM, Pic::ONO, 0, v.ONO_X, v.ONO_Y, 30, 50);
+  drawMasked(g, Pic::ONOM, Pic::ONO, 0, v.ONO_X, v.ONO_Y);
   v.ONO_Y = std::int16_t(v.ONO_Y + 20);
-  if (v.ONO_Y >= 430) {
+  if (v.ONO_Y >= kOnoBottom) {
     v.ONO_Y = -100;
     v.ONO_X = g.rnd.draw(350, 1);
   }
@@ -50,10 +55,11 @@ void runOno(Game& g) {
 }  // namespace
 
 std::array<EnemyPlace, 4> enemiesInTestOrder(GameState& v) {
-  return {{{v.HOU_X, v.HOU_Y, 40, 40},
-           {v.ZIZI_X, v.ZIZI_Y, 50, 50},
-           {v.WANI_X, v.WANI_Y, 70, 70},
-           {v.ONO_X, v.ONO_Y, 30, 50}}};
+  auto place = [](std::int16_t& x, std::int16_t& y, Pic sprite) {
+    return EnemyPlace{x, y, gfx::info(sprite).width, gfx::info(sprite).height};
+  };
+  return {{place(v.HOU_X, v.HOU_Y, Pic::HOU), place(v.ZIZI_X, v.ZIZI_Y, Pic::ZIZI),
+           place(v.WANI_X, v.WANI_Y, Pic::WANI), place(v.ONO_X, v.ONO_Y, Pic::ONO)}};
 }
 
 void REN_Timer(Game& g) {
@@ -62,14 +68,14 @@ void REN_Timer(Game& g) {
 }
 
 void drawIslands(Game& g) {
-  for (int i = 0; i < 3; ++i) draw(g, Pic::SIMAM, Pic::SIMA, 0, g.v.SIMA_X[i], g.v.SIMA_Y[i], 100, 120);
+  for (int i = 0; i < 3; ++i) drawMasked(g, Pic::SIMAM, Pic::SIMA, 0, g.v.SIMA_X[i], g.v.SIMA_Y[i]);
 }
 
-void drawCloud(Game& g) { draw(g, Pic::KUMOM, Pic::KUMO, 0, g.v.KUMO_X, g.v.KUMO_Y, 80, 50); }
+void drawCloud(Game& g) { drawMasked(g, Pic::KUMOM, Pic::KUMO, 0, g.v.KUMO_X, g.v.KUMO_Y); }
 
 void runHou(Game& g) {
   GameState& v = g.v;
-  draw(g, Pic::HOUM, Pic::HOU, 0, v.HOU_X, v.HOU_Y, 40, 40);
+  drawMasked(g, Pic::HOUM, Pic::HOU, 0, v.HOU_X, v.HOU_Y);
   v.HOU_Y = std::int16_t(v.HOU_Y + 10);
   if (v.HOU_Y >= fieldHeight(g)) {
     v.HOU_X = g.rnd.draw(370, 1);
@@ -89,7 +95,7 @@ void runGatedEnemies(Game& g) {
 void moveCloud(Game& g) {
   GameState& v = g.v;
   v.KUMO_Y = std::int16_t(v.KUMO_Y + 5);
-  if (v.KUMO_Y >= 420) {
+  if (v.KUMO_Y >= kCloudBottom) {
     v.KUMO_Y = -100;
     g.rnd.reseed(g.out.clockSeed());
     v.KUMO_X = g.rnd.draw(417, -80);

@@ -7,12 +7,12 @@
 
 namespace game {
 
-constexpr int kDigitW = 18;
-constexpr int kDigitH = 22;
+constexpr int kDigitW = gfx::kDigitWidth;  // one cell of SU
+constexpr int kDigitH = gfx::info(gfx::Pic::SU).height;
 constexpr int kGaugeX = 310;
 constexpr int kGaugeY = 8;
-constexpr int kGaugeW = 100;
-constexpr int kGaugeH = 16;
+constexpr int kGaugeW = gfx::info(gfx::Pic::BAR).width;
+constexpr int kGaugeH = gfx::info(gfx::Pic::BAR).height;
 
 void drawStatus(Game& g);  // phase 15
 void present(Game& g);     // phase 16

@@ -60,8 +60,7 @@ void Form_KeyUp(Game& g, std::int16_t KeyCode, std::int16_t /*Shift*/) {
 
 void drawPlayer(Game& g) {
   const GameState& v = g.v;
-  gfx::MaskedBlt(g.M[BACK], v.NUPO_X, v.NUPO_Y, 35, 35, g.PIC(Pic::NUPOM, v.NUPO_FRAME),
-                 g.PIC(Pic::NUPO, v.NUPO_FRAME));
+  drawMasked(g, Pic::NUPOM, Pic::NUPO, v.NUPO_FRAME, v.NUPO_X, v.NUPO_Y);
 }
 
 void animatePlayer(Game& g) {

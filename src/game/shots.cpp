@@ -21,7 +21,7 @@ struct Effect {
 };
 
 void runEffect(Game& g, Effect e) {
-  gfx::MaskedBlt(g.M[BACK], e.x, e.y, 40, 40, g.PIC(Pic::BAKUM, e.frame), g.PIC(Pic::BAKU, e.frame));
+  drawMasked(g, Pic::BAKUM, Pic::BAKU, e.frame, e.x, e.y);
   e.frame = std::int16_t(e.frame + 1);
   if (e.frame == 3) {
     g.v.BAKU_STATE = BAKU_NONE;
@@ -37,19 +37,22 @@ void SUZI(Game& g) {
   if (SCORE == std::numeric_limits<std::int16_t>::max()) return;
   GameState& v = g.v;
   SCORE = std::int16_t(SCORE + 1);
-  v.SU_ONES = std::int16_t(v.SU_ONES + 18);
-  if (v.SU_ONES < 180) return;
+  // Each offset steps one digit cell along SU and wraps past its last cell;
+  // the hundreds do not wrap (from 1000 points on they show no digit).
+  constexpr int step = gfx::kDigitWidth;
+  constexpr int end = gfx::info(Pic::SU).width;
+  v.SU_ONES = std::int16_t(v.SU_ONES + step);
+  if (v.SU_ONES < end) return;
   v.SU_ONES = 0;
-  v.SU_TENS = std::int16_t(v.SU_TENS + 18);
-  if (v.SU_TENS < 180) return;
+  v.SU_TENS = std::int16_t(v.SU_TENS + step);
+  if (v.SU_TENS < end) return;
   v.SU_TENS = 0;
-  v.SU_HUNDREDS = std::int16_t(v.SU_HUNDREDS + 18);
+  v.SU_HUNDREDS = std::int16_t(v.SU_HUNDREDS + step);
 }
 
 void drawShots(Game& g) {
-  const gfx::Surface& mask = g.PIC(Pic::ROM);
-  for (int i = 0; i < kShots; ++i)
-    gfx::MaskedBlt(g.M[BACK], g.v.RO_X[i], g.v.RO_Y[i], kShotSize, kShotSize, mask, g.PIC(Pic::RO, i));
+  // Each slot with its own picture, all through the one shared mask ROM.
+  for (int i = 0; i < kShots; ++i) drawMasked(g, Pic::ROM, Pic::RO, i, g.v.RO_X[i], g.v.RO_Y[i]);
 }
 
 void shotStep(Game& g) {
@@ -81,6 +84,8 @@ void explosionStep(Game& g) {
       runEffect(g, {v.BAKU_FRAME2, v.ZIZI_X, v.ZIZI_Y, &v.ZIZI_X, kZiziParkX});
       break;
     case BAKU_WANI:
+      // Across the middle of the 70-pixel crocodile (15 + 40 + 15) and over
+      // its lower part, where its head is.
       runEffect(g, {v.BAKU_FRAME3, v.WANI_X + 15, v.WANI_Y + 30, &v.WANI_X, kWaniParkX});
       break;
     case BAKU_ONO:

@@ -7,11 +7,12 @@
 
 namespace game {
 
-constexpr int kShotSize = 20;
+constexpr int kShotSize = gfx::info(gfx::Pic::RO).width;  // the shot's box is its picture
 constexpr int kShotStep = 30;
 constexpr std::int32_t kShotParkX = -1000;  // a shot that hit goes here
 
-// Explosion states.
+// Explosion states. WANI (3) and ONO (4) share one frame counter,
+// BAKU_FRAME3, so there is no BAKU_FRAME4.
 enum : std::int16_t {
   BAKU_NONE = 0,
   BAKU_HOU = 1,

@@ -32,6 +32,12 @@ Game::Game(Outside& outside, gfx::SpriteSheet& sheet)
       out(outside),
       PIC(sheet) {}
 
+void drawMasked(Game& g, gfx::Pic mask, gfx::Pic sprite, int index, int x, int y) {
+  const gfx::PictureInfo& size = gfx::info(sprite);
+  const int maskIndex = gfx::info(mask).count == 1 ? 0 : index;
+  gfx::MaskedBlt(g.M[BACK], x, y, size.width, size.height, g.PIC(mask, maskIndex), g.PIC(sprite, index));
+}
+
 void Form_Load(Game& g) {
   GameState& v = g.v;
   v.NUPO_X = 200;

@@ -4,6 +4,21 @@
 // Every variable is signed 16-bit except the shot coordinates, which are
 // signed 32-bit. The record is plain data: the handlers of tick, player,
 // enemies, shots, damage and panel read and change it in place.
+//
+// The short names are the game's own, romanised Japanese:
+//   NUPO  the hero                 RO     a shot (a ring of 22 slots)
+//   HOU   the angry ball           ZIZI   the caped flier (joins at level 1)
+//   WANI  the crocodile (level 3)  ONO    the axe (level 4)
+//   KUMO  the cloud                SIMA   an island (slots 0 to 2 in play)
+//   BAKU  the explosion            SU     the strip of score digits
+//   BAR   the life gauge           GR     the background strip
+//   SUZI  scoring a point          KURAU  taking a hit; the tenth ends the game
+//   REN   the level timer          PIC    the sprite sheet
+//   TimerALL, Timer1  the frame timer and the game-over timer
+//   M(0), M(1), M(2)  the play field, the back buffer, the status panel
+// A name with a trailing M is a sprite's mask (NUPOM, ROM, ...). The
+// explosion has one frame counter per cause, BAKU_FRAME1, 2, 3 and 5: WANI
+// (state 3) and ONO (state 4) share BAKU_FRAME3, so there is no BAKU_FRAME4.
 #pragma once
 
 #include <array>
@@ -29,6 +44,9 @@ struct GameState {
   std::int16_t NUPO_Y = 0;
   std::int16_t KUMO_X = 0;
   std::int16_t KUMO_Y = 0;
+  // The background's row cursor. Only the tick uses it and it is 0 between
+  // ticks, but it is one of the main window's variables, kept with them in
+  // their declared order.
   std::int16_t STRIP_Y = 0;
   std::int16_t NUPO_FRAME = 0;
   std::int16_t RO_NEXT = 0;
@@ -102,6 +120,11 @@ struct Game {
   Outside& out;
   gfx::SpriteSheet& PIC;
 };
+
+// Draws picture `sprite`(index) through its mask `mask` into the back buffer
+// at (x, y), at the size the catalogue gives the sprite. A mask that is no
+// array (ROM) serves every index of its sprite.
+void drawMasked(Game& g, gfx::Pic mask, gfx::Pic sprite, int index, int x, int y);
 
 // Load handler of the main window: sets up a new game and reads the high
 // score.

@@ -9,11 +9,13 @@
 namespace game {
 
 void drawBackground(Game& g) {
+  // 42 strips of 10 rows cover the field's 417 rows; the last one is clipped.
+  constexpr int strips = 42;
   const gfx::Surface& strip = g.PIC(gfx::Pic::GR);
-  for (int k = 0; k < 42; ++k) {
+  for (int k = 0; k < strips; ++k) {
     gfx::BitBlt(g.M[BACK], 0, g.v.STRIP_Y, strip.ScaleWidth(), strip.ScaleHeight(), strip, 0, 0,
                 gfx::SRCCOPY);
-    g.v.STRIP_Y = std::int16_t(g.v.STRIP_Y + 10);
+    g.v.STRIP_Y = std::int16_t(g.v.STRIP_Y + gfx::info(gfx::Pic::GR).height);
   }
   g.v.STRIP_Y = 0;
 }

@@ -2,8 +2,6 @@
 
 namespace gfx {
 
-const PictureInfo& info(Pic id) { return kCatalogue[std::size_t(id)]; }
-
 std::string pictureFileName(Pic id, int index) {
   const PictureInfo& p = info(id);
   if (p.count == 1) return std::string(p.name) + ".png";

@@ -46,7 +46,25 @@ inline constexpr std::array<PictureInfo, 21> kCatalogue{{
 
 inline constexpr int kPictureCount = 51;
 
-const PictureInfo& info(Pic id);
+// A picture's name, count and size, for use in constant expressions too:
+// every size the game draws or tests with comes from here.
+constexpr const PictureInfo& info(Pic id) { return kCatalogue[std::size_t(id)]; }
+
+constexpr bool catalogueInEnumOrder() {
+  for (std::size_t i = 0; i < kCatalogue.size(); ++i)
+    if (kCatalogue[i].id != Pic(i)) return false;
+  return true;
+}
+static_assert(catalogueInEnumOrder(), "info() indexes the catalogue by Pic");
+
+// The score digits SU: ten cells side by side, digit d in the cell from
+// x = kDigitWidth * d, each a seven-segment figure. Bit s of
+// kDigitSegments[d] lights segment s: 0 top, 1 upper right, 2 lower right,
+// 3 bottom, 4 lower left, 5 upper left, 6 middle.
+inline constexpr int kDigitCells = 10;
+inline constexpr int kDigitWidth = info(Pic::SU).width / kDigitCells;
+inline constexpr std::array<unsigned char, kDigitCells> kDigitSegments{
+    0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
 // "KUMO.png" for a plain name, "NUPO_0.png" for an array element.
 std::string pictureFileName(Pic id, int index);

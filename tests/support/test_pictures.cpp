@@ -22,27 +22,25 @@ Surface rampPicture(int w, int h, Pixel from, Pixel to) {
   return s;
 }
 
-Surface gaugeFrame() {
-  Surface s(100, 16, kBlack);
+Surface gaugeFrame(const PictureInfo& pic) {
+  Surface s(pic.width, pic.height, kBlack);
   for (int y = 3; y <= 12; ++y)
     for (int x = 4; x <= 96; ++x) s.set(x, y, kWhite);
   return s;
 }
 
-// Seven-segment digits, one 18 x 22 cell each.
-Surface digitStrip() {
-  static constexpr unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
-                                                  0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-  Surface s(180, 22, kBlack);
+// Seven-segment digits in plain lines, one cell each.
+Surface digitStrip(const PictureInfo& pic) {
+  Surface s(pic.width, pic.height, kBlack);
   const Pixel lit = rgb(0, 255, 0);
-  for (int d = 0; d < 10; ++d) {
-    const int ox = 18 * d;
-    for (int x = 0; x < 18; ++x) s.set(ox + x, 0, rgb(128, 128, 128));
-    for (int y = 0; y < 22; ++y) s.set(ox, y, rgb(128, 128, 128));
+  for (int d = 0; d < kDigitCells; ++d) {
+    const int ox = kDigitWidth * d;
+    for (int x = 0; x < kDigitWidth; ++x) s.set(ox + x, 0, rgb(128, 128, 128));
+    for (int y = 0; y < pic.height; ++y) s.set(ox, y, rgb(128, 128, 128));
     s.set(ox, 0, rgb(160, 160, 128));
     auto hline = [&](int y) { for (int x = 5; x <= 13; ++x) s.set(ox + x, y, lit); };
     auto vline = [&](int x, int y0) { for (int y = y0; y < y0 + 8; ++y) s.set(ox + x, y, lit); };
-    const unsigned seg = kSegments[d];
+    const unsigned seg = kDigitSegments[std::size_t(d)];
     if (seg & 0x01) hline(3);
     if (seg & 0x02) vline(14, 4);
     if (seg & 0x04) vline(14, 12);
@@ -76,8 +74,8 @@ Surface standInPicture(const PictureInfo& pic, int index) {
     case Pic::GR: return rampPicture(pic.width, pic.height, rgb(62, 220, 160), rgb(2, 4, 253));
     case Pic::BAR:
       return index == 1 ? rampPicture(pic.width, pic.height, rgb(255, 0, 0), rgb(0, 0, 128))
-                        : gaugeFrame();
-    case Pic::SU: return digitStrip();
+                        : gaugeFrame(pic);
+    case Pic::SU: return digitStrip(pic);
     default: return Surface(pic.width, pic.height, standInColour(pic.id));
   }
 }

@@ -1,8 +1,7 @@
 // The regular pictures: the background strip, the score digits and the two
 // pictures of the life gauge. Drawn by code, since they are pure geometry.
-#include <array>
-
 #include "art.h"
+#include "gfx/sprite_sheet.h"
 
 namespace pictures {
 
@@ -29,13 +28,10 @@ Art ramp(int width, int height, Rgb from, Rgb to, int levels) {
   return a;
 }
 
-// Seven segments in an 18 x 22 cell: a top, b upper right, c lower right,
-// d bottom, e lower left, f upper left, g middle.
+// Seven segments in a cell of the strip, bit for bit as gfx::kDigitSegments
+// numbers them: a top, b upper right, c lower right, d bottom, e lower left,
+// f upper left, g middle.
 enum Segment { A, B, C, D, E, F, G };
-constexpr std::array<unsigned, 10> kDigits = {
-    0b0111111, 0b0000110, 0b1011011, 0b1001111, 0b1100110,
-    0b1101101, 0b1111101, 0b0000111, 0b1111111, 0b1101111,
-};
 
 constexpr Rgb kLit = rgb(0, 255, 0);
 constexpr Rgb kLitUpper = rgb(0, 192, 0);  // the edge that catches the light
@@ -66,14 +62,21 @@ void segment(Art& a, int ox, bool horizontal, int across, int from, int to) {
 
 }  // namespace
 
-Art gr() { return ramp(417, 10, kSeaGreen, kDeepBlue, 254); }
+Art gr() {
+  const gfx::PictureInfo& pic = gfx::info(gfx::Pic::GR);
+  return ramp(pic.width, pic.height, kSeaGreen, kDeepBlue, 254);
+}
 
-Art barStrip() { return ramp(100, 16, kGaugeRed, kGaugeNavy, 100); }
+Art barStrip() {
+  const gfx::PictureInfo& pic = gfx::info(gfx::Pic::BAR);
+  return ramp(pic.width, pic.height, kGaugeRed, kGaugeNavy, pic.width);
+}
 
 Art barFrame() {
-  Art a(100, 16);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 100; ++x) {
+  const gfx::PictureInfo& pic = gfx::info(gfx::Pic::BAR);
+  Art a(pic.width, pic.height);
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
       const bool inner = x >= 4 && x <= 96 && y >= 3 && y <= 12;
       a.set(x, y, inner ? kWhite : kBlack);
     }
@@ -81,15 +84,16 @@ Art barFrame() {
 }
 
 Art su() {
-  Art a(180, 22);
-  for (int y = 0; y < 22; ++y)
-    for (int x = 0; x < 180; ++x) a.set(x, y, kBlack);
-  for (int d = 0; d < 10; ++d) {
-    const int ox = 18 * d;
-    for (int x = 0; x < 18; ++x) a.set(ox + x, 0, kCellLine);
-    for (int y = 0; y < 22; ++y) a.set(ox, y, kCellLine);
+  const gfx::PictureInfo& pic = gfx::info(gfx::Pic::SU);
+  Art a(pic.width, pic.height);
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) a.set(x, y, kBlack);
+  for (int d = 0; d < gfx::kDigitCells; ++d) {
+    const int ox = gfx::kDigitWidth * d;
+    for (int x = 0; x < gfx::kDigitWidth; ++x) a.set(ox + x, 0, kCellLine);
+    for (int y = 0; y < pic.height; ++y) a.set(ox, y, kCellLine);
     a.set(ox, 0, kCellCorner);
-    const unsigned on = kDigits[std::size_t(d)];
+    const unsigned on = gfx::kDigitSegments[std::size_t(d)];
     // Centre lines: rows 3, 11 and 20; columns 3 and 15 (cell columns 2..16, rows 2..21).
     if (on & (1u << A)) segment(a, ox, true, 3, 5, 13);
     if (on & (1u << G)) segment(a, ox, true, 11, 5, 13);
