@@ -8,6 +8,7 @@
 namespace game {
 
 void KURAU(Game& g) {
+  if (g.over) return;
   GameState& v = g.v;
   v.DAMAGE = addSat16(v.DAMAGE, kDamagePerHit);
   if (v.DAMAGE < kDamageFatal) return;
@@ -35,9 +36,15 @@ void setFieldWidth(Game& g, int units) {
 }
 
 void Timer1_Timer(Game& g) {
+  if (g.over) return;
   setFieldWidth(g, g.fieldWidthUnits - kShrinkUnits);
   if (g.fieldWidthUnits > kShrinkEndUnits) return;
+  // The game is over for good. The frame timer may be on again (help or
+  // version closed during the shrink): switch it off too, so that no touch
+  // behind the result window can stop the game a second time.
+  g.over = true;
   g.out.setGameOverTimer(false);
+  g.out.setFrameTimer(false);
   setFieldWidth(g, 0);
   g.out.showResult();
 }

@@ -1,6 +1,7 @@
 // Damage to the hero and game over: the enemy-versus-hero tests of the tick,
 // KURAU (one hit, the tenth ends the game) and the game-over timer's handler
-// Timer1_Timer, which narrows the play field away and opens the result.
+// Timer1_Timer, which narrows the play field away and opens the result, once:
+// after that the game is over (Game::over) and none of these acts again.
 #pragma once
 
 #include "game/state.h"

@@ -116,6 +116,10 @@ struct Game {
   GameState v;
   std::array<gfx::Surface, 3> M;
   int fieldWidthUnits = kFieldOuter * kUnitsPerPixel;  // M(0).Width
+  // Set when the play field has narrowed away and the result window opens:
+  // from then on no tick, no hit and no game-over timer event does anything,
+  // even if the frame timer was switched on again during the shrink.
+  bool over = false;
   Random rnd;
   Outside& out;
   gfx::SpriteSheet& PIC;

@@ -21,6 +21,7 @@ void drawBackground(Game& g) {
 }
 
 void TimerALL_Timer(Game& g) {
+  if (g.over) return;      // the result window is up: the game has ended
   drawBackground(g);       // 1
   drawIslands(g);          // 2
   drawShots(g);            // 3

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "game/damage.h"
 #include "game/shots.h"
 #include "game/tick.h"
@@ -13,6 +16,30 @@ using test::clearField;
 
 const std::vector<std::string> kStopSteps = {"TimerALL off", "nothing.wav sync", "Timer1 on",
                                              "close all", "kurau.wav async"};
+
+// Runs the two 1 ms timers as the event loop delivers them: one event of each
+// that is on, the game-over timer first. `at` runs before each event.
+void runTimers(test::Fixture& f, int events, const std::function<void(int)>& at = {}) {
+  for (int e = 0; e < events; ++e) {
+    if (at) at(e);
+    if (f.out.gameOverTimer) Timer1_Timer(f.g);
+    if (f.out.frameTimer) TimerALL_Timer(f.g);
+  }
+}
+
+// Ends a game: DAMAGE 90 and a HOU that touches the hero in the next tick.
+void gameOverTick(test::Fixture& f) {
+  clearField(f.g.v);
+  f.g.v.DAMAGE = 90;
+  f.g.v.HOU_X = 200;
+  f.g.v.HOU_Y = 330;
+  TimerALL_Timer(f.g);
+  ASSERT_TRUE(f.out.gameOverTimer);
+}
+
+long count(const std::vector<std::string>& calls, const std::string& call) {
+  return std::count(calls.begin(), calls.end(), call);
+}
 
 }  // namespace
 
@@ -100,7 +127,7 @@ TEST(GameOver, DamageNinetyAndATouchRunsTheWholeSequence) {
   }
   EXPECT_EQ(f.g.fieldWidthUnits, 315);  // 21 pixels after 40 events
   Timer1_Timer(f.g);
-  expected.insert(expected.end(), {"width 165", "Timer1 off", "width 0", "result"});
+  expected.insert(expected.end(), {"width 165", "Timer1 off", "TimerALL off", "width 0", "result"});
   EXPECT_EQ(f.out.take(), expected);
   EXPECT_EQ(f.g.M[FIELD].ScaleWidth(), 0);
 }
@@ -119,6 +146,63 @@ TEST(GameOver, TwoTouchesInTheLastTickGive110AndStopTwice) {
   std::vector<std::string> twice = kStopSteps;
   twice.insert(twice.end(), kStopSteps.begin(), kStopSteps.end());
   EXPECT_EQ(f.out.take(), twice);
+}
+
+TEST(GameOver, HelpDuringTheShrinkStillEndsTheGameOnce) {
+  test::Fixture f;
+  gameOverTick(f);
+  f.g.v.HOU_Y = -250;  // the next HOU reaches the hero 56 ticks later, after the shrink
+  int results = 0;
+  f.out.onShowResult = [&] {
+    ++results;
+    f.out.calls.clear();
+  };
+  runTimers(f, 400, [&](int e) {
+    if (e == 5) f.out.setFrameTimer(true);  // the help window's button
+  });
+  EXPECT_EQ(results, 1);
+  EXPECT_EQ(f.g.v.DAMAGE, 100);
+  EXPECT_TRUE(f.g.over);
+  EXPECT_FALSE(f.out.frameTimer);
+  EXPECT_FALSE(f.out.gameOverTimer);
+  EXPECT_EQ(f.out.calls, std::vector<std::string>{}) << "nothing happens behind the result";
+}
+
+TEST(GameOver, OnceOverNoHandlerOfTheGameActs) {
+  test::Fixture f;
+  gameOverTick(f);
+  runTimers(f, 41);
+  ASSERT_TRUE(f.g.over);
+  f.out.calls.clear();
+  f.g.v.HOU_Y = 330;  // touching the hero after a step
+  const GameState before = f.g.v;
+  const gfx::Surface field = f.g.M[FIELD];
+  f.out.setFrameTimer(true);  // the version window's button, had it been open
+  f.out.setGameOverTimer(true);
+  f.out.calls.clear();
+  TimerALL_Timer(f.g);
+  Timer1_Timer(f.g);
+  KURAU(f.g);
+  EXPECT_EQ(f.out.calls, std::vector<std::string>{});
+  EXPECT_EQ(f.g.v, before);
+  EXPECT_EQ(f.g.M[FIELD], field);
+  EXPECT_EQ(f.g.fieldWidthUnits, 0);
+}
+
+// The field narrows away while the help window is still open (the game-over
+// timer runs on inside it); closing help afterwards starts nothing again.
+TEST(GameOver, TheResultOpeningBehindTheHelpWindowEndsTheGameToo) {
+  test::Fixture f;
+  gameOverTick(f);
+  f.out.calls.clear();
+  for (int e = 0; e < 41; ++e) Timer1_Timer(f.g);  // inside the help window
+  EXPECT_EQ(count(f.out.calls, "result"), 1);
+  f.out.setFrameTimer(true);  // help's button
+  f.out.calls.clear();
+  f.g.v.HOU_Y = 330;
+  runTimers(f, 100);
+  EXPECT_EQ(f.out.calls, std::vector<std::string>{});
+  EXPECT_EQ(f.g.v.DAMAGE, 100);
 }
 
 TEST(GameOver, ResumedTicksDuringTheShrinkStopAgainAtTheNextTouch) {

@@ -2,7 +2,9 @@
 // timer, checking after every tick that each value stays in its range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <random>
 
 #include "game/damage.h"
@@ -60,22 +62,33 @@ bool inRanges(const GameState& v, long long tick) {
 }  // namespace
 
 TEST(Soak, RandomPlayKeepsEveryValueInItsRange) {
-  test::Fixture f;
+  // One game per run of the program: when a game is over, the next one
+  // starts as a new run would.
+  auto f = std::make_unique<test::Fixture>();
   std::mt19937_64 rng(std::uint64_t(fromEnvironment("NUPORO_SOAK_SEED", 20261218)));
   const std::int16_t keys[] = {37, 38, 39, 40, 90, 90, 90, 16, 65};
   const long long total = fromEnvironment("NUPORO_SOAK_TICKS", 2'000'000);
+  int games = 1, bestScore = 0, mostDamage = 0;
   for (long long tick = 0; tick < total; ++tick) {
     const unsigned roll = unsigned(rng() % 64);
-    if (roll < 6) Form_KeyDown(f.g, keys[rng() % 9], std::int16_t(rng() % 8));
-    else if (roll < 8) Form_KeyUp(f.g, keys[rng() % 9], 0);
+    if (roll < 6) Form_KeyDown(f->g, keys[rng() % 9], std::int16_t(rng() % 8));
+    else if (roll < 8) Form_KeyUp(f->g, keys[rng() % 9], 0);
     // Level timer every 7 s of ticks; the game-over timer when it is on. The
-    // frame tick goes on regardless, as if the help window resumed it.
-    if (tick % 448 == 447) REN_Timer(f.g);
-    if (f.out.gameOverTimer) Timer1_Timer(f.g);
-    TimerALL_Timer(f.g);
-    if (tick % 4096 == 0) f.out.calls.clear();
-    if (!inRanges(f.g.v, tick)) return;
+    // frame tick goes on during the shrink, as if the help window resumed it.
+    if (tick % 448 == 447) REN_Timer(f->g);
+    if (f->out.gameOverTimer) Timer1_Timer(f->g);
+    TimerALL_Timer(f->g);
+    if (tick % 4096 == 0) f->out.calls.clear();
+    if (!inRanges(f->g.v, tick)) return;
+    if (f->g.over) {
+      bestScore = std::max(bestScore, int(SCORE));
+      mostDamage = std::max(mostDamage, int(f->g.v.DAMAGE));
+      f = std::make_unique<test::Fixture>();
+      ++games;
+    }
   }
-  EXPECT_GT(SCORE, 0);
-  EXPECT_GT(f.g.v.DAMAGE, 100);
+  bestScore = std::max(bestScore, int(SCORE));
+  EXPECT_GT(games, 1);
+  EXPECT_GT(bestScore, 0);
+  EXPECT_GT(mostDamage, 100);  // touches during the shrink
 }

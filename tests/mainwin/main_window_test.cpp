@@ -2,6 +2,7 @@
 // preview, the frame on screen, pausing, and the game-over sequence as the
 // outside sees it.
 #include <QDialog>
+#include <algorithm>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
@@ -260,6 +261,42 @@ class MainWindowTest : public QObject {
     QCOMPARE(field->width(), 0);
     QCOMPARE(h.calls, std::vector<std::string>{"result"});
     QVERIFY(timerOffAtResult);
+  }
+
+  // Help opened and closed during the shrink turns the frame timer on again,
+  // and the field narrows away before an enemy touches the hero: the result
+  // window opens once, and behind it no tick runs, so a later touch neither
+  // costs life nor plays nothing.wav again. The timers are run by hand, one
+  // event each while it is on, as the event loop would deliver them.
+  void helpDuringTheShrinkEndsTheGameOnce() {
+    Harness h;
+    game::GameState& v = h.v();
+    v.DAMAGE = 90;
+    v.HOU_X = 200;
+    v.HOU_Y = 330;
+    h.w->setFrameTimerEnabled(true);
+    h.w->TimerALL_Timer();  // the game-over tick
+    v.HOU_Y = -250;         // the next HOU reaches the hero some 56 ticks later
+    h.onHelp = [&](QWidget*) { h.w->setFrameTimerEnabled(true); };  // its button
+    int results = 0;
+    std::int16_t hou = 0;
+    h.onResult = [&](QWidget*) {
+      ++results;
+      hou = v.HOU_Y;
+    };
+    for (int event = 0; event < 400; ++event) {
+      if (event == 5) h.w->Help_Click();
+      if (h.w->gameOverTimerEnabled()) h.w->Timer1_Timer();
+      if (h.w->frameTimerEnabled()) h.w->TimerALL_Timer();
+    }
+    const std::string nothing = "sound " + ui::programDir().toStdString() + "/nothing.wav 2";
+    QCOMPARE(results, 1);
+    QCOMPARE(std::count(h.calls.begin(), h.calls.end(), nothing), 1);
+    QCOMPARE(v.DAMAGE, std::int16_t(100));
+    QCOMPARE(v.HOU_Y, hou);  // nothing moved once the result was up
+    QVERIFY(!h.w->frameTimerEnabled());
+    QVERIFY(!h.w->gameOverTimerEnabled());
+    QCOMPARE(h.w->playField()->width(), 0);
   }
 
   // The game-over timer runs on its own: 41 events, then the result.
