@@ -8,6 +8,11 @@ std::int16_t SCORE = 0;
 std::int16_t HISCORE = 0;
 
 double Random::next() {
+  if (!dealt_.empty()) {
+    const double r = dealt_.front();
+    dealt_.pop_front();
+    return r;
+  }
   state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
   // The top 24 bits: uniform steps of 2^-24 in [0, 1).
   return double(state_ >> 40) / double(1ULL << 24);

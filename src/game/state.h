@@ -23,6 +23,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <limits>
 
 #include "game/outside.h"
@@ -87,6 +89,8 @@ struct GameState {
 class Random {
  public:
   static constexpr std::uint64_t kStartState = 0x4E55504F524F0001ULL;
+  // The largest value next() gives, 1 - 2^-24; the smallest is 0.
+  static constexpr double kLargest = double((1u << 24) - 1) / double(1u << 24);
 
   double next();
   // floor(r x a + b)
@@ -94,8 +98,13 @@ class Random {
   void reseed(std::uint64_t seed);
   std::uint64_t state() const { return state_; }
 
+  // For tests: the next draws take these values of r, in order; then the
+  // generator goes on from where it stood. A reseed keeps them.
+  void deal(std::initializer_list<double> r) { dealt_.insert(dealt_.end(), r); }
+
  private:
   std::uint64_t state_ = kStartState;
+  std::deque<double> dealt_;
 };
 
 // The three surfaces of the main window.

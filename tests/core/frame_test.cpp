@@ -12,20 +12,8 @@ using gfx::rgb;
 
 namespace {
 
-// A fixture whose background is one solid colour and whose scenery is out of
-// the way, so each test sees only what it places.
-struct FrameFixture : test::Fixture {
-  explicit FrameFixture(Pixel background = rgb(200, 30, 10)) {
-    pictures.overrides[{gfx::Pic::GR, 0}] = gfx::Surface(417, 10, background);
-    GameState& v = g.v;
-    v.KUMO_X = -1000;
-    for (int i = 0; i < 3; ++i) v.SIMA_Y[i] = -1000;
-    v.NUPO_Y = 1000;  // keeps the hero out of the picture (no key snaps it back)
-  }
-  Pixel at(int x, int y) const { return g.M[FIELD].at(x, y); }
-};
-
-Pixel tint(Pixel p) { return p | rgb(128, 0, 128); }
+using test::FrameFixture;
+using test::tint;
 
 using test::numbered;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/enemies.h"
 #include "game/tick.h"
 #include "recorder.h"
@@ -144,6 +146,81 @@ TEST(LevelTimer, RaisesTheLevelAndStopsAtItsLimit) {
   REN_Timer(f.g);
   EXPECT_EQ(f.g.v.LEVEL, 32767);
 }
+
+struct RespawnCase {
+  const char* name;
+  std::function<void(GameState&)> place;  // due to respawn in the next tick
+  double r;
+  std::int16_t GameState::*x;
+  std::int16_t GameState::*y;
+  std::int16_t x1, y1;  // after the respawn
+};
+
+class RespawnRange : public ::testing::TestWithParam<RespawnCase> {};
+
+// The smallest and the largest draw of the random source give the ends of
+// each respawn range: floor(r x a + b) for r = 0 and r just below 1.
+TEST_P(RespawnRange, TheExtremeDrawsGiveTheEndsOfTheRange) {
+  const RespawnCase& c = GetParam();
+  test::Fixture f;
+  c.place(f.g.v);
+  f.g.rnd.deal({c.r});
+  ticks(f.g, 1);
+  EXPECT_EQ(f.g.v.*c.x, c.x1) << c.name;
+  EXPECT_EQ(f.g.v.*c.y, c.y1) << c.name;
+}
+
+constexpr double kTop = Random::kLargest;
+
+INSTANTIATE_TEST_SUITE_P(
+    All, RespawnRange,
+    ::testing::Values(
+        RespawnCase{"hou_low", [](GameState& v) { v.HOU_Y = 410; }, 0.0, &GameState::HOU_X, &GameState::HOU_Y, 1, -100},
+        RespawnCase{"hou_high", [](GameState& v) { v.HOU_Y = 410; }, kTop, &GameState::HOU_X, &GameState::HOU_Y, 370, -100},
+        RespawnCase{"zizi_low", [](GameState& v) { v.LEVEL = 1, v.ZIZI_Y = 405; }, 0.0, &GameState::ZIZI_X, &GameState::ZIZI_Y, -300, -100},
+        RespawnCase{"zizi_high", [](GameState& v) { v.LEVEL = 1, v.ZIZI_Y = 405; }, kTop, &GameState::ZIZI_X, &GameState::ZIZI_Y, -201, -100},
+        RespawnCase{"wani_low", [](GameState& v) { v.LEVEL = 3, v.WANI_Y = 490; }, 0.0, &GameState::WANI_X, &GameState::WANI_Y, 300, -200},
+        RespawnCase{"wani_high", [](GameState& v) { v.LEVEL = 3, v.WANI_Y = 490; }, kTop, &GameState::WANI_X, &GameState::WANI_Y, 799, -200},
+        RespawnCase{"ono_low", [](GameState& v) { v.LEVEL = 4, v.ONO_Y = 410; }, 0.0, &GameState::ONO_X, &GameState::ONO_Y, 1, -100},
+        RespawnCase{"ono_high", [](GameState& v) { v.LEVEL = 4, v.ONO_Y = 410; }, kTop, &GameState::ONO_X, &GameState::ONO_Y, 350, -100},
+        RespawnCase{"cloud_low", [](GameState& v) { v.KUMO_Y = 415; }, 0.0, &GameState::KUMO_X, &GameState::KUMO_Y, -80, -100},
+        RespawnCase{"cloud_high", [](GameState& v) { v.KUMO_Y = 415; }, kTop, &GameState::KUMO_X, &GameState::KUMO_Y, 336, -100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BoundCase {
+  const char* name;
+  std::function<void(GameState&)> place;
+  std::int16_t GameState::*y;
+  std::int16_t y1;  // after one tick
+};
+
+class RespawnBound : public ::testing::TestWithParam<BoundCase> {};
+
+// The last place on each path before the respawn, and the respawn: each
+// object's own bound (the field's height 417 for HOU and ZIZI, 420 for the
+// cloud, 430 for ONO, 500 for WANI), met or passed after the step.
+TEST_P(RespawnBound, StaysBeforeItsBoundAndRespawnsOnIt) {
+  const BoundCase& c = GetParam();
+  test::Fixture f;
+  c.place(f.g.v);
+  ticks(f.g, 1);
+  EXPECT_EQ(f.g.v.*c.y, c.y1) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, RespawnBound,
+    ::testing::Values(
+        BoundCase{"hou_on", [](GameState& v) { v.HOU_Y = 407; }, &GameState::HOU_Y, -100},
+        BoundCase{"hou_short", [](GameState& v) { v.HOU_Y = 406; }, &GameState::HOU_Y, 416},
+        BoundCase{"zizi_short", [](GameState& v) { v.LEVEL = 1, v.ZIZI_Y = 401; }, &GameState::ZIZI_Y, 416},
+        BoundCase{"zizi_on", [](GameState& v) { v.LEVEL = 1, v.ZIZI_Y = 402; }, &GameState::ZIZI_Y, -100},
+        BoundCase{"cloud_short", [](GameState& v) { v.KUMO_Y = 414; }, &GameState::KUMO_Y, 419},
+        BoundCase{"cloud_on", [](GameState& v) { v.KUMO_Y = 415; }, &GameState::KUMO_Y, -100},
+        BoundCase{"ono_short", [](GameState& v) { v.LEVEL = 4, v.ONO_Y = 409; }, &GameState::ONO_Y, 429},
+        BoundCase{"ono_on", [](GameState& v) { v.LEVEL = 4, v.ONO_Y = 410; }, &GameState::ONO_Y, -100},
+        BoundCase{"wani_short", [](GameState& v) { v.LEVEL = 3, v.WANI_Y = 489; }, &GameState::WANI_Y, 499},
+        BoundCase{"wani_on", [](GameState& v) { v.LEVEL = 3, v.WANI_Y = 490; }, &GameState::WANI_Y, -200}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RespawnDraws, ComeInTheOrderHouZiziWaniOnoThenCloud) {
   // Two games in step: all four enemies and the cloud respawn in one tick.

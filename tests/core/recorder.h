@@ -101,4 +101,20 @@ struct Fixture {
   }
 };
 
+// A fixture whose background is one solid colour and whose scenery is out of
+// the way, so each test sees only what it places.
+struct FrameFixture : Fixture {
+  explicit FrameFixture(gfx::Pixel background = gfx::rgb(200, 30, 10)) {
+    pictures.overrides[{gfx::Pic::GR, 0}] = gfx::Surface(417, 10, background);
+    game::GameState& v = g.v;
+    v.KUMO_X = -1000;
+    for (int i = 0; i < 3; ++i) v.SIMA_Y[i] = -1000;
+    v.NUPO_Y = 1000;  // keeps the hero out of the picture (no key snaps it back)
+  }
+  gfx::Pixel at(int x, int y) const { return g.M[game::FIELD].at(x, y); }
+};
+
+// A colour as the status band's purple tints it in the top 32 rows.
+inline gfx::Pixel tint(gfx::Pixel p) { return p | gfx::rgb(128, 0, 128); }
+
 }  // namespace test

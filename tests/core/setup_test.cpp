@@ -50,6 +50,25 @@ TEST(Setup, ReadsTheHighScoreLastAndDoesNotReseed) {
   EXPECT_FALSE(sheet.loaded());
 }
 
+// ZIZI's x is drawn first, then WANI's: the extreme draws of the source give
+// the ends of their ranges, -100 to -1 and 300 to 799.
+TEST(Setup, DrawsZiziThenWaniFromTheEndsOfTheirRanges) {
+  struct Case {
+    double first, second;
+    std::int16_t zizi, wani;
+  };
+  for (const Case& c : {Case{0.0, Random::kLargest, -100, 799}, Case{Random::kLargest, 0.0, -1, 300}}) {
+    test::Recorder out;
+    test::TestPictures pictures;
+    gfx::SpriteSheet sheet(pictures.loader());
+    Game g(out, sheet);
+    g.rnd.deal({c.first, c.second});
+    Form_Load(g);
+    EXPECT_EQ(g.v.ZIZI_X, c.zizi);
+    EXPECT_EQ(g.v.WANI_X, c.wani);
+  }
+}
+
 TEST(Setup, TwoRunsDealTheSameRandomPlaces) {
   test::Fixture a, b;
   EXPECT_EQ(a.g.v.ZIZI_X, b.g.v.ZIZI_X);
@@ -74,7 +93,7 @@ TEST(RandomSource, DrawsStayInTheirRanges) {
   for (int i = 0; i < 100000; ++i) {
     const double x = r.next();
     ASSERT_GE(x, 0.0);
-    ASSERT_LT(x, 1.0);
+    ASSERT_LE(x, Random::kLargest);
   }
   struct Range { double a, b; int lo, hi; };
   for (const Range& c : {Range{100, -100, -100, -1}, Range{500, 300, 300, 799},
@@ -88,6 +107,14 @@ TEST(RandomSource, DrawsStayInTheirRanges) {
     EXPECT_EQ(lo, c.lo);
     EXPECT_EQ(hi, c.hi);
   }
+}
+
+TEST(RandomSource, DealtValuesComeFirstAndLeaveTheSequenceAlone) {
+  Random dealt, plain;
+  dealt.deal({0.25, Random::kLargest});
+  EXPECT_EQ(dealt.next(), 0.25);
+  EXPECT_EQ(dealt.draw(370, 1), 370);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(dealt.next(), plain.next());
 }
 
 TEST(RandomSource, ReseedChangesTheSequence) {

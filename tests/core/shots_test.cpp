@@ -104,7 +104,7 @@ TEST(Shots, AShotMeetingOnlyAfterItsStepHitsInThisTick) {
 
 TEST(Shots, AParkedShotRisesForEverAndNeverScoresAgain) {
   test::Fixture f;
-  f.g.v.RO_X[0] = kShotParkX;
+  f.g.v.RO_X[0] = -1000;  // where a shot that hit is parked
   f.g.v.RO_Y[0] = 200;
   for (int i = 0; i < 100; ++i) shotStep(f.g);
   EXPECT_EQ(f.g.v.RO_Y[0], 200 - 3000);
@@ -121,7 +121,7 @@ TEST(Shots, AWaitingZiziCanBeShotOutsideTheField) {
   f.g.v.RO_Y[0] = -1000 + 30;
   for (int i = 0; i < 3; ++i) TimerALL_Timer(f.g);
   EXPECT_EQ(SCORE, 1);
-  EXPECT_EQ(f.g.v.ZIZI_X, kZiziParkX);
+  EXPECT_EQ(f.g.v.ZIZI_X, 800);
   EXPECT_EQ(f.g.v.BAKU_STATE, BAKU_NONE);
 }
 
@@ -141,7 +141,7 @@ TEST(Explosion, FramesInTicksTThenT1ThenT2AndTheEnemyIsParked) {
   EXPECT_EQ(f.fieldAt(220, 259), kFrameColour[2]);
   EXPECT_EQ(f.g.v.BAKU_STATE, BAKU_NONE);
   EXPECT_EQ(f.g.v.BAKU_FRAME1, 0);
-  EXPECT_EQ(f.g.v.HOU_X, kHouParkX);
+  EXPECT_EQ(f.g.v.HOU_X, -100);
   EXPECT_EQ(f.g.v.HOU_Y, 220);
   TimerALL_Timer(f.g);
   EXPECT_NE(f.fieldAt(220, 259), kFrameColour[2]);
@@ -167,7 +167,7 @@ TEST(Explosion, WaniAndOnoShareOneCounter) {
   TimerALL_Timer(f.g);
   EXPECT_EQ(f.fieldAt(310, 210), kFrameColour[2]);
   EXPECT_EQ(f.g.v.BAKU_STATE, BAKU_NONE);
-  EXPECT_EQ(f.g.v.ONO_X, kOnoParkX);
+  EXPECT_EQ(f.g.v.ONO_X, 3200);
   EXPECT_EQ(f.g.v.WANI_X, 100);  // abandoned: stays in play
 }
 
@@ -183,6 +183,55 @@ TEST(Explosion, AHitWhileAnotherRunsReplacesItAndLeavesItsCounter) {
   EXPECT_EQ(f.g.v.BAKU_STATE, BAKU_HOU);
   EXPECT_EQ(f.g.v.BAKU_FRAME2, 1);
   EXPECT_EQ(f.g.v.BAKU_FRAME1, 1);
+}
+
+struct ParkCase {
+  const char* name;
+  std::int16_t state;
+  std::int16_t GameState::*x;
+  std::int16_t GameState::*y;
+  std::int16_t GameState::*frame;
+  std::int16_t parkedX;
+};
+
+class ParkedAtTheEnd : public ::testing::TestWithParam<ParkCase> {};
+
+// The tick that shows frame 2 ends the effect and parks the enemy sideways,
+// each kind at its own x; its y is left to its path.
+TEST_P(ParkedAtTheEnd, EachKindGoesToItsOwnPlace) {
+  const ParkCase& c = GetParam();
+  ExplosionFixture f;  // level 0: the gated kinds wait, HOU steps 10
+  f.g.v.*c.x = 150;
+  f.g.v.*c.y = 100;
+  f.g.v.BAKU_STATE = c.state;
+  f.g.v.*c.frame = 2;
+  TimerALL_Timer(f.g);
+  EXPECT_EQ(f.g.v.BAKU_STATE, BAKU_NONE) << c.name;
+  EXPECT_EQ(f.g.v.*c.frame, 0) << c.name;
+  EXPECT_EQ(f.g.v.*c.x, c.parkedX) << c.name;
+  EXPECT_EQ(f.g.v.*c.y, c.state == BAKU_HOU ? 110 : 100) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ParkedAtTheEnd,
+    ::testing::Values(
+        ParkCase{"hou", 1, &GameState::HOU_X, &GameState::HOU_Y, &GameState::BAKU_FRAME1, -100},
+        ParkCase{"zizi", 2, &GameState::ZIZI_X, &GameState::ZIZI_Y, &GameState::BAKU_FRAME2, 800},
+        ParkCase{"wani", 3, &GameState::WANI_X, &GameState::WANI_Y, &GameState::BAKU_FRAME3, 1600},
+        ParkCase{"ono", 4, &GameState::ONO_X, &GameState::ONO_Y, &GameState::BAKU_FRAME3, 3200}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Explosion, TheHerosEndsWithoutMovingAnything) {
+  ExplosionFixture f;
+  f.g.v.BAKU_STATE = BAKU_NUPO;
+  f.g.v.BAKU_FRAME5 = 2;
+  GameState expected = f.g.v;
+  TimerALL_Timer(f.g);
+  EXPECT_EQ(f.g.v.BAKU_STATE, BAKU_NONE);
+  EXPECT_EQ(f.g.v.BAKU_FRAME5, 0);
+  EXPECT_EQ(f.g.v.NUPO_X, expected.NUPO_X);
+  EXPECT_EQ(f.g.v.NUPO_Y, expected.NUPO_Y);
+  EXPECT_EQ(f.g.v.HOU_X, expected.HOU_X);
 }
 
 struct SuziCase {
