@@ -12,6 +12,7 @@ PACKAGES="
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils desktop-file-utils openbox
   appstream man-db
+  python3
 "
 
 missing=""

@@ -57,6 +57,19 @@ TEST_P(Gauge, ShowsTheStripFromColumnDamage) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, Gauge, ::testing::Values(0, 50, 90, 100, 110));
 
+// The status display comes after the touch test: the frame of the tick with
+// a touch already shows the shorter gauge, columns 90 to 96 showing the band.
+TEST(Gauge, ShowsTheTouchOfTheSameTick) {
+  FrameFixture f;
+  f.g.v.NUPO_Y = 350;
+  f.g.v.HOU_X = 200;
+  f.g.v.HOU_Y = 330;  // touches the hero after its step
+  TimerALL_Timer(f.g);
+  ASSERT_EQ(f.g.v.DAMAGE, 10);
+  EXPECT_EQ(f.at(310 + 92, 8 + 6), tint(rgb(200, 30, 10)));
+  EXPECT_EQ(f.at(310 + 88, 8 + 6), test::standInPicture(gfx::info(gfx::Pic::BAR), 1).at(98, 6));
+}
+
 TEST(Digits, ThreeCellsShowTheOffsetsAndAThousandBlanksTheHundreds) {
   FrameFixture f;
   f.g.v.SU_HUNDREDS = 180;

@@ -289,6 +289,38 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GameState& v) { v.LEVEL = 1, v.ZIZI_X = 200, v.ZIZI_Y = 295; }, 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ShotScene {
+  const char* name;
+  std::function<void(GameState&)> place;  // an enemy that reaches the shot only by its step
+};
+
+class ShotsAfterTheEnemiesMove : public ::testing::TestWithParam<ShotScene> {};
+
+// A shot at (110, y) rises 30 and is tested against each enemy where that
+// enemy's step has just taken it; at its place before the step it would miss.
+TEST_P(ShotsAfterTheEnemiesMove, TheShotTestSeesTheMovedEnemies) {
+  const ShotScene& c = GetParam();
+  test::Fixture f;
+  clearField(f.g.v);
+  c.place(f.g.v);
+  TimerALL_Timer(f.g);
+  EXPECT_EQ(SCORE, 1) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ShotsAfterTheEnemiesMove,
+    ::testing::Values(
+        ShotScene{"zizi", [](GameState& v) {  // to (115, 95); the shot is tested at y = 145
+                    v.LEVEL = 1, v.ZIZI_X = 100, v.ZIZI_Y = 80, v.RO_X[0] = 110, v.RO_Y[0] = 175;
+                  }},
+        ShotScene{"wani", [](GameState& v) {  // to (90, 90); tested at 160
+                    v.LEVEL = 3, v.WANI_X = 100, v.WANI_Y = 80, v.RO_X[0] = 110, v.RO_Y[0] = 190;
+                  }},
+        ShotScene{"ono", [](GameState& v) {  // to (100, 100); tested at 150
+                    v.LEVEL = 4, v.ONO_X = 100, v.ONO_Y = 80, v.RO_X[0] = 110, v.RO_Y[0] = 180;
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Shots are taken in slot order, so the kind hit by the higher slot decides
 // which explosion runs: slot 0 and slot 1 hit HOU and WANI in one tick.
 TEST(ShotOrder, TheHitOfTheLastSlotDecidesTheExplosion) {
