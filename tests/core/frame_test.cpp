@@ -27,6 +27,8 @@ TEST_P(BandTint, TopBandIsOredWithPurpleAndRowsBelowAreUntouched) {
   TimerALL_Timer(f.g);
   EXPECT_EQ(f.at(100, 0), after);
   EXPECT_EQ(f.at(200, 31), after);
+  EXPECT_EQ(f.at(416, 0), after);  // the band's last column
+  EXPECT_EQ(f.at(60, 31), after);
   EXPECT_EQ(f.at(200, 32), before);
   EXPECT_EQ(f.at(416, 416), before);
 }
@@ -82,6 +84,23 @@ TEST(Digits, ThreeCellsShowTheOffsetsAndAThousandBlanksTheHundreds) {
       ASSERT_EQ(f.at(x, y), tint(rgb(200, 30, 10)));
       ASSERT_EQ(f.at(18 + x, y), su.at(72 + x, y));
       ASSERT_EQ(f.at(36 + x, y), su.at(162 + x, y));
+    }
+}
+
+// Each cell holds exactly its glyph, rows 0 to 21, with the band below it.
+TEST(Digits, EachCellShowsItsWholeGlyph) {
+  FrameFixture f;
+  f.g.v.SU_HUNDREDS = 18 * 2;
+  f.g.v.SU_TENS = 18 * 7;
+  f.g.v.SU_ONES = 18 * 5;
+  TimerALL_Timer(f.g);
+  const gfx::Surface& su = f.sheet(gfx::Pic::SU);
+  const int offsets[3] = {36, 126, 90};
+  for (int cell = 0; cell < 3; ++cell)
+    for (int x = 0; x < 18; ++x) {
+      for (int y = 0; y < 22; ++y)
+        ASSERT_EQ(f.at(18 * cell + x, y), su.at(offsets[cell] + x, y)) << "cell " << cell;
+      ASSERT_EQ(f.at(18 * cell + x, 22), tint(rgb(200, 30, 10))) << "cell " << cell;
     }
 }
 

@@ -96,6 +96,31 @@ TEST(Wani, AlternatesFramesAndShowsFrame0AfterARespawn) {
   EXPECT_LE(f.g.v.WANI_X, 799);
 }
 
+struct GateCase {
+  std::int16_t level;
+  bool zizi, wani, ono;  // which of them take their step
+};
+
+class Gates : public ::testing::TestWithParam<GateCase> {};
+
+// ZIZI joins at level 1, WANI at 3, ONO at 4; below its level each waits.
+TEST_P(Gates, OpenAtTheirLevels) {
+  const GateCase& c = GetParam();
+  test::Fixture f;
+  GameState& v = f.g.v;
+  v.LEVEL = c.level;
+  v.ZIZI_Y = v.WANI_Y = v.ONO_Y = 100;
+  ticks(f.g, 1);
+  EXPECT_EQ(v.ZIZI_Y, c.zizi ? 115 : 100) << "level " << c.level;
+  EXPECT_EQ(v.WANI_Y, c.wani ? 110 : 100) << "level " << c.level;
+  EXPECT_EQ(v.ONO_Y, c.ono ? 120 : 100) << "level " << c.level;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Gates,
+                         ::testing::Values(GateCase{0, false, false, false}, GateCase{1, true, false, false},
+                                           GateCase{2, true, false, false}, GateCase{3, true, true, false},
+                                           GateCase{4, true, true, true}, GateCase{9, true, true, true}));
+
 TEST(GatedEnemies, WaitWhereTheyAreUntilTheirLevel) {
   test::Fixture f;
   const GameState before = f.g.v;
@@ -127,6 +152,14 @@ TEST_P(Islands, StepDownAndWrapOnlyPastTheFieldHeight) {
 INSTANTIATE_TEST_SUITE_P(All, Islands,
                          ::testing::Values(IslandCase{415, 416}, IslandCase{416, 417},
                                            IslandCase{417, -120}, IslandCase{-121, -120}));
+
+TEST(Islands, SlotsZeroToTwoStepEveryTickAndSlot3Stays) {
+  test::Fixture f;
+  f.g.v.SIMA_Y = {10, 20, 30, 0};
+  ticks(f.g, 1);
+  EXPECT_EQ(f.g.v.SIMA_Y, (std::array<std::int16_t, 4>{11, 21, 31, 0}));
+  EXPECT_EQ(f.g.v.SIMA_X, (std::array<std::int16_t, 4>{300, 120, 0, 0}));
+}
 
 TEST(Islands, RepeatTheirPathEvery538TicksAndSlot3NeverMoves) {
   test::Fixture f;

@@ -156,8 +156,14 @@ TEST_P(DrawnBeforeItsStep, ShowsWhereItStoodAtItsSize) {
 INSTANTIATE_TEST_SUITE_P(
     All, DrawnBeforeItsStep,
     ::testing::Values(
-        PlaceCase{"island", Pic::SIMA, [](GameState& v) { v.SIMA_X[1] = 120, v.SIMA_Y[1] = 200; },
+        PlaceCase{"island_0", Pic::SIMA, [](GameState& v) { v.SIMA_Y[0] = 150; },
+                  {300, 150, 100, 120}},
+        PlaceCase{"island_1", Pic::SIMA, [](GameState& v) { v.SIMA_Y[1] = 200; },
                   {120, 200, 100, 120}},
+        PlaceCase{"island_2", Pic::SIMA, [](GameState& v) { v.SIMA_Y[2] = 100; },
+                  {0, 100, 100, 120}},
+        PlaceCase{"island_slot_3_is_never_drawn", Pic::SIMA,
+                  [](GameState& v) { v.SIMA_X[3] = 150, v.SIMA_Y[3] = 150; }, {0, 0, 0, 0}},
         PlaceCase{"cloud", Pic::KUMO, [](GameState& v) { v.KUMO_X = 100, v.KUMO_Y = 150; },
                   {100, 150, 80, 50}},
         PlaceCase{"hou", Pic::HOU, [](GameState& v) { v.HOU_X = 150, v.HOU_Y = 120; },
@@ -223,6 +229,9 @@ TEST_P(ExplosionPlace, ShowsAtItsCauseAfterTheMoves) {
   const auto [rect, pixels] = whereShown(f.g.M[FIELD], kMark);
   EXPECT_EQ(rect, c.shown) << c.name;
   EXPECT_EQ(pixels, 40 * 40) << c.name;
+  // One effect ran one step: only its own counter moved on, to frame 1.
+  const GameState& v = f.g.v;
+  EXPECT_EQ(v.BAKU_FRAME1 + v.BAKU_FRAME2 + v.BAKU_FRAME3 + v.BAKU_FRAME5, 1) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,9 @@ using namespace game;
 
 namespace {
 
+// The key codes, as the keyboard gives them.
+constexpr std::int16_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kZ = 90;
+
 void press(Game& g, std::int16_t key) { Form_KeyDown(g, key, 0); }
 void release(Game& g, std::int16_t key) { Form_KeyUp(g, key, 0); }
 
@@ -15,11 +18,11 @@ void release(Game& g, std::int16_t key) { Form_KeyUp(g, key, 0); }
 
 TEST(Hero, HeldDownKeyCarriesPastTheEdgeAndTheRepeatSnapsBack) {
   test::Fixture f;
-  press(f.g, KEY_CODE_DOWN);
+  press(f.g, kDown);
   EXPECT_EQ(f.g.v.KEY_DOWN, 1);
   for (int i = 0; i < 3; ++i) TimerALL_Timer(f.g);
   EXPECT_EQ(f.g.v.NUPO_Y, 395);
-  press(f.g, KEY_CODE_DOWN);  // the keyboard's repeat
+  press(f.g, kDown);  // the keyboard's repeat
   EXPECT_EQ(f.g.v.NUPO_Y, 382);
   EXPECT_EQ(f.g.v.KEY_DOWN, 1);
   TimerALL_Timer(f.g);
@@ -46,41 +49,43 @@ TEST_P(EdgeSnap, KeyDownSetsTheFlagInsideOrSnapsToTheEdge) {
   EXPECT_EQ(f.g.v.NUPO_Y, c.wantY) << c.name;
   const int flags = f.g.v.KEY_UP + f.g.v.KEY_DOWN + f.g.v.KEY_LEFT + f.g.v.KEY_RIGHT;
   EXPECT_EQ(flags, c.flagSet ? 1 : 0) << c.name;
+  EXPECT_EQ(f.g.v.RO_NEXT, 0) << c.name << ": only Z fires";
+  EXPECT_EQ(f.out.calls, std::vector<std::string>{}) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     All, EdgeSnap,
-    ::testing::Values(SnapCase{"up_inside", KEY_CODE_UP, 100, 1, 100, 1, true},
-                      SnapCase{"up_at_top", KEY_CODE_UP, 100, 0, 100, 0, false},
-                      SnapCase{"up_above", KEY_CODE_UP, 100, -14, 100, 0, false},
-                      SnapCase{"down_inside", KEY_CODE_DOWN, 100, 381, 100, 381, true},
-                      SnapCase{"down_at_bottom", KEY_CODE_DOWN, 100, 382, 100, 382, false},
-                      SnapCase{"down_below", KEY_CODE_DOWN, 100, 400, 100, 382, false},
-                      SnapCase{"left_inside", KEY_CODE_LEFT, 1, 100, 1, 100, true},
-                      SnapCase{"left_past", KEY_CODE_LEFT, -30, 100, 0, 100, false},
-                      SnapCase{"right_inside", KEY_CODE_RIGHT, 381, 100, 381, 100, true},
-                      SnapCase{"right_past", KEY_CODE_RIGHT, 390, 100, 382, 100, false},
+    ::testing::Values(SnapCase{"up_inside", kUp, 100, 1, 100, 1, true},
+                      SnapCase{"up_at_top", kUp, 100, 0, 100, 0, false},
+                      SnapCase{"up_above", kUp, 100, -14, 100, 0, false},
+                      SnapCase{"down_inside", kDown, 100, 381, 100, 381, true},
+                      SnapCase{"down_at_bottom", kDown, 100, 382, 100, 382, false},
+                      SnapCase{"down_below", kDown, 100, 400, 100, 382, false},
+                      SnapCase{"left_inside", kLeft, 1, 100, 1, 100, true},
+                      SnapCase{"left_at_edge", kLeft, 0, 100, 0, 100, false},
+                      SnapCase{"left_past", kLeft, -30, 100, 0, 100, false},
+                      SnapCase{"right_inside", kRight, 381, 100, 381, 100, true},
+                      SnapCase{"right_at_edge", kRight, 382, 100, 382, 100, false},
+                      SnapCase{"right_past", kRight, 390, 100, 382, 100, false},
                       SnapCase{"other_key", 65, 390, -5, 390, -5, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Hero, AnyReleaseButZStopsEveryMove) {
   test::Fixture f;
-  press(f.g, KEY_CODE_UP);
-  press(f.g, KEY_CODE_LEFT);
-  release(f.g, KEY_CODE_Z);
-  EXPECT_EQ(f.g.v.KEY_UP, 1);
-  EXPECT_EQ(f.g.v.KEY_LEFT, 1);
-  release(f.g, KEY_CODE_UP);
+  for (std::int16_t key : {kUp, kDown, kLeft, kRight}) press(f.g, key);
+  release(f.g, kZ);
+  EXPECT_EQ(f.g.v.KEY_UP + f.g.v.KEY_DOWN + f.g.v.KEY_LEFT + f.g.v.KEY_RIGHT, 4);
+  release(f.g, kUp);
   EXPECT_EQ(f.g.v.KEY_UP + f.g.v.KEY_DOWN + f.g.v.KEY_LEFT + f.g.v.KEY_RIGHT, 0);
-  press(f.g, KEY_CODE_RIGHT);
+  press(f.g, kRight);
   release(f.g, 16);  // Shift
   EXPECT_EQ(f.g.v.KEY_RIGHT, 0);
 }
 
 TEST(Hero, OppositeFlagsCancelAndFramesAlternate) {
   test::Fixture f;
-  press(f.g, KEY_CODE_UP);
-  press(f.g, KEY_CODE_DOWN);
+  press(f.g, kUp);
+  press(f.g, kDown);
   TimerALL_Timer(f.g);
   EXPECT_EQ(f.g.v.NUPO_Y, 350);
   EXPECT_EQ(f.g.v.NUPO_FRAME, 1);
@@ -95,17 +100,17 @@ TEST(Hero, ADriftingHeroStopsAtThe16BitLimit) {
   for (int i = 0; i < 2300; ++i) TimerALL_Timer(f.g);
   EXPECT_EQ(f.g.v.NUPO_X, 32767);
   EXPECT_EQ(f.g.v.NUPO_Y, -32768);
-  press(f.g, KEY_CODE_Z);  // the firing sums hold at the limits as well
+  press(f.g, kZ);  // the firing sums hold at the limits as well
   EXPECT_EQ(f.g.v.RO_X[0], 32767);
   EXPECT_EQ(f.g.v.RO_Y[0], -32768);
-  press(f.g, KEY_CODE_RIGHT);
+  press(f.g, kRight);
   EXPECT_EQ(f.g.v.NUPO_X, 382);
 }
 
 TEST(Firing, PlacesTheShotAboveTheHeroAdvancesTheRingThenSounds) {
   test::Fixture f;
   f.g.v.RO_NEXT = 21;
-  Form_KeyDown(f.g, KEY_CODE_Z, 1);  // Shift+Z fires like Z
+  Form_KeyDown(f.g, kZ, 1);  // Shift+Z fires like Z
   EXPECT_EQ(f.g.v.RO_X[21], 209);
   EXPECT_EQ(f.g.v.RO_Y[21], 330);
   EXPECT_EQ(f.g.v.RO_NEXT, 0);
@@ -114,9 +119,9 @@ TEST(Firing, PlacesTheShotAboveTheHeroAdvancesTheRingThenSounds) {
 
 TEST(Firing, The23rdShotTakesSlot0Again) {
   test::Fixture f;
-  for (int i = 0; i < 22; ++i) press(f.g, KEY_CODE_Z);
+  for (int i = 0; i < 22; ++i) press(f.g, kZ);
   f.g.v.NUPO_X = 10;
-  press(f.g, KEY_CODE_Z);
+  press(f.g, kZ);
   EXPECT_EQ(f.g.v.RO_X[0], 19);
   EXPECT_EQ(f.g.v.RO_NEXT, 1);
   EXPECT_EQ(f.out.calls.size(), 23u);
@@ -127,7 +132,7 @@ TEST(Firing, WorksWhileTheFrameTickIsStopped) {
   test::Fixture f;
   f.out.setFrameTimer(false);
   f.out.calls.clear();
-  press(f.g, KEY_CODE_Z);
+  press(f.g, kZ);
   EXPECT_EQ(f.out.take(), std::vector<std::string>{"nu.wav async"});
 }
 
@@ -135,7 +140,7 @@ TEST(Firing, KeysDuringTheShrinkClampToTheNarrowedField) {
   test::Fixture f;
   f.g.M[FIELD].setScaleWidth(100);
   f.g.v.NUPO_X = 90;
-  press(f.g, KEY_CODE_RIGHT);
+  press(f.g, kRight);
   EXPECT_EQ(f.g.v.NUPO_X, 65);
   EXPECT_EQ(f.g.v.KEY_RIGHT, 0);
 }

@@ -4,6 +4,15 @@
 
 using namespace game;
 
+namespace {
+
+// Read before any test runs: the program-wide score as the program starts.
+const std::int16_t kScoreAtStart = SCORE;
+
+}  // namespace
+
+TEST(Setup, TheScoreIsZeroWhenTheProgramStarts) { EXPECT_EQ(kScoreAtStart, 0); }
+
 TEST(Setup, EveryValueAfterFormLoad) {
   test::Fixture f;
   const GameState& v = f.g.v;
@@ -26,6 +35,28 @@ TEST(Setup, EveryValueAfterFormLoad) {
     EXPECT_EQ(v.RO_Y[i], -10000);
   }
   // Everything else starts at 0.
+  struct Start {
+    const char* name;
+    std::int16_t GameState::*var;
+    std::int16_t value;
+  };
+  for (const Start& s : {Start{"KUMO_X", &GameState::KUMO_X, 0}, Start{"KUMO_Y", &GameState::KUMO_Y, 0},
+                         Start{"STRIP_Y", &GameState::STRIP_Y, 0},
+                         Start{"NUPO_FRAME", &GameState::NUPO_FRAME, 0},
+                         Start{"RO_NEXT", &GameState::RO_NEXT, 0}, Start{"KEY_UP", &GameState::KEY_UP, 0},
+                         Start{"KEY_DOWN", &GameState::KEY_DOWN, 0},
+                         Start{"KEY_LEFT", &GameState::KEY_LEFT, 0},
+                         Start{"KEY_RIGHT", &GameState::KEY_RIGHT, 0},
+                         Start{"BAKU_STATE", &GameState::BAKU_STATE, 0},
+                         Start{"BAKU_FRAME1", &GameState::BAKU_FRAME1, 0}, Start{"LEVEL", &GameState::LEVEL, 0},
+                         Start{"BAKU_FRAME2", &GameState::BAKU_FRAME2, 0},
+                         Start{"BAKU_FRAME3", &GameState::BAKU_FRAME3, 0},
+                         Start{"WANI_FRAME", &GameState::WANI_FRAME, 0},
+                         Start{"SU_ONES", &GameState::SU_ONES, 0}, Start{"SU_TENS", &GameState::SU_TENS, 0},
+                         Start{"SU_HUNDREDS", &GameState::SU_HUNDREDS, 0},
+                         Start{"DAMAGE", &GameState::DAMAGE, 0},
+                         Start{"BAKU_FRAME5", &GameState::BAKU_FRAME5, 0}})
+    EXPECT_EQ(v.*s.var, s.value) << s.name;
   GameState zeroed = v;
   zeroed.NUPO_X = zeroed.NUPO_Y = zeroed.HOU_X = zeroed.HOU_Y = 0;
   zeroed.ZIZI_X = zeroed.ZIZI_Y = zeroed.WANI_X = zeroed.WANI_Y = zeroed.ONO_Y = 0;
@@ -33,7 +64,7 @@ TEST(Setup, EveryValueAfterFormLoad) {
   zeroed.SIMA_Y = {};
   zeroed.RO_X = {};
   zeroed.RO_Y = {};
-  EXPECT_EQ(zeroed, GameState{});
+  EXPECT_EQ(zeroed, GameState{}) << "a variable the list above does not name";
   EXPECT_EQ(SCORE, 0);
 }
 

@@ -62,6 +62,43 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"one_lower", 110, 141, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct KindBox {
+  const char* name;
+  std::int16_t GameState::*x;
+  std::int16_t GameState::*y;
+  int w, h;  // the kind's box against shots: its sprite's size
+};
+
+class ShotBoxOfEachKind : public ::testing::TestWithParam<KindBox> {};
+
+// At level 0 the gated kinds wait where they are put; HOU is put so that its
+// step takes it to (100, 100). The shot is tested 30 above where it starts.
+TEST_P(ShotBoxOfEachKind, ReachesTheBoxsRightAndBottomEdgesInclusive) {
+  const KindBox& c = GetParam();
+  struct Shot {
+    int x, y;
+    bool hits;
+  };
+  for (const Shot& s : {Shot{100 + c.w, 110, true}, Shot{101 + c.w, 110, false},
+                        Shot{110, 100 + c.h, true}, Shot{110, 101 + c.h, false}}) {
+    test::Fixture f;
+    clearField(f.g.v);
+    f.g.v.*c.x = 100;
+    f.g.v.*c.y = c.x == &GameState::HOU_X ? 90 : 100;
+    f.g.v.RO_X[0] = s.x;
+    f.g.v.RO_Y[0] = s.y + 30;
+    TimerALL_Timer(f.g);
+    EXPECT_EQ(SCORE, s.hits ? 1 : 0) << c.name << " shot at " << s.x << ", " << s.y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ShotBoxOfEachKind,
+                         ::testing::Values(KindBox{"hou", &GameState::HOU_X, &GameState::HOU_Y, 40, 40},
+                                           KindBox{"zizi", &GameState::ZIZI_X, &GameState::ZIZI_Y, 50, 50},
+                                           KindBox{"wani", &GameState::WANI_X, &GameState::WANI_Y, 70, 70},
+                                           KindBox{"ono", &GameState::ONO_X, &GameState::ONO_Y, 30, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Shots, TheFirstKindMetTakesTheHit) {
   test::Fixture f;
   clearField(f.g.v);

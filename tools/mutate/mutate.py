@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """One-line mutations of the game core and the renderer, against their tests.
 
-    tools/mutate/mutate.py [--workers N] [--jobs N] [--only REGEX] [--list] [--soak]
+    tools/mutate/mutate.py [--workers N] [--jobs N] [--only REGEX] [--survivors]
+                           [--list] [--soak]
 
 Makes every mutant of src/game and src/gfx that the operators below give,
 builds each in a scratch copy of the tree, runs the tests labelled core and
@@ -388,6 +389,8 @@ def main():
     ap.add_argument("--workers", type=int, default=2, help="mutants built side by side (default 2)")
     ap.add_argument("--jobs", type=int, default=2, help="build and test jobs per worker (default 2)")
     ap.add_argument("--only", help="only mutants whose place or operator matches this regex")
+    ap.add_argument("--survivors", action="store_true",
+                    help="only the survivors of the last report (after new tests)")
     ap.add_argument("--list", action="store_true", help="list the mutants and stop")
     ap.add_argument("--soak", action="store_true", help="run the soak test as well")
     args = ap.parse_args()
@@ -396,6 +399,14 @@ def main():
     if args.only:
         rx = re.compile(args.only)
         mutants = [m for m in mutants if rx.search(m.where()) or rx.search(m.op)]
+    if args.survivors:
+        report = WORK / "report.txt"
+        if not report.exists():
+            print(f"mutate: {report}: no report of an earlier run", file=sys.stderr)
+            return 1
+        text = report.read_text().split("\nSurvivors:\n", 1)[-1].split("\n\n", 1)[0]
+        wanted = set(text.split("\n"))
+        mutants = [m for m in mutants if show(m) in wanted]
     if args.list:
         try:
             for m in mutants:
