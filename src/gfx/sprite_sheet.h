@@ -46,6 +46,13 @@ inline constexpr std::array<PictureInfo, 21> kCatalogue{{
 
 inline constexpr int kPictureCount = 51;
 
+constexpr int countPictures() {
+  int n = 0;
+  for (const PictureInfo& p : kCatalogue) n += p.count;
+  return n;
+}
+static_assert(countPictures() == kPictureCount, "the sheet holds 51 pictures");
+
 // A picture's name, count and size, for use in constant expressions too:
 // every size the game draws or tests with comes from here.
 constexpr const PictureInfo& info(Pic id) { return kCatalogue[std::size_t(id)]; }

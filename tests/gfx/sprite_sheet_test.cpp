@@ -2,6 +2,8 @@
 // size stops the load with an error naming the file and the reason.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "gfx/sprite_sheet.h"
 #include "test_pictures.h"
 
@@ -45,6 +47,24 @@ TEST(SpriteSheet, ALoaderFailureReachesTheCallerAndTheNextUseTriesAgain) {
   const int first = calls;
   EXPECT_THROW(sheet(Pic::HOU), PictureError);
   EXPECT_GT(calls, first);
+}
+
+// 51 pictures under 21 names, each asked of the loader once, at its index.
+TEST(SpriteSheet, LoadsEachOfThe51PicturesOnce) {
+  std::set<std::pair<int, int>> asked;
+  int calls = 0;
+  SpriteSheet sheet([&](const PictureInfo& pic, int index) {
+    ++calls;
+    EXPECT_GE(index, 0) << pic.name;
+    EXPECT_LT(index, pic.count) << pic.name;
+    asked.insert({int(pic.id), index});
+    return test::standInPicture(pic, index);
+  });
+  sheet.load();
+  EXPECT_EQ(calls, 51);
+  EXPECT_EQ(asked.size(), 51u);
+  EXPECT_EQ(kCatalogue.size(), 21u);
+  EXPECT_EQ(sheet(Pic::RO, 21).ScaleWidth(), 20);
 }
 
 TEST(SpriteSheet, FileNamesFollowTheCatalogue) {

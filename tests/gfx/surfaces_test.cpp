@@ -33,6 +33,20 @@ TEST_P(RasterOps, CombinesEachComponentBitwise) {
     for (int x = 0; x < 4; ++x) ASSERT_EQ(dest.at(x, y), c.expected) << c.name;
 }
 
+// Into the middle of a larger surface: the pixels around the rectangle, the
+// next one along each row included, keep their value.
+TEST_P(RasterOps, ChangesOnlyTheRectangle) {
+  const RopCase& c = GetParam();
+  Surface dest = filled(9, 6, c.d);
+  const Surface src = filled(4, 4, c.s);
+  EXPECT_NE(BitBlt(dest, 2, 1, 4, 4, src, 0, 0, c.rop), 0);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const bool inside = x >= 2 && x < 6 && y >= 1 && y < 5;
+      ASSERT_EQ(dest.at(x, y), inside ? c.expected : c.d) << c.name << " at " << x << "," << y;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     All, RasterOps,
     ::testing::Values(
@@ -97,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"negative_destination", -5, -3, 12, 10, 0, 0},
                       ClipCase{"past_destination_edge", 35, 20, 12, 10, 0, 0},
                       ClipCase{"source_past_right_edge", 0, 0, 30, 5, 20, 0},
+                      ClipCase{"source_past_bottom_edge", 2, 3, 10, 12, 4, 15},
                       ClipCase{"source_wholly_outside", 0, 0, 30, 5, 100, 0},
                       ClipCase{"negative_source", 10, 10, 10, 10, -4, -6},
                       ClipCase{"parked_far_away", -10000, -10000, 20, 20, 0, 0},
@@ -111,6 +126,29 @@ TEST(BitBlt, SameSurfaceOverlapReadsTheSourceFirst) {
   BitBlt(s, 2, 1, 10, 10, s, 0, 0, SRCCOPY);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) ASSERT_EQ(s.at(x + 2, y + 1), original.at(x, y));
+}
+
+// The same, from a source offset and clipped on every side: each pixel gets
+// the one its source offset names, or keeps its value.
+TEST(BitBlt, SameSurfaceOverlapClipsLikeAnyOther) {
+  Surface s = numbered(20, 16);
+  const Surface original = s;
+  const int x = -2, y = -3, w = 30, h = 30, sx = 5, sy = 6;
+  EXPECT_NE(BitBlt(s, x, y, w, h, s, sx, sy, SRCINVERT), 0);
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 20; ++i) {
+      const int fromX = i - x + sx, fromY = j - y + sy;
+      const bool arrives = fromX < 20 && fromY < 16;  // the source runs out at the right and bottom
+      const Pixel expected = arrives ? original.at(i, j) ^ original.at(fromX, fromY) : original.at(i, j);
+      ASSERT_EQ(s.at(i, j), expected) << i << "," << j;
+    }
+}
+
+TEST(Pixel, IsZeroRedGreenBlueFromTheTopByte) {
+  EXPECT_EQ(rgb(0x12, 0x34, 0x56), 0x00123456u);
+  EXPECT_EQ(red(0x00ABCDEFu), 0xAB);
+  EXPECT_EQ(green(0x00ABCDEFu), 0xCD);
+  EXPECT_EQ(blue(0x00ABCDEFu), 0xEF);
 }
 
 TEST(Surface, NarrowedWidthClipsTransfersAndKeepsPixels) {
@@ -163,6 +201,23 @@ TEST(MaskedBlt, EqualsEraseThenInvertForAnyPictures) {
     BitBlt(b, x, y, 23, 17, mask, 0, 0, SRCERASE);
     BitBlt(b, x, y, 23, 17, sprite, 0, 0, SRCINVERT);
     ASSERT_EQ(a, b) << "round " << round;
+  }
+}
+
+// A mask and a sprite of two sizes: each transfer clips at its own source.
+TEST(MaskedBlt, EqualsEraseThenInvertForPicturesOfTwoSizes) {
+  std::mt19937 rng(5);
+  struct Sizes {
+    int mw, mh, sw, sh;
+  };
+  for (const Sizes& z : {Sizes{23, 17, 19, 17}, Sizes{23, 17, 23, 12}, Sizes{15, 20, 22, 26}}) {
+    const Surface mask = randomSurface(rng, z.mw, z.mh), sprite = randomSurface(rng, z.sw, z.sh);
+    Surface a = randomSurface(rng, 50, 40);
+    Surface b = a;
+    MaskedBlt(a, 7, 5, 24, 24, mask, sprite);
+    BitBlt(b, 7, 5, 24, 24, mask, 0, 0, SRCERASE);
+    BitBlt(b, 7, 5, 24, 24, sprite, 0, 0, SRCINVERT);
+    ASSERT_EQ(a, b) << z.mw << "x" << z.mh << " mask, " << z.sw << "x" << z.sh << " sprite";
   }
 }
 
