@@ -324,16 +324,20 @@ class Worker:
         self.pending = None  # (path, original text) while a mutant is applied
 
     def prepare(self):
-        if self.src.exists():
-            shutil.rmtree(self.src)
+        # A fresh copy and a fresh build: objects left from an earlier run may
+        # have been built from a mutant, and copied sources keep no older
+        # times that could make them look current.
+        for d in (self.src, self.build):
+            if d.exists():
+                shutil.rmtree(d)
         for part in COPIED:
             s = ROOT / part
             d = self.src / part
             d.parent.mkdir(parents=True, exist_ok=True)
             if s.is_dir():
-                shutil.copytree(s, d)
+                shutil.copytree(s, d, copy_function=shutil.copyfile)
             elif s.exists():
-                shutil.copy2(s, d)
+                shutil.copyfile(s, d)
         run(["cmake", "-S", str(self.src), "-B", str(self.build), "-G", "Ninja",
              # -O1: builds half as long as a release build, tests as fast.
              "-DCMAKE_BUILD_TYPE=", "-DCMAKE_CXX_FLAGS=-O1", "-DNUPORO_PARTS=CORE"], BUILD_TIMEOUT)
