@@ -12,28 +12,37 @@
 #include <cmath>
 #include <random>
 
+#include "gfx/sprite_sheet.h"
+
 namespace slot {
 
 namespace {
 
+using gfx::Pic;
+
 struct SymbolArt {
-  const char* sprite;
-  const char* mask;
+  Pic sprite;
+  Pic mask;
+  int index;  // which picture of an array; a mask that is no array serves every index
   QColor standIn;
 };
 
 // Which frame of each sprite the reels show, and the stand-in colours.
 const std::array<SymbolArt, kSymbolCount> kArt{{
-    {"NUPO_0", "NUPOM_0", QColor(255, 120, 170)},
-    {"WANI_0", "WANIM_0", QColor(60, 170, 70)},
-    {"ONO", "ONOM", QColor(120, 140, 180)},
-    {"ZIZI", "ZIZIM", QColor(150, 90, 200)},
-    {"HOU", "HOUM", QColor(170, 110, 50)},
-    {"SIMA", "SIMAM", QColor(40, 160, 140)},
-    {"KUMO", "KUMOM", QColor(190, 210, 235)},
-    {"RO_0", "ROM", QColor(240, 200, 40)},
-    {"BAKU_2", "BAKUM_2", QColor(240, 100, 30)},
+    {Pic::NUPO, Pic::NUPOM, 0, QColor(255, 120, 170)},
+    {Pic::WANI, Pic::WANIM, 0, QColor(60, 170, 70)},
+    {Pic::ONO, Pic::ONOM, 0, QColor(120, 140, 180)},
+    {Pic::ZIZI, Pic::ZIZIM, 0, QColor(150, 90, 200)},
+    {Pic::HOU, Pic::HOUM, 0, QColor(170, 110, 50)},
+    {Pic::SIMA, Pic::SIMAM, 0, QColor(40, 160, 140)},
+    {Pic::KUMO, Pic::KUMOM, 0, QColor(190, 210, 235)},
+    {Pic::RO, Pic::ROM, 0, QColor(240, 200, 40)},
+    {Pic::BAKU, Pic::BAKUM, 2, QColor(240, 100, 30)},
 }};
+
+QString fileName(Pic id, int index) {
+  return QString::fromStdString(gfx::pictureFileName(id, gfx::info(id).count > 1 ? index : 0));
+}
 
 QImage standIn(Symbol s) {
   QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
@@ -71,9 +80,9 @@ QImage spriteThroughMask(const QImage& sprite, const QImage& mask) {
 
 QImage symbolPicture(Symbol s, const QString& folder) {
   const SymbolArt& art = kArt[std::size_t(s)];
-  const QImage sprite(folder + art.sprite + ".png");
+  const QImage sprite(folder + fileName(art.sprite, art.index));
   if (sprite.isNull()) return standIn(s);
-  const QImage pic = spriteThroughMask(sprite, QImage(folder + art.mask + ".png"));
+  const QImage pic = spriteThroughMask(sprite, QImage(folder + fileName(art.mask, art.index)));
   // A mask that hides everything would leave a blank on the reel.
   for (int y = 0; y < pic.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(pic.constScanLine(y));
@@ -152,11 +161,7 @@ std::uint32_t freshSeed() {
   return device() ^ std::uint32_t(steadyMilliseconds());
 }
 
-// Seven-segment meters. Bits: a top, b upper right, c lower right, d bottom,
-// e lower left, f upper left, g middle.
-constexpr std::array<std::uint8_t, 10> kSegments{0x3F, 0x06, 0x5B, 0x4F, 0x66,
-                                                 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
+// Seven-segment meters, lit as the game's own score digits are.
 void paintDigit(QPainter& p, QRectF r, int bits, const QColor& on, const QColor& off) {
   const double t = r.width() * 0.18;  // stroke
   const double x0 = r.left(), x1 = r.right(), y0 = r.top(), y1 = r.bottom();
@@ -193,7 +198,7 @@ void paintNumber(QPainter& p, QRect box, int value, int digits, const QColor& on
     const QRectF r(box.left() + 5 + i * dw + dw * 0.12, box.top() + 5, dw * 0.76,
                    box.height() - 10);
     const QChar c = text[i];
-    paintDigit(p, r, c.isDigit() ? kSegments[std::size_t(c.digitValue())] : 0, on, off);
+    paintDigit(p, r, c.isDigit() ? gfx::kDigitSegments[std::size_t(c.digitValue())] : 0, on, off);
   }
 }
 
