@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 class QWidget;
 
@@ -20,6 +21,9 @@ inline const QColor ButtonLight{212, 208, 200};      // 3-D light
 inline const QColor ButtonShadow{128, 128, 128};     // 3-D shadow
 inline const QColor ButtonDarkShadow{64, 64, 64};    // 3-D dark shadow
 }  // namespace syscolor
+
+// The application palette drawn from the colours above, for the classic style.
+QPalette classicPalette();
 
 // Gives a widget a solid background colour.
 void setBackground(QWidget* widget, const QColor& colour);

@@ -15,6 +15,11 @@ inline const QString kPopFace = QStringLiteral("HGP創英角ﾎﾟｯﾌﾟ体")
 void installFontSubstitutions();
 // A font sized in points of a 96-dpi screen, whatever the real screen says.
 QFont pointFont(const QString& family, double points, bool bold = false, bool italic = false);
+// `font`, narrowed as little as needed for the ink and the advance of `text`
+// to fit within `width` pixels from the left edge; unchanged when they fit.
+// The face behind a name may set a word wider than the box it was laid out
+// for.
+QFont fittedFont(QFont font, const QString& text, int width);
 // The font a window uses where nothing else is asked for.
 QFont defaultWindowFont();
 

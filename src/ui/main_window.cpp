@@ -10,12 +10,16 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+#include <utility>
+
 #include "game/damage.h"
 #include "game/enemies.h"
 #include "game/player.h"
 #include "ui/colours.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
+#include "ui/keys.h"
 #include "ui/message_box.h"
 #include "ui/placement.h"
 #include "ui/program.h"
@@ -80,8 +84,11 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   setCentralWidget(client_);
 
   // Beneath the play field: shown only where the field has narrowed away.
-  Label1 = addLabel(client_, "Label1", {42, 147, 345, 64}, "GAMEOVER!", pointFont(kPGothic, 48),
-                    syscolor::Highlight);
+  // Narrowed where the face found for the name sets the word wider than its
+  // box, so that it shows whole.
+  const QRect labelBox(42, 147, 345, 64);
+  Label1 = addLabel(client_, "Label1", labelBox, "GAMEOVER!",
+                    fittedFont(pointFont(kPGothic, 48), "GAMEOVER!", labelBox.width()), syscolor::Highlight);
 
   M0 = new PlayField(game_.M[game::FIELD], client_);
   M0->setGeometry(0, 0, game::kFieldOuter, game::kFieldOuter);
@@ -106,6 +113,8 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   winId();
   windowHandle()->installEventFilter(this);
   setSkipTaskbar(this);
+  restoreWhenMinimised(this);
+  centreOnScreen(this);
 
   // Form_Load. The program directory becomes current for the music, which
   // opens its files by bare name (the title window does the same).
@@ -141,13 +150,6 @@ void MainWindow::buildMenus() {
   QAction* version = help->addAction("バージョン");
   version->setObjectName("BAR");
   connect(version, &QAction::triggered, this, [this] { BAR_Click(); });
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
-  centreOnScreen(this);
 }
 
 template <typename Handler>
@@ -194,27 +196,32 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   endProgram(0);
 }
 
-std::int16_t MainWindow::keyCode(int qtKey) {
-  switch (qtKey) {
-    case Qt::Key_Left: return game::KEY_CODE_LEFT;
-    case Qt::Key_Up: return game::KEY_CODE_UP;
-    case Qt::Key_Right: return game::KEY_CODE_RIGHT;
-    case Qt::Key_Down: return game::KEY_CODE_DOWN;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Backspace: return 8;
-    default: break;
-  }
-  if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
-    return std::int16_t(qtKey);  // the same codes as their characters
-  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return std::int16_t(112 + (qtKey - Qt::Key_F1));
-  return 255;  // any other key: acts as no game key, but a release still stops the hero
+void MainWindow::takeKeyboard() {
+  raise();
+  activateWindow();
+  M0->setFocus();
+}
+
+void MainWindow::keyDown(const QKeyEvent& key) {
+  const std::int16_t code = classicKeyCode(key.key(), key.nativeScanCode());
+  if (std::find(held_.begin(), held_.end(), code) == held_.end()) held_.push_back(code);
+  Form_KeyDown(code);
+}
+
+void MainWindow::keyUp(const QKeyEvent& key) {
+  // X11 sends each automatic repeat as a release and a press; only a real
+  // release lets go of the key.
+  if (key.isAutoRepeat()) return;
+  const std::int16_t code = classicKeyCode(key.key(), key.nativeScanCode());
+  std::erase(held_, code);
+  Form_KeyUp(code);
+}
+
+void MainWindow::releaseHeldKeys() {
+  // The release itself goes to whichever window has the keyboard now, so the
+  // hero would drift on for ever behind it.
+  const auto held = std::exchange(held_, {});
+  for (std::int16_t code : held) Form_KeyUp(code);
 }
 
 void MainWindow::Form_KeyDown(std::int16_t code) {
@@ -225,13 +232,11 @@ void MainWindow::Form_KeyUp(std::int16_t code) { game::Form_KeyUp(game_, code, 0
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle()) {
-    if (event->type() == QEvent::KeyPress) {
-      Form_KeyDown(keyCode(static_cast<QKeyEvent*>(event)->key()));
-    } else if (event->type() == QEvent::KeyRelease) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      // X11 sends each automatic repeat as a release and a press; only a
-      // real release lets go of the key.
-      if (!key->isAutoRepeat()) Form_KeyUp(keyCode(key->key()));
+    switch (event->type()) {
+      case QEvent::KeyPress: keyDown(*static_cast<QKeyEvent*>(event)); break;
+      case QEvent::KeyRelease: keyUp(*static_cast<QKeyEvent*>(event)); break;
+      case QEvent::FocusOut: releaseHeldKeys(); break;
+      default: break;
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/state.h"
 #include "game/tick.h"
@@ -89,14 +91,13 @@ class MainWindow : public QMainWindow, private game::Outside {
   void Form_KeyDown(std::int16_t keyCode);
   void Form_KeyUp(std::int16_t keyCode);
 
-  // The key code the game sees for a Qt key (37 to 40 for the arrows, 90 for
-  // Z, letters and digits as their characters; others a code of their own).
-  static std::int16_t keyCode(int qtKey);
+  // Play starts or resumes: the window comes to the front, becomes the
+  // active window and M(0) has the keyboard.
+  void takeKeyboard();
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // Form_QueryUnload
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   // game::Outside
@@ -110,6 +111,10 @@ class MainWindow : public QMainWindow, private game::Outside {
   std::uint64_t clockSeed() override;
 
   void buildMenus();
+  void keyDown(const QKeyEvent& key);
+  void keyUp(const QKeyEvent& key);
+  // The window lost the keyboard: every key still held counts as released.
+  void releaseHeldKeys();
   // Runs a handler; a picture that cannot be loaded ends the program with a message.
   template <typename Handler>
   void guarded(Handler&& handler);
@@ -122,7 +127,7 @@ class MainWindow : public QMainWindow, private game::Outside {
   PaceTimer* TimerALL = nullptr;
   QTimer* REN = nullptr;
   PaceTimer* Timer1 = nullptr;
-  bool placed_ = false;  // centred at the first show only
+  std::vector<std::int16_t> held_;  // key codes pressed and not yet released
 };
 
 }  // namespace ui

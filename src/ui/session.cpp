@@ -27,7 +27,9 @@ Session::Session()
 Session::~Session() = default;
 
 void Session::start() {
-  (new TitleWindow([this](std::string_view c) { sendMusic(c); }, [this] { resumePlay(); }))->show();
+  auto* title = new TitleWindow([this](std::string_view c) { sendMusic(c); }, [this] { resumePlay(); });
+  title->show();
+  title->activateWindow();
 }
 
 void Session::sendMusic(std::string_view command) { music_.mciSendString(command); }
@@ -36,6 +38,7 @@ void Session::resumePlay() {
   if (!main_) main_ = std::make_unique<MainWindow>(sheet_, mainWindowServices());
   main_->setFrameTimerEnabled(true);
   main_->show();
+  main_->takeKeyboard();
 }
 
 MainWindowServices Session::mainWindowServices() {

@@ -24,7 +24,8 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Shows the title window, the first window of every run.
+  // Shows the title window, the first window of every run, with the
+  // keyboard, so that Enter presses its OK.
   void start();
 
  private:
@@ -32,7 +33,9 @@ class Session {
   MainWindowServices mainWindowServices();
   // Play starts or resumes: the title's OK and the help window's button
   // both come here. Creates the main window (and with it the game) the first
-  // time, enables its frame timer and shows it.
+  // time, enables its frame timer, shows it and gives it the keyboard, so
+  // that the arrows steer at once whatever the window manager would do with
+  // a window that has no taskbar button.
   void resumePlay();
   void sendMusic(std::string_view command);
 

@@ -1,6 +1,10 @@
 #include "ui/taskbar.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -64,5 +68,36 @@ void setSkipTaskbar(QWidget* window) {
   (void)window;
 #endif
 }
+
+namespace {
+
+class Unminimiser : public QObject {
+ public:
+  explicit Unminimiser(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange) {
+      auto* window = static_cast<QWidget*>(watched);
+      // After the state change has been handled; the window may be gone by then.
+      if (window->isMinimized()) QTimer::singleShot(0, this, [w = QPointer<QWidget>(window)] { restore(w); });
+    }
+    return false;
+  }
+
+ private:
+  static void restore(QWidget* window) {
+    if (!window || !window->isMinimized() || !window->isVisible()) return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    QWidget* modal = QApplication::activeModalWidget();
+    (modal ? modal : window)->activateWindow();
+  }
+};
+
+}  // namespace
+
+void restoreWhenMinimised(QWidget* window) { new Unminimiser(window); }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 // Keeping a window off the taskbar, for the windows that have no taskbar
-// button (the main, title and help windows).
+// button (the main, title and help windows), and keeping such a window from
+// getting lost: once minimised, nothing on the screen would bring it back.
 #pragma once
 
 class QWidget;
@@ -9,5 +10,11 @@ namespace ui {
 // On X11 it sets _NET_WM_STATE_SKIP_TASKBAR before the first show, keeping
 // any other states; elsewhere it does nothing.
 void setSkipTaskbar(QWidget* window);
+
+// A window manager that ignores the no-minimise hint may minimise the window
+// anyway; it is restored at once and given the keyboard (or the open modal
+// window is, if there is one), the nearest thing to a window that cannot be
+// minimised.
+void restoreWhenMinimised(QWidget* window);
 
 }  // namespace ui

@@ -162,18 +162,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.v().KEY_LEFT, std::int16_t(0));
   }
 
-  void keyCodes() {
-    struct Case {
-      int qt;
-      std::int16_t code;
-    };
-    for (const Case& c : {Case{Qt::Key_Left, 37}, Case{Qt::Key_Up, 38}, Case{Qt::Key_Right, 39},
-                          Case{Qt::Key_Down, 40}, Case{Qt::Key_Z, 90}, Case{Qt::Key_A, 65},
-                          Case{Qt::Key_Shift, 16}, Case{Qt::Key_Space, 32}})
-      QCOMPARE(ui::MainWindow::keyCode(c.qt), c.code);
-    QVERIFY(ui::MainWindow::keyCode(Qt::Key_Eacute) != 90);
-  }
-
   void framesAreShownOneToOne() {
     Harness h;
     h.w->show();

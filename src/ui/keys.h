@@ -1,0 +1,16 @@
+// The classic key codes the game's key handlers take (37 to 40 for the
+// arrows, 90 for Z, letters and digits as their upper-case characters), from
+// Qt's key events. Letters go by the key's symbol where that is Latin, and by
+// the key's place on the keyboard where it is not (a Greek or Russian
+// layout), as the classic codes do.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+
+// The key code for a Qt key; nativeScanCode is the X11 key code of the key
+// pressed (0 when not known). Keys the game has no code for give 255.
+std::int16_t classicKeyCode(int qtKey, std::uint32_t nativeScanCode);
+
+}  // namespace ui
