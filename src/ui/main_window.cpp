@@ -16,6 +16,7 @@
 #include "game/damage.h"
 #include "game/enemies.h"
 #include "game/player.h"
+#include "ui/activation.h"
 #include "ui/colours.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
@@ -197,9 +198,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::takeKeyboard() {
-  raise();
-  activateWindow();
   M0->setFocus();
+  activate(this);
 }
 
 void MainWindow::keyDown(const QKeyEvent& key) {

@@ -2,6 +2,7 @@
 
 #include "hiscore/record.h"
 #include "input/key_repeat.h"
+#include "ui/activation.h"
 #include "ui/help_window.h"
 #include "ui/hiscore_file.h"
 #include "ui/picture_loader.h"
@@ -29,7 +30,7 @@ Session::~Session() = default;
 void Session::start() {
   auto* title = new TitleWindow([this](std::string_view c) { sendMusic(c); }, [this] { resumePlay(); });
   title->show();
-  title->activateWindow();
+  activate(title);
 }
 
 void Session::sendMusic(std::string_view command) { music_.mciSendString(command); }

@@ -20,6 +20,8 @@
 #define NUPORO_HAVE_XCB 1
 #endif
 
+#include "ui/activation.h"
+
 namespace ui {
 
 #ifdef NUPORO_HAVE_XCB
@@ -37,13 +39,16 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 }  // namespace
 #endif
 
-void setSkipTaskbar(QWidget* window) {
+namespace {
+
+// Adds _NET_WM_STATE_SKIP_TASKBAR to the states of a window not yet mapped.
+void addSkipTaskbarState(WId window) {
 #if defined(NUPORO_HAVE_XCB) && QT_CONFIG(xcb)
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (!x11 || !window) return;
   xcb_connection_t* connection = x11->connection();
   if (!connection) return;
-  const auto id = static_cast<xcb_window_t>(window->winId());
+  const auto id = static_cast<xcb_window_t>(window);
   const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
   const xcb_atom_t skip = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
   if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
@@ -69,6 +74,29 @@ void setSkipTaskbar(QWidget* window) {
 #endif
 }
 
+// Sets the state at each show, when the native window exists and is not
+// mapped yet. Asking for the window id earlier would do, but for a window
+// with a parent Qt would then give every child of the parent a native
+// window of its own.
+class SkipTaskbar : public QObject {
+ public:
+  explicit SkipTaskbar(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) addSkipTaskbarState(static_cast<QWidget*>(watched)->internalWinId());
+    return false;
+  }
+};
+
+}  // namespace
+
+void setSkipTaskbar(QWidget* window) {
+  if (!window) return;
+  if (window->internalWinId()) addSkipTaskbarState(window->internalWinId());
+  new SkipTaskbar(window);
+}
+
 namespace {
 
 class Unminimiser : public QObject {
@@ -90,9 +118,8 @@ class Unminimiser : public QObject {
     if (!window || !window->isMinimized() || !window->isVisible()) return;
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
-    window->raise();
     QWidget* modal = QApplication::activeModalWidget();
-    (modal ? modal : window)->activateWindow();
+    activate(modal ? modal : window);
   }
 };
 

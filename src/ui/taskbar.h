@@ -7,8 +7,8 @@ class QWidget;
 
 namespace ui {
 
-// On X11 it sets _NET_WM_STATE_SKIP_TASKBAR before the first show, keeping
-// any other states; elsewhere it does nothing.
+// On X11 it sets _NET_WM_STATE_SKIP_TASKBAR before each show, keeping any
+// other states; elsewhere it does nothing.
 void setSkipTaskbar(QWidget* window);
 
 // A window manager that ignores the no-minimise hint may minimise the window

@@ -1,30 +1,54 @@
 #!/bin/sh
-# Plays one whole game in a real X window: starts the program from a fresh
-# program directory under Xvfb, presses Enter on the title, fires a few shots,
-# waits for the game to end, checks that the result window shows and that
-# nup.dat holds the new record, presses Enter to quit and checks that the
-# process is gone.
-#   play_through.sh BUILD_DIR
+# Plays one whole game as a player meets it: the real program from a fresh
+# program directory, in the C locale, on a desktop of its own with a real
+# window manager, and the keyboard wherever the window manager and the game
+# put it (the test never moves the focus itself). It checks that
+#   - Enter on the title starts play with the keyboard on the play field: the
+#     arrows steer the hero and Z fires;
+#   - help opened from the menu and closed with Enter gives the keyboard back
+#     to the play field, and so does the version window;
+#   - a main window minimised by the window manager comes back at once, with
+#     the keyboard;
+#   - at game over "GAMEOVER!" shows whole inside its box;
+#   - the result window takes Enter, which ends the program with status 0,
+#     and nup.dat holds the new record.
+#   play_through.sh BUILD_DIR WM SCREEN_PROBE     (WM: openbox or icewm)
+# With NUPORO_E2E_SHOTS set to a folder, screenshots of each stage go there.
 set -eu
-build=$1
+build=$(cd "$1" && pwd)
+wm=$2
+probe=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+shots=${NUPORO_E2E_SHOTS:-}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/desktop.sh"
+
 work=$(mktemp -d)
-trap 'kill $game $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT INT TERM
 game=""
-xvfb=""
+firing=""
+spy=""
+cleanup() {
+  for p in $firing $spy $game; do kill "$p" 2>/dev/null || true; done
+  desktop_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
 
-fail() { echo "e2e: $*" >&2; exit 1; }
+fail() {
+  echo "e2e ($wm): $*" >&2
+  [ -n "$shots" ] && "$probe" shot "$shots/$wm-failure.png" 2>/dev/null
+  [ -s "$work/game.log" ] && sed 's/^/e2e: game: /' "$work/game.log" >&2
+  exit 1
+}
+say() { echo "e2e ($wm): $*"; }
+shot() { [ -z "$shots" ] || "$probe" shot "$shots/$wm-$1.png"; }
 
-# Our own display, whatever number is free.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free X display number"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY="$display"
-for i in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+# The C locale, as on a fresh install: no LANG, no LC_*.
+for v in $(env | sed -n 's/^\(LANG\|LANGUAGE\|LC_[A-Z]*\)=.*/\1/p'); do unset "$v"; done
+desktop_start "$wm" "$work" || exit 1
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb  # for the probe; the game must choose X11 by itself
 
 # A program directory of its own: the game, its sounds and music, and a
 # high score of 0.
@@ -34,38 +58,168 @@ for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$work/game/";
 printf '0\r\n' >"$work/game/nup.dat"
 
 cd "$work"  # not the program directory: the game must find its files itself
-SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$work/game/nuporo" >"$work/game.log" 2>&1 &
+env -u QT_QPA_PLATFORM SDL_AUDIODRIVER=dummy "$work/game/nuporo" >"$work/game.log" 2>&1 &
 game=$!
 
-wait_for_window() {  # name, seconds
+running() { kill -0 "$game" 2>/dev/null; }
+
+wait_for_window() {  # NAME SECONDS: the id of a visible window of the game with that name
   for i in $(seq 1 $(($2 * 10))); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    id=$(xdotool search --all --onlyvisible --pid "$game" --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$game" 2>/dev/null || return 1
+    running || return 1
     sleep 0.1
   done
   return 1
 }
 
-wait_for_pid() {  # the title window has no caption: find it by process
+# The title and help windows have no caption of their own (the window system
+# knows them by the application's name): found by their size, frame
+# included, 424 x 228 and 321 x 111.
+wait_for_untitled() {  # SIZE
   for i in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    for id in $(xdotool search --onlyvisible --pid "$game" 2>/dev/null); do
+      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Nuporo ] &&
+        xdotool getwindowgeometry "$id" | grep -q "Geometry: $1\$" && { echo "$id"; return 0; }
+    done
     sleep 0.1
   done
   return 1
 }
 
-title=$(wait_for_pid) || fail "no title window; log: $(cat "$work/game.log")"
-xdotool windowfocus --sync "$title" 2>/dev/null || true
+# Whether WINDOW has the keyboard and is the active window, within 3 seconds.
+has_keyboard() {
+  for i in $(seq 1 30); do
+    focus=$(xdotool getwindowfocus 2>/dev/null || echo 0)
+    active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
+    [ "$focus" = "$1" ] && [ "$(printf %d "${active:-0}")" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "focus on $focus ($(xdotool getwindowname "$focus" 2>/dev/null || true)), active window ${active:-none}, not $1" >&2
+  for w in $(xdotool search --onlyvisible --pid "$game" 2>/dev/null); do echo "  window $w: $(xdotool getwindowname "$w") $(xdotool getwindowgeometry "$w" | tr "\n" " ")" >&2; done
+  return 1
+}
+
+# The client area is the bottom 423 x 423 of the main window, under its menu bar.
+client_top() { echo $(($(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p') - 423)); }
+
+# The left edge of the hero (its yellow, found in no other picture) in the
+# play field; anything drawn over it passes within a few frames.
+hero_left() {
+  for i in $(seq 1 40); do
+    box=$("$probe" find "$main" 2 $((top + 2)) 417 417 FFCD3F)
+    [ "$box" != none ] && { echo "${box%% *}"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+# Holds an arrow key for a moment: the hero must move that way.
+steer() {  # KEY (Left or Right) WHEN
+  before=$(hero_left) || fail "$2: no hero on the play field"
+  xdotool keydown "$1"
+  sleep 0.12
+  xdotool keyup "$1"
+  sleep 0.1
+  after=$(hero_left) || fail "$2: no hero on the play field after $1"
+  moved=$((after - before))
+  [ "$1" = Left ] && moved=$((-moved))
+  [ "$moved" -ge 15 ] || fail "$2: $1 moved the hero from x $before to $after"
+  say "$2: $1 moved the hero from x $before to $after"
+}
+
+# Keeps firing, as a player would, so that nothing ends the game while the
+# windows are being tried.
+start_firing() {
+  (while :; do xdotool key z 2>/dev/null; sleep 0.06; done) &
+  firing=$!
+}
+stop_firing() {
+  [ -z "$firing" ] || kill "$firing" 2>/dev/null || true
+  firing=""
+  sleep 0.1
+}
+
+# Opens an item of the help menu by the keyboard, as on the classic desktop:
+# Alt picks the menu bar, Right the help menu, Down opens it on ヘルプ.
+menu_item() {  # DOWNS: how many more Downs to reach the item (1: バージョン)
+  stop_firing
+  xdotool key alt
+  sleep 0.2
+  xdotool key Right Down
+  for i in $(seq 1 "$1"); do xdotool key Down; done
+  sleep 0.2
+  xdotool key Return
+}
+
+# 1. The title, then play.
+title=$(wait_for_untitled 424x228) || fail "no title window"
+sleep 0.5
+shot title
 xdotool key Return
-
-main=$(wait_for_window "ヌポロ的空中飛行ver0.01" 10) || fail "no main window after Enter; log: $(cat "$work/game.log")"
-xdotool windowfocus --sync "$main" 2>/dev/null || true
+main=$(wait_for_window "ヌポロ的空中飛行ver0.01" 10) || fail "no main window after Enter (found by its Japanese caption in the C locale)"
+has_keyboard "$main" || fail "after OK on the title the main window does not have the keyboard"
+top=$(client_top)
 # HOU falls straight onto the hero at the start: shots from under it score.
-for i in $(seq 1 8); do xdotool key z; sleep 0.05; done
+for i in $(seq 1 8); do xdotool key z; sleep 0.03; done
+shot main
+steer Left "after OK on the title"
+start_firing
 
-result=$(wait_for_window "残念…" 180) || fail "the game did not end within 3 minutes; log: $(cat "$work/game.log")"
+# 2. Help from the menu, closed with Enter.
+menu_item 0
+help=$(wait_for_untitled 321x111) || fail "no help window from the menu"
+sleep 0.3
+shot help
+has_keyboard "$help" || fail "the help window does not have the keyboard"
+xdotool key Return
+has_keyboard "$main" || fail "after 以上 on the help window the main window does not have the keyboard"
+start_firing
+steer Right "after 以上 on help"
+
+# 3. The version window from the menu, closed with Enter.
+menu_item 1
+version=$(wait_for_untitled 424x228) || fail "no version window from the menu"
+sleep 0.3
+shot version
+has_keyboard "$version" || fail "the version window does not have the keyboard"
+xdotool key Return
+has_keyboard "$main" || fail "after OK on the version window the main window does not have the keyboard"
+start_firing
+steer Left "after OK on the version window"
+
+# 4. Minimised by a window manager that ignores the no-minimise hint: back at
+# once, with the keyboard. (One that keeps to the hint leaves it where it is.)
+xprop -id "$main" -spy WM_STATE >"$work/wm_state" 2>/dev/null &
+spy=$!
+sleep 0.2
+xdotool windowminimize "$main"
+sleep 0.5
+has_keyboard "$main" || fail "the minimised main window did not come back with the keyboard"
+xwininfo -id "$main" | grep -q "IsViewable" || fail "the minimised main window is not on the screen"
+kill "$spy" 2>/dev/null || true
+spy=""
+if grep -q Iconic "$work/wm_state"; then
+  say "minimised and back: WM_STATE went $(sed -n 's/.*window state: \(.*\)/\1/p' "$work/wm_state" | tr '\n' ' ')"
+else
+  say "the window manager kept to the no-minimise hint: the main window stayed"
+fi
+steer Right "after the minimise"
+
+# 5. Game over: the hero stays where it is until something hits it.
+stop_firing
+result=$(wait_for_window "残念…" 180) || fail "the game did not end within 3 minutes"
+# The result window lies over the label: out of the way with it.
+xdotool windowmove "$result" 0 0
+sleep 0.5
+shot gameover
+ink=$("$probe" ink "$main" 20 $((top + 147)) 403 64 D4D0C8)
+[ "$ink" != none ] || fail "no GAMEOVER! on the main window"
+set -- $ink
+say "GAMEOVER! ink from x $1 to $3 in the box from x 42 to 386"
+[ "$1" -ge 42 ] && [ "$3" -lt 386 ] && [ $(($3 - $1)) -ge 250 ] ||
+  fail "GAMEOVER! ink from x $1 to $3 is not whole inside its box (x 42 to 386)"
+
 bytes=$(od -An -tx1 "$work/game/nup.dat" | tr -d ' \n')
 case "$bytes" in
   *0d0a) ;;
@@ -75,14 +229,15 @@ score=$(head -c -2 "$work/game/nup.dat")
 case "$score" in
   "" | *[!0-9]*) fail "nup.dat holds '$score' before its line end, not digits" ;;
 esac
-[ "$score" -gt 0 ] || fail "nup.dat holds $score, not a new record"
-echo "e2e: game over with $score points; nup.dat rewritten"
+[ "$score" -gt 0 ] || fail "nup.dat holds $score, not a new record: Z did not fire"
+say "game over with $score points; nup.dat rewritten"
 
-xdotool windowfocus --sync "$result" 2>/dev/null || true
+# 6. Enter on the result window presses 終わる.
+has_keyboard "$result" || fail "the result window does not have the keyboard"
 xdotool key Return
-for i in $(seq 1 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game" 2>/dev/null; then fail "the program is still running after 終わる"; fi
+for i in $(seq 1 50); do running || break; sleep 0.1; done
+running && fail "the program is still running after 終わる"
 wait "$game" && status=0 || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status"
 game=""
-echo "e2e: the program has ended"
+[ "$status" -eq 0 ] || fail "exit status $status"
+say "the program has ended"
