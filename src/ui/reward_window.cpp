@@ -19,4 +19,10 @@ RewardWindow::RewardWindow(QWidget* parent)
   slot1->setFocus();
 }
 
+void RewardWindow::showEvent(QShowEvent* event) {
+  // Where the window first appears is the window manager's to choose;
+  // QDialog's own handler would centre it over the result window.
+  QWidget::showEvent(event);
+}
+
 }  // namespace ui

@@ -12,6 +12,9 @@ class RewardWindow : public QDialog {
 
  public:
   explicit RewardWindow(QWidget* parent = nullptr);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace ui

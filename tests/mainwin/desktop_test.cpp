@@ -1,0 +1,261 @@
+// The windows on a real X display under a real window manager (the test runs
+// through tests/e2e/on_desktop.sh): where their frames end up, the reward
+// window placed by the window manager, minimised windows coming back with the
+// keyboard, Z on Greek and Russian layouts, and a held key let go when the
+// main window loses the keyboard. What the window manager did is read from
+// the X server, not from Qt.
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "test_pictures.h"
+#include "ui/activation.h"
+#include "ui/fonts.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
+#include "ui/result_window.h"
+#include "ui/reward_window.h"
+#include "ui/startup.h"
+#include "ui/title_window.h"
+
+#if __has_include(<QtGui/qguiapplication_platform.h>)
+#include <QtGui/qguiapplication_platform.h>
+#endif
+#include <xcb/xcb.h>
+
+namespace {
+
+xcb_connection_t* x() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+
+xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(x())).data->root; }
+
+xcb_atom_t atom(const char* name) {
+  auto* reply = xcb_intern_atom_reply(x(), xcb_intern_atom(x(), 0, std::strlen(name), name), nullptr);
+  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return a;
+}
+
+// The 32-bit items of a window property; empty when it is not there.
+std::vector<std::uint32_t> xProperty(QWidget* w, const char* name) {
+  auto* reply = xcb_get_property_reply(
+      x(), xcb_get_property(x(), 0, xcb_window_t(w->winId()), atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+  std::vector<std::uint32_t> items;
+  if (reply && reply->format == 32) {
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    items.assign(data, data + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return items;
+}
+
+// The window's frame on the screen as the window manager drew it: the client
+// window's place and size, and the frame's extents around it.
+QRect frameOnScreen(QWidget* w) {
+  const auto id = xcb_window_t(w->winId());
+  auto* where = xcb_translate_coordinates_reply(x(), xcb_translate_coordinates(x(), id, rootWindow(), 0, 0), nullptr);
+  auto* size = xcb_get_geometry_reply(x(), xcb_get_geometry(x(), id), nullptr);
+  QRect r;
+  if (where && size) r = QRect(where->dst_x, where->dst_y, size->width, size->height);
+  std::free(where);
+  std::free(size);
+  const auto extents = xProperty(w, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
+  if (extents.size() == 4) r.adjust(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+  return r;
+}
+
+// Asks the window manager to minimise the window, as a minimise button does.
+void minimise(QWidget* w) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = xcb_window_t(w->winId());
+  event.type = atom("WM_CHANGE_STATE");
+  event.data.data32[0] = 3;  // IconicState
+  xcb_send_event(x(), 0, rootWindow(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(x());
+}
+
+bool iconic(QWidget* w) {
+  const auto state = xProperty(w, "WM_STATE");
+  return !state.empty() && state[0] == 3;
+}
+
+bool hasKeyboard(QWidget* w) {
+  auto* reply = xcb_get_input_focus_reply(x(), xcb_get_input_focus(x()), nullptr);
+  const bool ours = reply && reply->focus == xcb_window_t(w->winId());
+  std::free(reply);
+  return ours && QGuiApplication::focusWindow() == w->windowHandle();
+}
+
+bool run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+struct Main {
+  gfx::SpriteSheet sheet{test::standInPicture};
+  std::unique_ptr<ui::MainWindow> w;
+  Main() {
+    ui::MainWindowServices s;
+    s.sound = [](const std::string&, unsigned) {};
+    s.music = [](std::string_view) {};
+    s.readHiscore = [] { return std::int16_t(0); };
+    s.showResult = s.showHelp = s.showVersion = [](QWidget*) {};
+    w = std::make_unique<ui::MainWindow>(sheet, s);
+    w->setFrameTimerEnabled(false);  // the hero stays put
+  }
+  game::GameState& v() { return w->game().v; }
+  bool showWithKeyboard() {
+    w->show();
+    w->takeKeyboard();
+    return QTest::qWaitFor([&] { return hasKeyboard(w.get()); }, 5000);
+  }
+};
+
+}  // namespace
+
+class DesktopTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(qGuiApp->nativeInterface<QNativeInterface::QX11Application>(), "needs an X display");
+    ui::installFontSubstitutions();
+    ui::applyDefaultStyle({});
+    game::SCORE = game::HISCORE = 0;
+  }
+
+  void framesAreCentredOnTheScreen_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* name : {"MEIN", "frmend", "About", "HHelp"}) QTest::newRow(name) << name;
+  }
+
+  void framesAreCentredOnTheScreen() {
+    QFETCH(QString, window);
+    Main main;
+    std::unique_ptr<QWidget> w;
+    if (window == "MEIN") w = std::move(main.w);
+    if (window == "frmend") w = std::make_unique<ui::ResultWindow>([] {}, nullptr, QDir::temp().filePath("nup-unused.dat"));
+    if (window == "About") w = std::make_unique<ui::TitleWindow>([](std::string_view) {}, [] {});
+    if (window == "HHelp") w = std::make_unique<ui::HelpWindow>([] {});
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QPoint centre = w->screen()->availableGeometry().center();
+    QRect frame;
+    // Framed, then placed again by its frame: the frame's centre settles on
+    // the screen's (within the pixel that an odd size leaves over).
+    const bool centred = QTest::qWaitFor(
+        [&] {
+          frame = frameOnScreen(w.get());
+          const QPoint off = frame.center() - centre;
+          return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+        },
+        3000);
+    qInfo("%s: frame %dx%d at (%d, %d), centre off by (%d, %d)", qPrintable(window), frame.width(),
+          frame.height(), frame.x(), frame.y(), frame.center().x() - centre.x(), frame.center().y() - centre.y());
+    QVERIFY(centred);
+  }
+
+  void rewardWindowIsPlacedByTheWindowManager() {
+    ui::ResultWindow result([] {}, nullptr, QDir::temp().filePath("nup-unused.dat"));
+    result.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&result));
+    ui::RewardWindow reward(&result);
+    reward.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reward));
+    // WM_NORMAL_HINTS: flags first; USPosition 1, PPosition 4.
+    const auto hints = xProperty(&reward, "WM_NORMAL_HINTS");
+    QVERIFY(!hints.empty());
+    QCOMPARE(hints[0] & 5u, 0u);
+    const QRect frame = frameOnScreen(&reward);
+    qInfo("Houbi: frame at (%d, %d), over frmend centred at (%d, %d)", frame.x(), frame.y(),
+          frameOnScreen(&result).center().x(), frameOnScreen(&result).center().y());
+  }
+
+  void minimisedWindowComesBackWithTheKeyboard_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* name : {"MEIN", "About", "HHelp"}) QTest::newRow(name) << name;
+  }
+
+  void minimisedWindowComesBackWithTheKeyboard() {
+    QFETCH(QString, window);
+    Main main;
+    QWidget* w = main.w.get();
+    std::unique_ptr<QWidget> framed;
+    if (window == "About") framed = std::make_unique<ui::TitleWindow>([](std::string_view) {}, [] {});
+    if (window == "HHelp") framed = std::make_unique<ui::HelpWindow>([] {});
+    if (framed) {
+      framed->setAttribute(Qt::WA_DeleteOnClose, false);
+      w = framed.get();
+      w->show();
+      ui::activate(w);
+    } else {
+      QVERIFY(main.showWithKeyboard());
+    }
+    QVERIFY(QTest::qWaitFor([&] { return hasKeyboard(w); }, 5000));
+    minimise(w);
+    // Either the window manager minimises it and it comes back at once, or
+    // the window manager keeps to the no-minimise hint.
+    bool wasIconic = false;
+    const bool cameBack = QTest::qWaitFor([&] { return (wasIconic = wasIconic || iconic(w)) && !iconic(w); }, 1000);
+    Q_UNUSED(cameBack);
+    QVERIFY(QTest::qWaitFor([&] { return !iconic(w) && hasKeyboard(w); }, 3000));
+    QVERIFY(!w->isMinimized());
+    qInfo("%s: %s", qPrintable(window),
+          wasIconic ? "minimised by the window manager, back with the keyboard" : "the window manager kept it");
+  }
+
+  // Z is the key left of X, whatever letter the layout puts on it.
+  void zFiresOnOtherLayouts_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("keysym");
+    QTest::newRow("us") << "us" << "z";
+    QTest::newRow("Greek") << "gr" << "Greek_zeta";
+    QTest::newRow("Russian") << "ru" << "Cyrillic_ya";
+  }
+
+  void zFiresOnOtherLayouts() {
+    QFETCH(QString, layout);
+    QFETCH(QString, keysym);
+    QVERIFY(run("setxkbmap", {layout}));
+    Main main;
+    QVERIFY(main.showWithKeyboard());
+    const std::int16_t before = main.v().RO_NEXT;
+    QVERIFY(run("xdotool", {"key", keysym}));
+    const bool fired = QTest::qWaitFor([&] { return main.v().RO_NEXT == before + 1; }, 2000);
+    run("setxkbmap", {"us"});
+    QVERIFY2(fired, qPrintable(keysym + " did not fire"));
+  }
+
+  void heldKeyIsLetGoWhenTheKeyboardGoes() {
+    Main main;
+    QVERIFY(main.showWithKeyboard());
+    QVERIFY(run("xdotool", {"keydown", "Left"}));
+    const bool moving = QTest::qWaitFor([&] { return main.v().KEY_LEFT == 1; }, 2000);
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    ui::activate(&other);
+    const bool gone = QTest::qWaitFor([&] { return hasKeyboard(&other); }, 5000);
+    const bool stopped = main.v().KEY_LEFT == 0;
+    run("xdotool", {"keyup", "Left"});
+    QVERIFY(moving);
+    QVERIFY(gone);
+    QVERIFY(stopped);
+  }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "desktop_test.moc"
