@@ -17,46 +17,42 @@ desktop_wm_ready() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'
 }
 
-desktop_start() {  # WM WORKDIR
-  wm=$1
-  dir=$2
-  : >"$dir/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" \
-    >"$dir/xvfb.log" 2>&1 &
+desktop_start() {  # WM WORKDIR (variables named desktop_*, as sh has no locals)
+  desktop_dir=$2
+  : >"$desktop_dir/display"
+  # The server writes its display number once it is ready for clients.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$desktop_dir/display" \
+    >"$desktop_dir/xvfb.log" 2>&1 &
   desktop_xvfb=$!
-  n=""
-  for i in $(seq 1 100); do
-    n=$(tr -dc 0-9 <"$dir/display")
-    [ -n "$n" ] && break
+  desktop_n=""
+  for desktop_i in $(seq 1 100); do
+    grep -q '^[0-9][0-9]*$' "$desktop_dir/display" && desktop_n=$(cat "$desktop_dir/display") && break
     kill -0 "$desktop_xvfb" 2>/dev/null || break
     sleep 0.1
   done
-  [ -n "$n" ] || { desktop_fail "Xvfb did not start: $(cat "$dir/xvfb.log")"; return 1; }
-  DISPLAY=":$n"
+  [ -n "$desktop_n" ] || { desktop_fail "Xvfb did not start: $(cat "$desktop_dir/xvfb.log")"; return 1; }
+  DISPLAY=":$desktop_n"
   export DISPLAY
 
-  case "$wm" in
+  case "$1" in
     none) return 0 ;;
     # Each with the system's own settings, not the user's.
-    openbox) XDG_CONFIG_HOME="$dir/wm-config" openbox --sm-disable >"$dir/wm.log" 2>&1 & ;;
-    icewm) ICEWM_PRIVCFG="$dir/wm-config" icewm >"$dir/wm.log" 2>&1 & ;;
-    *) desktop_fail "unknown window manager '$wm'"; return 1 ;;
+    openbox) XDG_CONFIG_HOME="$desktop_dir/wm-config" openbox --sm-disable >"$desktop_dir/wm.log" 2>&1 & ;;
+    icewm) ICEWM_PRIVCFG="$desktop_dir/wm-config" icewm >"$desktop_dir/wm.log" 2>&1 & ;;
+    *) desktop_fail "unknown window manager '$1'"; return 1 ;;
   esac
   desktop_wm=$!
-  for i in $(seq 1 100); do
+  for desktop_i in $(seq 1 100); do
     desktop_wm_ready && return 0
     kill -0 "$desktop_wm" 2>/dev/null || break
     sleep 0.1
   done
-  desktop_fail "$wm did not come up on $DISPLAY: $(cat "$dir/wm.log")"
+  desktop_fail "$1 did not come up on $DISPLAY: $(cat "$desktop_dir/wm.log")"
 }
 
-desktop_stop() {
-  [ -n "$desktop_wm" ] && kill "$desktop_wm" 2>/dev/null
-  [ -n "$desktop_xvfb" ] && kill "$desktop_xvfb" 2>/dev/null
-  [ -n "$desktop_wm" ] && wait "$desktop_wm" 2>/dev/null
-  [ -n "$desktop_xvfb" ] && wait "$desktop_xvfb" 2>/dev/null
+desktop_stop() {  # safe under set -e
+  for desktop_p in $desktop_wm $desktop_xvfb; do kill "$desktop_p" 2>/dev/null || true; done
+  for desktop_p in $desktop_wm $desktop_xvfb; do wait "$desktop_p" 2>/dev/null || true; done
   desktop_wm=""
   desktop_xvfb=""
-  return 0
 }

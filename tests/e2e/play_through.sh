@@ -159,6 +159,9 @@ shot title
 xdotool key Return
 main=$(wait_for_window "ヌポロ的空中飛行ver0.01" 10) || fail "no main window after Enter (found by its Japanese caption in the C locale)"
 has_keyboard "$main" || fail "after OK on the title the main window does not have the keyboard"
+# In the C locale too the caption reaches other clients as text, not bytes.
+xprop -id "$main" WM_NAME | grep -q '^WM_NAME(\(COMPOUND_TEXT\|UTF8_STRING\))' ||
+  fail "WM_NAME is not text: $(xprop -id "$main" WM_NAME)"
 top=$(client_top)
 # HOU falls straight onto the hero at the start: shots from under it score.
 for i in $(seq 1 8); do xdotool key z; sleep 0.03; done

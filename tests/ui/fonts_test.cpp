@@ -1,6 +1,7 @@
 // The font names the windows ask for reach installed Japanese faces, at
 // their sizes in points of a 96-dpi screen.
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QTest>
 
 #include "ui/fonts.h"
@@ -12,6 +13,8 @@ class FontsTest : public QObject {
   void initTestCase() { ui::installFontSubstitutions(); }
   void fontsMapToInstalledFaces_data();
   void fontsMapToInstalledFaces();
+  void fittedTextStaysInItsBox_data();
+  void fittedTextStaysInItsBox();
 };
 
 void FontsTest::fontsMapToInstalledFaces_data() {
@@ -36,6 +39,31 @@ void FontsTest::fontsMapToInstalledFaces() {
   QCOMPARE(font.pixelSize(), pixels);
   QCOMPARE(QFontInfo(font).family(), face);
   QCOMPARE(QFontInfo(font).pixelSize(), pixels);
+}
+
+// Whatever face a name comes to, the fitted word's ink and advance stay in
+// the box, at the height asked for when the face can be narrowed.
+void FontsTest::fittedTextStaysInItsBox_data() {
+  QTest::addColumn<QString>("family");
+  QTest::addColumn<int>("width");
+  for (const char* family : {"IPAPGothic", "IPAGothic", "IPAMincho", "Reggae One", "DejaVu Sans", "No Such Face"}) {
+    QTest::newRow(qPrintable(QStringLiteral("%1, 345").arg(family))) << family << 345;
+    QTest::newRow(qPrintable(QStringLiteral("%1, 120").arg(family))) << family << 120;
+  }
+}
+
+void FontsTest::fittedTextStaysInItsBox() {
+  QFETCH(QString, family);
+  QFETCH(int, width);
+  const QString text = QStringLiteral("GAMEOVER!");
+  QFont asked(family);
+  asked.setPixelSize(64);
+  const QFont font = ui::fittedFont(asked, text, width);
+  const QFontMetricsF metrics(font);
+  QVERIFY(metrics.boundingRect(text).left() >= 0);
+  QVERIFY(metrics.boundingRect(text).right() <= width);
+  QVERIFY(metrics.horizontalAdvance(text) <= width);
+  if (QFontMetricsF(asked).horizontalAdvance(text) <= width) QCOMPARE(font, asked);  // nothing to fit
 }
 
 QTEST_MAIN(FontsTest)

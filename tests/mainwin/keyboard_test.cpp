@@ -1,0 +1,147 @@
+// The keys as the game sees them: the classic key codes by the key's symbol,
+// or by its place where the symbol is not Latin; the main window's key
+// preview with such keys; a held key let go when the window loses the
+// keyboard; and "GAMEOVER!" fitted to its box.
+#include <QFocusEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+#include "test_pictures.h"
+#include "ui/fonts.h"
+#include "ui/keys.h"
+#include "ui/main_window.h"
+
+namespace {
+
+// X11 key codes of a few keys (evdev numbering).
+constexpr std::uint32_t kKeyQ = 24, kKeyA = 38, kKeyS = 39, kKeyZ = 52, kKeyM = 58;
+
+struct Main {
+  gfx::SpriteSheet sheet{test::standInPicture};
+  std::unique_ptr<ui::MainWindow> w;
+  Main() {
+    ui::MainWindowServices s;
+    s.sound = [](const std::string&, unsigned) {};
+    s.music = [](std::string_view) {};
+    s.readHiscore = [] { return std::int16_t(0); };
+    s.showResult = s.showHelp = s.showVersion = [](QWidget*) {};
+    w = std::make_unique<ui::MainWindow>(sheet, s);
+    w->setFrameTimerEnabled(false);
+  }
+  game::GameState& v() { return w->game().v; }
+  void send(QEvent::Type type, int key, std::uint32_t scanCode, bool autoRepeat = false) {
+    QKeyEvent event(type, key, Qt::NoModifier, scanCode, 0, 0, QString(), autoRepeat);
+    QCoreApplication::sendEvent(w->windowHandle(), &event);
+  }
+  void loseKeyboard() {
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(w->windowHandle(), &out);
+  }
+};
+
+// The columns of `image` that hold any pixel other than `background`.
+std::pair<int, int> inkColumns(const QImage& image, QRgb background) {
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixel(x, y) != background) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+}  // namespace
+
+class KeyboardTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { ui::installFontSubstitutions(); }
+
+  void classicKeyCodes_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<uint>("scanCode");
+    QTest::addColumn<int>("code");
+    QTest::newRow("left") << int(Qt::Key_Left) << 113u << 37;
+    QTest::newRow("up") << int(Qt::Key_Up) << 111u << 38;
+    QTest::newRow("right") << int(Qt::Key_Right) << 114u << 39;
+    QTest::newRow("down") << int(Qt::Key_Down) << 116u << 40;
+    QTest::newRow("Z") << int(Qt::Key_Z) << uint(kKeyZ) << 90;
+    QTest::newRow("Z, place unknown") << int(Qt::Key_Z) << 0u << 90;
+    QTest::newRow("shift") << int(Qt::Key_Shift) << 50u << 16;
+    QTest::newRow("space") << int(Qt::Key_Space) << 65u << 32;
+    // Latin layouts go by the letter, wherever the key is (AZERTY: A on Q's place).
+    QTest::newRow("AZERTY A") << int(Qt::Key_A) << uint(kKeyQ) << 65;
+    QTest::newRow("AZERTY comma on M's place") << int(Qt::Key_Comma) << uint(kKeyM) << 255;
+    QTest::newRow("é") << int(Qt::Key_Eacute) << 19u << 255;
+    // Other scripts go by the key's place.
+    QTest::newRow("Greek zeta") << 0x0396 << uint(kKeyZ) << 90;
+    QTest::newRow("Greek sigma") << 0x03A3 << uint(kKeyS) << 83;
+    QTest::newRow("Russian ya") << 0x042F << uint(kKeyZ) << 90;
+    QTest::newRow("Russian ef") << 0x0424 << uint(kKeyA) << 65;
+    QTest::newRow("Greek zeta, place unknown") << 0x0396 << 0u << 255;
+    QTest::newRow("Greek zeta, not a letter key") << 0x0396 << 10u << 255;
+  }
+
+  void classicKeyCodes() {
+    QFETCH(int, key);
+    QFETCH(uint, scanCode);
+    QFETCH(int, code);
+    QCOMPARE(int(ui::classicKeyCode(key, scanCode)), code);
+  }
+
+  void greekZFiresThroughTheKeyPreview() {
+    Main m;
+    const std::int16_t before = m.v().RO_NEXT;
+    m.send(QEvent::KeyPress, 0x0396, kKeyZ);
+    m.send(QEvent::KeyRelease, 0x0396, kKeyZ);
+    QCOMPARE(m.v().RO_NEXT, std::int16_t(before + 1));
+  }
+
+  void losingTheKeyboardLetsGoOfHeldKeys() {
+    Main m;
+    m.send(QEvent::KeyPress, Qt::Key_Left, 113);
+    m.send(QEvent::KeyPress, Qt::Key_Z, kKeyZ);
+    QCOMPARE(m.v().KEY_LEFT, std::int16_t(1));
+    m.loseKeyboard();
+    QCOMPARE(m.v().KEY_LEFT, std::int16_t(0));
+    // Back with the keyboard, the key still held repeats and moves the hero again.
+    m.send(QEvent::KeyPress, Qt::Key_Left, 113, true);
+    QCOMPARE(m.v().KEY_LEFT, std::int16_t(1));
+  }
+
+  // The whole word inside the label's 345 x 64 box, drawn as the label draws
+  // it but on a wider canvas, so that nothing the box would clip is lost.
+  void gameOverFitsItsBox() {
+    Main m;
+    auto* label = m.w->findChild<QLabel*>("Label1");
+    QVERIFY(label);
+    QCOMPARE(label->geometry(), QRect(42, 147, 345, 64));
+    QImage canvas(600, 64, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+      QPainter p(&canvas);
+      p.setFont(label->font());
+      p.setPen(Qt::black);
+      p.drawText(QRect(0, 0, 600, 64), int(label->alignment()), label->text());
+    }
+    const auto [first, last] = inkColumns(canvas, qRgb(255, 255, 255));
+    qInfo("GAMEOVER! ink from column %d to %d of the 345-pixel box, stretch %d, %d px",
+          first, last, label->font().stretch(), label->font().pixelSize());
+    QVERIFY(first >= 0);
+    QVERIFY(last < 345);
+    QVERIFY(last - first > 300);  // narrowed only as far as needed
+    QCOMPARE(label->font().pixelSize(), 64);
+  }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"
