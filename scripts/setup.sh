@@ -1,6 +1,9 @@
 #!/bin/sh
 # Installs every Debian package that building, playing and testing Nuporo needs,
-# skipping the ones already present. Uses sudo when not run as root.
+# skipping the ones already present (tested on Debian 12, bookworm). As root it
+# installs them itself; otherwise through sudo, without a password prompt when
+# there is no terminal to answer one. When it can do neither it says why and
+# prints the command to run as root, and fails.
 set -eu
 
 PACKAGES="
@@ -9,11 +12,18 @@ PACKAGES="
   libsdl2-dev libsdl2-mixer-dev libfluidsynth3 libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont
   fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-reggae
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils desktop-file-utils openbox
+  clang libclang-rt-dev
+  xvfb xauth xdotool x11-utils x11-xkb-utils openbox icewm desktop-file-utils
   appstream man-db
   python3
 "
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  echo "setup: this script installs Debian packages with apt-get, which this system does not have." >&2
+  echo "setup: install the equivalents of these Debian packages, then run the command again:" >&2
+  echo "  $(echo $PACKAGES)" >&2
+  exit 1
+fi
 
 missing=""
 for p in $PACKAGES; do
@@ -27,8 +37,27 @@ if [ -z "$missing" ]; then
   exit 0
 fi
 
-if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+cannot() {
+  echo "setup: these packages are missing:$missing" >&2
+  echo "setup: cannot install them: $1." >&2
+  echo "setup: run this as root (for example after 'su -'), then run the command again:" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends$missing" >&2
+  exit 1
+}
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=""
+elif ! command -v sudo >/dev/null 2>&1; then
+  cannot "you are not root and sudo is not installed"
+elif [ -t 0 ]; then
+  as_root="sudo"  # may ask for your password
+elif sudo -n true 2>/dev/null; then
+  as_root="sudo -n"
+else
+  cannot "sudo wants a password and there is no terminal to type it in"
+fi
+
 echo "setup: installing$missing"
-$SUDO apt-get update
+$as_root apt-get update
 # shellcheck disable=SC2086
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
