@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -24,6 +23,8 @@
 #include "game/state.h"
 #include "game/tick.h"
 #include "ui/pace_timer.h"
+
+class QKeyEvent;
 
 namespace ui {
 
