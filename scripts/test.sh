@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: the
-# release build (game, windows, audio, art, end-to-end under Xvfb), the game
-# core under AddressSanitizer + UndefinedBehaviorSanitizer, and the fuzz
-# target of the high-score reader. Prints each ctest summary; fails if any
-# test failed.
+# release build (game, windows, audio, art, and the windows and whole games
+# under Xvfb with openbox and icewm), the game core under AddressSanitizer +
+# UndefinedBehaviorSanitizer, and the fuzz target of the high-score reader.
+# Prints each ctest summary; fails if any test failed.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
