@@ -12,6 +12,8 @@
 #   - at game over "GAMEOVER!" shows whole inside its box;
 #   - the result window takes Enter, which ends the program with status 0,
 #     and nup.dat holds the new record.
+# The game goes on while the test works, and an enemy may end it before every
+# step is done; the steps left then go on in a new game (at most three).
 #   play_through.sh BUILD_DIR WM SCREEN_PROBE     (WM: openbox or icewm)
 # With NUPORO_E2E_SHOTS set to a folder, screenshots of each stage go there.
 set -eu
@@ -58,8 +60,11 @@ for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$work/game/";
 printf '0\r\n' >"$work/game/nup.dat"
 
 cd "$work"  # not the program directory: the game must find its files itself
-env -u QT_QPA_PLATFORM SDL_AUDIODRIVER=dummy "$work/game/nuporo" >"$work/game.log" 2>&1 &
-game=$!
+start_game() {
+  env -u QT_QPA_PLATFORM SDL_AUDIODRIVER=dummy "$work/game/nuporo" >"$work/game.log" 2>&1 &
+  game=$!
+}
+start_game
 
 running() { kill -0 "$game" 2>/dev/null; }
 
@@ -114,18 +119,20 @@ hero_left() {
   return 1
 }
 
-# Holds an arrow key for a moment: the hero must move that way.
-steer() {  # KEY (Left or Right) WHEN
-  before=$(hero_left) || fail "$2: no hero on the play field"
-  xdotool keydown "$1"
+# Holds an arrow key for a moment, towards the wider side of the field: the
+# hero must move that way.
+steer() {  # WHEN
+  before=$(hero_left) || { check_failed "$1: no hero on the play field"; return; }
+  if [ "$before" -lt 190 ]; then key=Right; else key=Left; fi
+  xdotool keydown "$key"
   sleep 0.12
-  xdotool keyup "$1"
+  xdotool keyup "$key"
   sleep 0.1
-  after=$(hero_left) || fail "$2: no hero on the play field after $1"
+  after=$(hero_left) || { check_failed "$1: no hero on the play field after $key"; return; }
   moved=$((after - before))
-  [ "$1" = Left ] && moved=$((-moved))
-  [ "$moved" -ge 15 ] || fail "$2: $1 moved the hero from x $before to $after"
-  say "$2: $1 moved the hero from x $before to $after"
+  [ "$key" = Left ] && moved=$((-moved))
+  [ "$moved" -ge 15 ] || { check_failed "$1: $key moved the hero from x $before to $after"; return; }
+  say "$1: $key moved the hero from x $before to $after"
 }
 
 # Keeps firing, as a player would, so that nothing ends the game while the
@@ -152,95 +159,154 @@ menu_item() {  # DOWNS: how many more Downs to reach the item (1: バージョ�
   xdotool key Return
 }
 
-# 1. The title, then play.
-title=$(wait_for_untitled 424x228) || fail "no title window"
-sleep 0.5
-shot title
-xdotool key Return
-main=$(wait_for_window "ヌポロ的空中飛行ver0.01" 10) || fail "no main window after Enter (found by its Japanese caption in the C locale)"
-has_keyboard "$main" || fail "after OK on the title the main window does not have the keyboard"
-# In the C locale too the caption reaches other clients as text, not bytes.
-xprop -id "$main" WM_NAME | grep -q '^WM_NAME(\(COMPOUND_TEXT\|UTF8_STRING\))' ||
-  fail "WM_NAME is not text: $(xprop -id "$main" WM_NAME)"
-top=$(client_top)
-# HOU falls straight onto the hero at the start: shots from under it score.
-for i in $(seq 1 8); do xdotool key z; sleep 0.03; done
-shot main
-steer Left "after OK on the title"
-start_firing
+# Whether this game has ended by itself (its result window is up).
+ended() { xdotool search --all --onlyvisible --pid "$game" --name "残念…" >/dev/null 2>&1; }
+# After a failed check: when the game ended by itself meanwhile, the step is
+# tried again in a new game (status 2); otherwise the check has failed.
+check_failed() {  # MESSAGE
+  if ended; then
+    say "the game ended by itself before this step was done; the step again in a new game"
+    return 2
+  fi
+  fail "$1"
+}
 
-# 2. Help from the menu, closed with Enter.
-menu_item 0
-help=$(wait_for_untitled 321x111) || fail "no help window from the menu"
-sleep 0.3
-shot help
-has_keyboard "$help" || fail "the help window does not have the keyboard"
-xdotool key Return
-has_keyboard "$main" || fail "after 以上 on the help window the main window does not have the keyboard"
-start_firing
-steer Right "after 以上 on help"
+# A step that finds the game already over goes on in a new game.
+still_playing() {
+  ended || return 0
+  say "the game ended by itself before this step; the step again in a new game"
+  return 2
+}
 
-# 3. The version window from the menu, closed with Enter.
-menu_item 1
-version=$(wait_for_untitled 424x228) || fail "no version window from the menu"
-sleep 0.3
-shot version
-has_keyboard "$version" || fail "the version window does not have the keyboard"
-xdotool key Return
-has_keyboard "$main" || fail "after OK on the version window the main window does not have the keyboard"
-start_firing
-steer Left "after OK on the version window"
+# Each step starts with the keyboard on the play field and leaves it there.
+step_start() {  # the title, then play
+  title=$(wait_for_untitled 424x228) || fail "no title window"
+  sleep 0.5
+  shot title
+  xdotool key Return
+  main=$(wait_for_window "ヌポロ的空中飛行ver0.01" 10) || fail "no main window after Enter (found by its Japanese caption in the C locale)"
+  has_keyboard "$main" || fail "after OK on the title the main window does not have the keyboard"
+  # In the C locale too the caption reaches other clients as text, not bytes.
+  xprop -id "$main" WM_NAME | grep -q '^WM_NAME(\(COMPOUND_TEXT\|UTF8_STRING\))' ||
+    fail "WM_NAME is not text: $(xprop -id "$main" WM_NAME)"
+  top=$(client_top)
+  # HOU falls straight onto the hero at the start: shots from under it score.
+  for i in $(seq 1 8); do xdotool key z; sleep 0.03; done
+  shot main
+  steer "after OK on the title" || return
+  start_firing
+}
 
-# 4. Minimised by a window manager that ignores the no-minimise hint: back at
+step_help() {  # help from the menu, closed with Enter
+  still_playing || return
+  menu_item 0
+  help=$(wait_for_untitled 321x111) || { check_failed "no help window from the menu"; return; }
+  sleep 0.3
+  shot help
+  has_keyboard "$help" || fail "the help window does not have the keyboard"
+  xdotool key Return
+  has_keyboard "$main" || { check_failed "after 以上 on the help window the main window does not have the keyboard"; return; }
+  start_firing
+  steer "after 以上 on help"
+}
+
+step_version() {  # the version window from the menu, closed with Enter
+  still_playing || return
+  menu_item 1
+  version=$(wait_for_untitled 424x228) || { check_failed "no version window from the menu"; return; }
+  sleep 0.3
+  shot version
+  has_keyboard "$version" || fail "the version window does not have the keyboard"
+  xdotool key Return
+  has_keyboard "$main" || { check_failed "after OK on the version window the main window does not have the keyboard"; return; }
+  start_firing
+  steer "after OK on the version window"
+}
+
+# Minimised by a window manager that ignores the no-minimise hint: back at
 # once, with the keyboard. (One that keeps to the hint leaves it where it is.)
-xprop -id "$main" -spy WM_STATE >"$work/wm_state" 2>/dev/null &
-spy=$!
-sleep 0.2
-xdotool windowminimize "$main"
-sleep 0.5
-has_keyboard "$main" || fail "the minimised main window did not come back with the keyboard"
-xwininfo -id "$main" | grep -q "IsViewable" || fail "the minimised main window is not on the screen"
-kill "$spy" 2>/dev/null || true
-spy=""
-if grep -q Iconic "$work/wm_state"; then
-  say "minimised and back: WM_STATE went $(sed -n 's/.*window state: \(.*\)/\1/p' "$work/wm_state" | tr '\n' ' ')"
-else
-  say "the window manager kept to the no-minimise hint: the main window stayed"
-fi
-steer Right "after the minimise"
+step_minimise() {
+  still_playing || return
+  xprop -id "$main" -spy WM_STATE >"$work/wm_state" 2>/dev/null &
+  spy=$!
+  sleep 0.2
+  xdotool windowminimize "$main"
+  sleep 0.5
+  has_keyboard "$main" || { check_failed "the minimised main window did not come back with the keyboard"; return; }
+  xwininfo -id "$main" | grep -q "IsViewable" || fail "the minimised main window is not on the screen"
+  kill "$spy" 2>/dev/null || true
+  spy=""
+  if grep -q Iconic "$work/wm_state"; then
+    say "minimised and back: WM_STATE went $(sed -n 's/.*window state: \(.*\)/\1/p' "$work/wm_state" | tr '\n' ' ')"
+  else
+    say "the window manager kept to the no-minimise hint: the main window stayed"
+  fi
+  steer "after the minimise"
+}
 
-# 5. Game over: the hero stays where it is until something hits it.
-stop_firing
-result=$(wait_for_window "残念…" 180) || fail "the game did not end within 3 minutes"
-# The result window lies over the label: out of the way with it.
-xdotool windowmove "$result" 0 0
-sleep 0.5
-shot gameover
-ink=$("$probe" ink "$main" 20 $((top + 147)) 403 64 D4D0C8)
-[ "$ink" != none ] || fail "no GAMEOVER! on the main window"
-set -- $ink
-say "GAMEOVER! ink from x $1 to $3 in the box from x 42 to 386"
-[ "$1" -ge 42 ] && [ "$3" -lt 386 ] && [ $(($3 - $1)) -ge 250 ] ||
-  fail "GAMEOVER! ink from x $1 to $3 is not whole inside its box (x 42 to 386)"
+# Game over: the hero stays where it is until something hits it. Then the
+# label, the record, and Enter on the result window, which presses 終わる.
+finish_game() {
+  stop_firing
+  result=$(wait_for_window "残念…" 180) || fail "the game did not end within 3 minutes"
+  # Keys meant for the play field that reached the result window as the game
+  # ended may have opened the reward's message box: answered, as a player would.
+  for i in 1 2 3; do
+    focus=$(xdotool getwindowfocus 2>/dev/null || echo 0)
+    [ "$focus" != "$result" ] && [ "$(xdotool getwindowname "$focus" 2>/dev/null)" = Nuporo ] || break
+    xdotool key Return
+    sleep 0.3
+  done
+  # The result window lies over the label: out of the way with it.
+  xdotool windowmove "$result" 0 0
+  sleep 0.5
+  shot gameover
+  ink=$("$probe" ink "$main" 20 $((top + 147)) 403 64 D4D0C8)
+  [ "$ink" != none ] || fail "no GAMEOVER! on the main window"
+  set -- $ink
+  say "GAMEOVER! ink from x $1 to $3 in the box from x 42 to 386"
+  [ "$1" -ge 42 ] && [ "$3" -lt 386 ] && [ $(($3 - $1)) -ge 250 ] ||
+    fail "GAMEOVER! ink from x $1 to $3 is not whole inside its box (x 42 to 386)"
 
-bytes=$(od -An -tx1 "$work/game/nup.dat" | tr -d ' \n')
-case "$bytes" in
-  *0d0a) ;;
-  *) fail "nup.dat does not end in CR LF: $bytes" ;;
-esac
-score=$(head -c -2 "$work/game/nup.dat")
-case "$score" in
-  "" | *[!0-9]*) fail "nup.dat holds '$score' before its line end, not digits" ;;
-esac
-[ "$score" -gt 0 ] || fail "nup.dat holds $score, not a new record: Z did not fire"
-say "game over with $score points; nup.dat rewritten"
+  bytes=$(od -An -tx1 "$work/game/nup.dat" | tr -d ' \n')
+  case "$bytes" in
+    *0d0a) ;;
+    *) fail "nup.dat does not end in CR LF: $bytes" ;;
+  esac
+  score=$(head -c -2 "$work/game/nup.dat")
+  case "$score" in
+    "" | *[!0-9]*) fail "nup.dat holds '$score' before its line end, not digits" ;;
+  esac
+  [ "$score" -gt 0 ] || fail "nup.dat holds $score, not a new record: Z did not fire"
+  say "game over with $score points; nup.dat rewritten"
 
-# 6. Enter on the result window presses 終わる.
-has_keyboard "$result" || fail "the result window does not have the keyboard"
-xdotool key Return
-for i in $(seq 1 50); do running || break; sleep 0.1; done
-running && fail "the program is still running after 終わる"
-wait "$game" && status=0 || status=$?
-game=""
-[ "$status" -eq 0 ] || fail "exit status $status"
-say "the program has ended"
+  has_keyboard "$result" || fail "the result window does not have the keyboard"
+  xdotool key Return
+  for i in $(seq 1 50); do running || break; sleep 0.1; done
+  running && fail "the program is still running after 終わる"
+  wait "$game" && status=0 || status=$?
+  game=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  say "the program has ended"
+}
+
+# The steps in one game, as far as the game lasts; a step that the game's own
+# end cut short goes on in a new game (at most three in all).
+todo="help version minimise"
+games=0
+while :; do
+  games=$((games + 1))
+  [ "$games" -le 3 ] || fail "three games ended by themselves before the steps were done"
+  if [ "$games" -gt 1 ]; then
+    printf '0\r\n' >"$work/game/nup.dat"
+    start_game
+  fi
+  if step_start; then
+    for s in $todo; do
+      step_"$s" || break
+      todo=$(echo "$todo" | sed "s/^$s *//")
+    done
+  fi
+  finish_game
+  [ -n "$todo" ] || break
+done
