@@ -197,31 +197,22 @@ step_start() {  # the title, then play
   start_firing
 }
 
-step_help() {  # help from the menu, closed with Enter
+# A window from the help menu, closed with Enter: it has the keyboard, and
+# then the play field has it again.
+menu_window_step() {  # DOWNS SIZE NAME WHEN
   still_playing || return
-  menu_item 0
-  help=$(wait_for_untitled 321x111) || { check_failed "no help window from the menu"; return; }
+  menu_item "$1"
+  window=$(wait_for_untitled "$2") || { check_failed "no $3 window from the menu"; return; }
   sleep 0.3
-  shot help
-  has_keyboard "$help" || fail "the help window does not have the keyboard"
+  shot "$3"
+  has_keyboard "$window" || fail "the $3 window does not have the keyboard"
   xdotool key Return
-  has_keyboard "$main" || { check_failed "after 以上 on the help window the main window does not have the keyboard"; return; }
+  has_keyboard "$main" || { check_failed "after $4 the main window does not have the keyboard"; return; }
   start_firing
-  steer "after 以上 on help"
+  steer "after $4"
 }
-
-step_version() {  # the version window from the menu, closed with Enter
-  still_playing || return
-  menu_item 1
-  version=$(wait_for_untitled 424x228) || { check_failed "no version window from the menu"; return; }
-  sleep 0.3
-  shot version
-  has_keyboard "$version" || fail "the version window does not have the keyboard"
-  xdotool key Return
-  has_keyboard "$main" || { check_failed "after OK on the version window the main window does not have the keyboard"; return; }
-  start_firing
-  steer "after OK on the version window"
-}
+step_help() { menu_window_step 0 321x111 help "以上 on the help window"; }
+step_version() { menu_window_step 1 424x228 version "OK on the version window"; }
 
 # Minimised by a window manager that ignores the no-minimise hint: back at
 # once, with the keyboard. (One that keeps to the hint leaves it where it is.)

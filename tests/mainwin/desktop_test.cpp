@@ -12,11 +12,10 @@
 #include <QWindow>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
-#include "test_pictures.h"
+#include "quiet_main.h"
 #include "ui/activation.h"
 #include "ui/fonts.h"
 #include "ui/help_window.h"
@@ -25,6 +24,7 @@
 #include "ui/reward_window.h"
 #include "ui/startup.h"
 #include "ui/title_window.h"
+#include "ui/x11.h"
 
 #if __has_include(<QtGui/qguiapplication_platform.h>)
 #include <QtGui/qguiapplication_platform.h>
@@ -35,37 +35,15 @@ namespace {
 
 xcb_connection_t* x() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
 
-xcb_window_t rootWindow() { return xcb_setup_roots_iterator(xcb_get_setup(x())).data->root; }
-
-xcb_atom_t atom(const char* name) {
-  auto* reply = xcb_intern_atom_reply(x(), xcb_intern_atom(x(), 0, std::strlen(name), name), nullptr);
-  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return a;
-}
-
-// The 32-bit items of a window property; empty when it is not there.
-std::vector<std::uint32_t> xProperty(QWidget* w, const char* name) {
-  auto* reply = xcb_get_property_reply(
-      x(), xcb_get_property(x(), 0, xcb_window_t(w->winId()), atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
-  std::vector<std::uint32_t> items;
-  if (reply && reply->format == 32) {
-    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-    items.assign(data, data + xcb_get_property_value_length(reply) / 4);
-  }
-  std::free(reply);
-  return items;
-}
+std::vector<std::uint32_t> xProperty(QWidget* w, const char* name) { return ui::x11::property(w->winId(), name); }
 
 // The window's frame on the screen as the window manager drew it: the client
 // window's place and size, and the frame's extents around it.
 QRect frameOnScreen(QWidget* w) {
-  const auto id = xcb_window_t(w->winId());
-  auto* where = xcb_translate_coordinates_reply(x(), xcb_translate_coordinates(x(), id, rootWindow(), 0, 0), nullptr);
-  auto* size = xcb_get_geometry_reply(x(), xcb_get_geometry(x(), id), nullptr);
+  const auto where = ui::x11::screenPosition(w->winId());
+  auto* size = xcb_get_geometry_reply(x(), xcb_get_geometry(x(), xcb_window_t(w->winId())), nullptr);
   QRect r;
-  if (where && size) r = QRect(where->dst_x, where->dst_y, size->width, size->height);
-  std::free(where);
+  if (where && size) r = QRect(*where, QSize(size->width, size->height));
   std::free(size);
   const auto extents = xProperty(w, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
   if (extents.size() == 4) r.adjust(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
@@ -73,17 +51,7 @@ QRect frameOnScreen(QWidget* w) {
 }
 
 // Asks the window manager to minimise the window, as a minimise button does.
-void minimise(QWidget* w) {
-  xcb_client_message_event_t event{};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = xcb_window_t(w->winId());
-  event.type = atom("WM_CHANGE_STATE");
-  event.data.data32[0] = 3;  // IconicState
-  xcb_send_event(x(), 0, rootWindow(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&event));
-  xcb_flush(x());
-}
+void minimise(QWidget* w) { ui::x11::tellWindowManager(w->winId(), "WM_CHANGE_STATE", {3, 0, 0, 0, 0}); }  // IconicState
 
 bool iconic(QWidget* w) {
   const auto state = xProperty(w, "WM_STATE");
@@ -103,19 +71,7 @@ bool run(const QString& program, const QStringList& args) {
   return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-struct Main {
-  gfx::SpriteSheet sheet{test::standInPicture};
-  std::unique_ptr<ui::MainWindow> w;
-  Main() {
-    ui::MainWindowServices s;
-    s.sound = [](const std::string&, unsigned) {};
-    s.music = [](std::string_view) {};
-    s.readHiscore = [] { return std::int16_t(0); };
-    s.showResult = s.showHelp = s.showVersion = [](QWidget*) {};
-    w = std::make_unique<ui::MainWindow>(sheet, s);
-    w->setFrameTimerEnabled(false);  // the hero stays put
-  }
-  game::GameState& v() { return w->game().v; }
+struct Main : test::QuietMain {
   bool showWithKeyboard() {
     w->show();
     w->takeKeyboard();

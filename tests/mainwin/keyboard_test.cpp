@@ -10,31 +10,16 @@
 #include <QTest>
 #include <QWindow>
 
-#include <memory>
-
-#include "test_pictures.h"
+#include "quiet_main.h"
 #include "ui/fonts.h"
 #include "ui/keys.h"
-#include "ui/main_window.h"
 
 namespace {
 
 // X11 key codes of a few keys (evdev numbering).
 constexpr std::uint32_t kKeyQ = 24, kKeyA = 38, kKeyS = 39, kKeyZ = 52, kKeyM = 58;
 
-struct Main {
-  gfx::SpriteSheet sheet{test::standInPicture};
-  std::unique_ptr<ui::MainWindow> w;
-  Main() {
-    ui::MainWindowServices s;
-    s.sound = [](const std::string&, unsigned) {};
-    s.music = [](std::string_view) {};
-    s.readHiscore = [] { return std::int16_t(0); };
-    s.showResult = s.showHelp = s.showVersion = [](QWidget*) {};
-    w = std::make_unique<ui::MainWindow>(sheet, s);
-    w->setFrameTimerEnabled(false);
-  }
-  game::GameState& v() { return w->game().v; }
+struct Main : test::QuietMain {
   void send(QEvent::Type type, int key, std::uint32_t scanCode, bool autoRepeat = false) {
     QKeyEvent event(type, key, Qt::NoModifier, scanCode, 0, 0, QString(), autoRepeat);
     QCoreApplication::sendEvent(w->windowHandle(), &event);
