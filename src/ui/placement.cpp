@@ -19,7 +19,7 @@ namespace ui {
 
 namespace {
 
-// How long the window manager may take to ask about an unmapped window's
+// How long the window manager may take to answer about an unmapped window's
 // frame, and to frame the window once mapped; a window not framed by then
 // keeps its place.
 constexpr int kExtentsWaitMs = 200;
@@ -27,8 +27,8 @@ constexpr int kFramingMs = 2000;
 constexpr int kPollMs = 10;
 
 // The frame around the window's client area as the window manager reports
-// it. Qt's own frame geometry lags behind the window manager while it
-// reparents the window, so the window services read the X property.
+// it, in the X server's pixels. Qt's own frame geometry lags behind the
+// window manager while it reparents the window, so this reads the property.
 std::optional<QMargins> frameExtents(WId window) {
   const auto e = x11::property(window, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
   if (e.size() != 4) return std::nullopt;
@@ -40,12 +40,20 @@ bool managed(WId window) {
   return !state.empty() && state[0] == 1;  // NormalState
 }
 
-// Where the top-left corner of a frame of that size goes to centre it.
+// Screen pixels per window pixel: --scale and the desktop's own scale.
+qreal scaleOf(QWidget* window) {
+  return window->windowHandle() ? window->windowHandle()->devicePixelRatio() : window->devicePixelRatioF();
+}
+
+// Where the top-left corner of a frame of that size goes to centre it; both
+// in screen pixels.
 QPoint centredCorner(QWidget* window, QSize frame) {
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  QRect r(QPoint(0, 0), frame);
-  if (screen) r.moveCenter(screen->availableGeometry().center());
-  return r.topLeft();
+  if (!screen) return {};
+  const qreal s = scaleOf(window);
+  const QRectF area = screen->availableGeometry().toRectF();
+  const QPointF centre(area.x() * s + area.width() * s / 2, area.y() * s + area.height() * s / 2);
+  return (centre - QPointF(frame.width(), frame.height()) / 2).toPoint();
 }
 
 // The position to ask for so that the frame's corner lands there: the
@@ -58,12 +66,15 @@ QPoint requestFor(WId window, QPoint frameCorner, const QMargins& extents) {
 
 // Places the window by its frame: first by its client size (right for the
 // windows without a frame), then, just before it is mapped, by the frame the
-// window manager says it will draw, and once it is framed, checks the frame
-// where it was drawn and moves it there if need be.
+// window manager says it will draw, and once it is framed, checks where the
+// frame was drawn and moves it if need be.
 class FrameCentring : public QObject {
  public:
   explicit FrameCentring(QWidget* window) : QObject(window), window_(window) {
-    window->move(centredCorner(window, window->size()));
+    QRect r(QPoint(0, 0), window->size());
+    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+      r.moveCenter(screen->availableGeometry().center());
+    window->move(r.topLeft());
     window->installEventFilter(this);
   }
 
@@ -80,6 +91,8 @@ class FrameCentring : public QObject {
   }
 
  private:
+  QSize clientSize(WId id) const { return x11::size(id).value_or(window_->size() * scaleOf(window_)); }
+
   void placeBeforeMapping() {
     const WId id = window_->internalWinId();
     if (!id || !x11::windowManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) return;
@@ -88,9 +101,11 @@ class FrameCentring : public QObject {
     waited.start();
     std::optional<QMargins> extents;
     while (!(extents = frameExtents(id)) && waited.elapsed() < kExtentsWaitMs) QThread::msleep(2);
+    if (!extents) return;
     // Unmapped, the window has no frame for Qt yet, so Qt passes the
     // position on as it is, for the window manager to read by the gravity.
-    if (extents) window_->move(requestFor(id, centredCorner(window_, window_->size().grownBy(*extents)), *extents));
+    const QPoint request = requestFor(id, centredCorner(window_, clientSize(id).grownBy(*extents)), *extents);
+    window_->move((QPointF(request) / scaleOf(window_)).toPoint());
   }
 
   void checkFramed() {
@@ -99,7 +114,7 @@ class FrameCentring : public QObject {
     const auto client = x11::screenPosition(id);
     if (extents && client && managed(id) && window_->windowHandle() && window_->windowHandle()->isExposed()) {
       const QPoint corner = *client - QPoint(extents->left(), extents->top());
-      const QPoint wanted = centredCorner(window_, window_->size().grownBy(*extents));
+      const QPoint wanted = centredCorner(window_, clientSize(id).grownBy(*extents));
       // Asked for directly: Qt's idea of the frame may not have caught up.
       if (corner != wanted) x11::requestPosition(id, requestFor(id, wanted, *extents));
       deleteLater();  // framed and centred: the window's place is the player's from now on

@@ -101,6 +101,16 @@ void requestPosition(WId window, QPoint position) {
   xcb_flush(c);
 }
 
+std::optional<QSize> size(WId window) {
+  xcb_connection_t* c = connection();
+  if (!c || !window) return std::nullopt;
+  auto* reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window)), nullptr);
+  if (!reply) return std::nullopt;
+  const QSize s(reply->width, reply->height);
+  std::free(reply);
+  return s;
+}
+
 std::optional<QPoint> screenPosition(WId window) {
   xcb_connection_t* c = connection();
   if (!c || !window) return std::nullopt;
@@ -122,6 +132,7 @@ bool windowManagerSupports(const char*) { return false; }
 void tellWindowManager(WId, const char*, const std::array<std::uint32_t, 5>&) {}
 std::uint32_t gravity(WId) { return 1; }
 void requestPosition(WId, QPoint) {}
+std::optional<QSize> size(WId) { return std::nullopt; }
 std::optional<QPoint> screenPosition(WId) { return std::nullopt; }
 
 #endif

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 #include <QtGui/qwindowdefs.h>
 
 #include <array>
@@ -32,6 +33,8 @@ constexpr std::uint32_t kStaticGravity = 10;
 std::uint32_t gravity(WId window);
 // Asks for the window to be moved to `position`, read as its gravity says.
 void requestPosition(WId window, QPoint position);
+// The window's size in the X server's own pixels.
+std::optional<QSize> size(WId window);
 // Where the window's top-left pixel lies on the screen.
 std::optional<QPoint> screenPosition(WId window);
 

@@ -1,7 +1,8 @@
 # A desktop for whole-program tests: an Xvfb server on a display number that
 # the server itself chose (-displayfd), with a real window manager on it.
 # Source this file, then
-#   desktop_start WM WORKDIR    # WM: openbox, icewm or none; sets DISPLAY
+#   desktop_start WM WORKDIR [WxH]   # WM: openbox, icewm or none; sets DISPLAY
+#                                    # (the screen 1024x768 unless given)
 #   desktop_stop                # ends the window manager and the server
 # desktop_start returns non-zero with a message on stderr when either does not
 # come up. It waits until the window manager has claimed the screen, so that
@@ -17,11 +18,12 @@ desktop_wm_ready() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'
 }
 
-desktop_start() {  # WM WORKDIR (variables named desktop_*, as sh has no locals)
+desktop_start() {  # WM WORKDIR [WxH] (variables named desktop_*, as sh has no locals)
   desktop_dir=$2
+  desktop_size=${3:-1024x768}
   : >"$desktop_dir/display"
   # The server writes its display number once it is ready for clients.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$desktop_dir/display" \
+  Xvfb -displayfd 3 -screen 0 "${desktop_size}x24" -nolisten tcp -noreset 3>"$desktop_dir/display" \
     >"$desktop_dir/xvfb.log" 2>&1 &
   desktop_xvfb=$!
   desktop_n=""

@@ -7,23 +7,17 @@ set -eu
 build=$1
 blocks=$2
 shots=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/desktop.sh"
 work=$(mktemp -d)
 game=""
-xvfb=""
-wm=""
-trap 'kill $game $wm $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT INT TERM
+trap 'kill $game 2>/dev/null || true; desktop_stop; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
 
 fail() { echo "scale: $*" >&2; exit 1; }
 
-# A display that Xvfb chose itself, big enough for the main window at 3.
-Xvfb -displayfd 3 -screen 0 2600x1800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for i in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
-openbox >"$work/wm.log" 2>&1 &
-wm=$!
-for i in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+# A desktop of its own, big enough for the main window at 3.
+desktop_start openbox "$work" 2600x1800 || exit 1
 
 mkdir "$work/game"
 cp "$build/nuporo" "$work/game/"

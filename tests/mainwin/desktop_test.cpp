@@ -108,7 +108,10 @@ class DesktopTest : public QObject {
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    const QPoint centre = w->screen()->availableGeometry().center();
+    // In the X server's pixels, as the frame is measured (--scale makes them differ).
+    const qreal scale = w->windowHandle()->devicePixelRatio();
+    const QRectF area = w->screen()->availableGeometry().toRectF();
+    const QPoint centre = QPointF(area.center().x() * scale, area.center().y() * scale).toPoint();
     QRect frame;
     // Framed, then placed again by its frame: the frame's centre settles on
     // the screen's (within the pixel that an odd size leaves over).
