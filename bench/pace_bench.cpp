@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "game/state.h"
+#include "intervals.h"
 #include "ui/main_window.h"
 #include "ui/pace_timer.h"
 
@@ -30,26 +31,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Steps {
-  double hz = 0, sdMs = 0, minMs = 0, maxMs = 0;
-};
-
-Steps stepsOf(const std::vector<Clock::time_point>& t) {
-  Steps s;
-  if (t.size() < 3) return s;
-  std::vector<double> d;
-  for (std::size_t i = 1; i < t.size(); ++i)
-    d.push_back(std::chrono::duration<double, std::milli>(t[i] - t[i - 1]).count());
-  double mean = 0;
-  for (double x : d) mean += x;
-  mean /= double(d.size());
-  double var = 0;
-  for (double x : d) var += (x - mean) * (x - mean);
-  s.sdMs = std::sqrt(var / double(d.size() - 1));
-  s.hz = 1000.0 / mean;
-  s.minMs = *std::min_element(d.begin(), d.end());
-  s.maxMs = *std::max_element(d.begin(), d.end());
-  return s;
+bench::Steps stepsOf(const std::vector<Clock::time_point>& t) {
+  std::vector<double> seconds;
+  for (const auto& at : t) seconds.push_back(std::chrono::duration<double>(at.time_since_epoch()).count());
+  return bench::stepsOf(seconds);
 }
 
 // A bare timerfd at the same rate, in a thread, half a period off the
@@ -93,7 +78,7 @@ void phase(const char* where, ui::PaceTimer::Wait wait, const std::function<void
   timer.setEnabled(true);
   loop();
   timer.setEnabled(false);
-  const Steps s = stepsOf(t), b = stepsOf(bare.finish());
+  const bench::Steps s = stepsOf(t), b = stepsOf(bare.finish());
   std::printf("%-22s %-11s %7.3f Hz  s.d. %.3f ms  min %6.3f  max %6.3f   bare timerfd s.d. %.3f ms\n",
               where, timer.wait() == ui::PaceTimer::Wait::Precise ? "timerfd" : "millisecond",
               s.hz, s.sdMs, s.minMs, s.maxMs, b.sdMs);

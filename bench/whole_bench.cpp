@@ -41,6 +41,8 @@
 #include <thread>
 #include <vector>
 
+#include "intervals.h"
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -258,30 +260,7 @@ double monotonicNow() {
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-struct Pace {
-  std::size_t events = 0;
-  double hz = 0, sdMs = 0, minMs = 0, maxMs = 0;
-};
-
-Pace paceOf(const std::vector<double>& t) {
-  Pace p;
-  p.events = t.size();
-  if (t.size() < 3) return p;
-  std::vector<double> d;
-  for (std::size_t i = 1; i < t.size(); ++i) d.push_back((t[i] - t[i - 1]) * 1e3);
-  double mean = 0;
-  for (double x : d) mean += x;
-  mean /= double(d.size());
-  double var = 0;
-  for (double x : d) var += (x - mean) * (x - mean);
-  p.sdMs = std::sqrt(var / double(d.size() - 1));
-  p.hz = double(d.size()) / (t.back() - t.front());
-  p.minMs = *std::min_element(d.begin(), d.end());
-  p.maxMs = *std::max_element(d.begin(), d.end());
-  return p;
-}
-
-std::string paceText(const Pace& p) {
+std::string paceText(const bench::Steps& p) {
   if (p.events < 3) return "no ticks traced (" + std::to_string(p.events) + ")";
   char s[160];
   std::snprintf(s, sizeof s, "%7.3f Hz  s.d. %.3f ms  min %.3f  max %.3f ms  (%zu events)", p.hz,
@@ -507,9 +486,9 @@ int benchmark(const Options& o) {
     std::printf("  of the game's, the frame ticks themselves: %.2f (%.0f us a tick)\n",
                 100 * tickCpu / wall, 1e6 * tickCpu / double(tickCount));
   std::printf("ticks over the same %.1f s:\n", wall);
-  std::printf("  game TimerALL    %s\n", paceText(paceOf(ticks)).c_str());
-  std::printf("  reference        %s\n", paceText(paceOf(traceOf(refTrace, "reference", from, to))).c_str());
-  std::printf("  bare timerfd     %s\n", paceText(paceOf(machine)).c_str());
+  std::printf("  game TimerALL    %s\n", paceText(bench::stepsOf(ticks)).c_str());
+  std::printf("  reference        %s\n", paceText(bench::stepsOf(traceOf(refTrace, "reference", from, to))).c_str());
+  std::printf("  bare timerfd     %s\n", paceText(bench::stepsOf(machine)).c_str());
   stop(ref);
 
   // Behind the farewell box (the close box, as the window manager sends it).
@@ -519,7 +498,7 @@ int benchmark(const Options& o) {
   std::this_thread::sleep_for(3s);
   const double boxTo = monotonicNow();
   std::printf("behind the farewell box:\n  game TimerALL    %s\n",
-              paceText(paceOf(traceOf(gameTrace, "TimerALL", boxFrom, boxTo))).c_str());
+              paceText(bench::stepsOf(traceOf(gameTrace, "TimerALL", boxFrom, boxTo))).c_str());
   stop(game);
   keys({"keyup", "Left"});
 
@@ -536,7 +515,7 @@ int benchmark(const Options& o) {
     t1 = traceOf(endTrace, "Timer1");
     if (t1.size() >= 41 || !running(end)) break;
   }
-  std::printf("game over, a second game:\n  game Timer1      %s\n", paceText(paceOf(t1)).c_str());
+  std::printf("game over, a second game:\n  game Timer1      %s\n", paceText(bench::stepsOf(t1)).c_str());
   stop(end);
 
   // The paced timer alone, behind a modal window and a message box too.

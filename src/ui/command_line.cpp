@@ -41,6 +41,29 @@ QString typed(const QStringList& arguments, const QString& name) {
   return QStringLiteral("--") + name;
 }
 
+void addQtOptions(QCommandLineParser& parser) {
+  for (const char* name : kQtValueOptions) {
+    QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    qt.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(qt);
+  }
+  for (const char* name : kQtFlagOptions) {
+    QCommandLineOption qt(QString::fromLatin1(name));
+    qt.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(qt);
+  }
+}
+
+QString parseError(const QCommandLineParser& parser, const QStringList& arguments) {
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) return QStringLiteral("unknown option '%1'").arg(typed(arguments, unknown.first()));
+  QString what = parser.errorText();  // "Missing value after '--scale'."
+  if (what.contains(QStringLiteral("scale'"))) return QStringLiteral("--scale needs a number from 1 to 4");
+  if (what.endsWith(QLatin1Char('.'))) what.chop(1);
+  if (!what.isEmpty()) what[0] = what[0].toLower();
+  return what;
+}
+
 bool readScale(const QString& text, double& scale) {
   bool ok = false;
   const double value = QLocale::c().toDouble(text.trimmed(), &ok);
@@ -72,16 +95,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                                 "as 1.5 too); the play field's pixels become N x N blocks."),
                                  QStringLiteral("N"));
   parser.addOptions({help, version, scale});
-  for (const char* name : kQtValueOptions) {
-    QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
-    qt.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(qt);
-  }
-  for (const char* name : kQtFlagOptions) {
-    QCommandLineOption qt(QString::fromLatin1(name));
-    qt.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(qt);
-  }
+  addQtOptions(parser);
 
   CommandLine outcome;
   auto fail = [&outcome](const QString& what) {
@@ -90,16 +104,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return outcome;
   };
 
-  if (!parser.parse(arguments)) {
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty())
-      return fail(QStringLiteral("unknown option '%1'").arg(typed(arguments, unknown.first())));
-    QString what = parser.errorText();  // "Missing value after '--scale'."
-    if (what.contains(QStringLiteral("scale'"))) return fail(QStringLiteral("--scale needs a number from 1 to 4"));
-    if (what.endsWith(QLatin1Char('.'))) what.chop(1);
-    if (!what.isEmpty()) what[0] = what[0].toLower();
-    return fail(what);
-  }
+  if (!parser.parse(arguments)) return fail(parseError(parser, arguments));
   if (parser.isSet(help)) {
     outcome.action = CommandLine::Action::Help;
     // The parser's usage line names whatever started us; the program's name is fixed.

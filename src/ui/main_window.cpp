@@ -78,36 +78,13 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-  client_ = new QWidget(this);
-  client_->setObjectName("client");
-  client_->setFixedSize(kClient, kClient);
-  setBackground(client_, syscolor::ButtonFace);
-  setCentralWidget(client_);
-
-  // Beneath the play field: shown only where the field has narrowed away.
-  // Narrowed where the face found for the name sets the word wider than its
-  // box, so that it shows whole.
-  const QRect labelBox(42, 147, 345, 64);
-  Label1 = addLabel(client_, "Label1", labelBox, "GAMEOVER!",
-                    fittedFont(pointFont(kPGothic, 48), "GAMEOVER!", labelBox.width()), syscolor::Highlight);
-
-  M0 = new PlayField(game_.M[game::FIELD], client_);
-  M0->setGeometry(0, 0, game::kFieldOuter, game::kFieldOuter);
-  M0->setFocusPolicy(Qt::StrongFocus);
-  M0->raise();
-
+  buildClient();
   buildMenus();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   layout()->activate();
   setFixedSize(sizeHint());
 
-  TimerALL = new PaceTimer("TimerALL", kTickPeriod, [this] { TimerALL_Timer(); }, this);
-  Timer1 = new PaceTimer("Timer1", kTickPeriod, [this] { Timer1_Timer(); }, this);
-  REN = new QTimer(this);
-  REN->setObjectName("REN");
-  REN->setTimerType(Qt::PreciseTimer);
-  REN->setInterval(game::kLevelIntervalMs);
-  connect(REN, &QTimer::timeout, this, [this] { REN_Timer(); });
+  buildTimers();
 
   // Key preview: a filter on the window's own QWindow sees each key event
   // once, before the focused child does.
@@ -127,6 +104,36 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::buildClient() {
+  client_ = new QWidget(this);
+  client_->setObjectName("client");
+  client_->setFixedSize(kClient, kClient);
+  setBackground(client_, syscolor::ButtonFace);
+  setCentralWidget(client_);
+
+  // Beneath the play field: shown only where the field has narrowed away.
+  // Narrowed where the face found for the name sets the word wider than its
+  // box, so that it shows whole.
+  const QRect labelBox(42, 147, 345, 64);
+  Label1 = addLabel(client_, "Label1", labelBox, "GAMEOVER!",
+                    fittedFont(pointFont(kPGothic, 48), "GAMEOVER!", labelBox.width()), syscolor::Highlight);
+
+  M0 = new PlayField(game_.M[game::FIELD], client_);
+  M0->setGeometry(0, 0, game::kFieldOuter, game::kFieldOuter);
+  M0->setFocusPolicy(Qt::StrongFocus);
+  M0->raise();
+}
+
+void MainWindow::buildTimers() {
+  TimerALL = new PaceTimer("TimerALL", kTickPeriod, [this] { TimerALL_Timer(); }, this);
+  Timer1 = new PaceTimer("Timer1", kTickPeriod, [this] { Timer1_Timer(); }, this);
+  REN = new QTimer(this);
+  REN->setObjectName("REN");
+  REN->setTimerType(Qt::PreciseTimer);
+  REN->setInterval(game::kLevelIntervalMs);
+  connect(REN, &QTimer::timeout, this, [this] { REN_Timer(); });
+}
 
 QString MainWindow::caption() {
   return QStringLiteral("ヌポロ的空中飛行ver0.01") + QString(49, QChar(' ')) + "by " + kMaker;

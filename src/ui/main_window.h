@@ -111,6 +111,8 @@ class MainWindow : public QMainWindow, private game::Outside {
   std::int16_t readHiscore() override;
   std::uint64_t clockSeed() override;
 
+  void buildClient();
+  void buildTimers();
   void buildMenus();
   void keyDown(const QKeyEvent& key);
   void keyUp(const QKeyEvent& key);

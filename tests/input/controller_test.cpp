@@ -16,6 +16,7 @@
 #include "game/state.h"
 #include "input/controllers.h"
 #include "input/router.h"
+#include "quiet_main.h"
 #include "test_pictures.h"
 #include "ui/fonts.h"
 #include "ui/help_window.h"
@@ -42,15 +43,7 @@ struct Rig {
   input::Controllers pads{kTiming, [this](const input::KeyEvent& e) { router.deliver(e); }};
 
   void makeMain() {
-    ui::MainWindowServices s;
-    s.sound = [](const std::string&, unsigned) {};
-    s.music = [](std::string_view) {};
-    s.readHiscore = [] { return std::int16_t(0); };
-    s.showResult = [](QWidget*) {};
-    s.showHelp = [](QWidget*) {};
-    s.showVersion = [](QWidget*) {};
-    main = std::make_unique<ui::MainWindow>(sheet, s);
-    main->setFrameTimerEnabled(false);  // the hero stays where the keys leave it
+    main = test::makeQuietMain(sheet);  // the hero stays where the keys leave it
     main->show();
   }
   game::GameState& v() { return main->game().v; }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "quiet_main.h"
 #include "test_pictures.h"
 #include "ui/main_window.h"
 #include "ui/fonts.h"
@@ -23,12 +24,7 @@ int main(int argc, char** argv) {
       throw gfx::PictureError(gfx::pictureFileName(pic.id, index), "cannot be read: broken on purpose");
     return test::standInPicture(pic, index);
   });
-  ui::MainWindowServices services;
-  services.sound = [](const std::string&, unsigned) {};
-  services.music = [](std::string_view) {};
-  services.readHiscore = [] { return std::int16_t(0); };
-  services.showResult = services.showHelp = services.showVersion = [](QWidget*) {};
-  ui::MainWindow w(sheet, services);
+  ui::MainWindow w(sheet, test::quietServices());
   w.show();
 
   bool seen = false;

@@ -18,24 +18,12 @@
 #include "test_pictures.h"
 #include "ui/colours.h"
 #include "ui/fonts.h"
+#include "quiet_main.h"
 #include "ui/main_window.h"
 #include "ui/result_window.h"
 #include "ui/title_window.h"
 
 namespace {
-
-std::unique_ptr<ui::MainWindow> makeMain(gfx::SpriteSheet& sheet) {
-  ui::MainWindowServices s;
-  s.sound = [](const std::string&, unsigned) {};
-  s.music = [](std::string_view) {};
-  s.readHiscore = [] { return std::int16_t(0); };
-  s.showResult = [](QWidget*) {};
-  s.showHelp = [](QWidget*) {};
-  s.showVersion = [](QWidget*) {};
-  auto w = std::make_unique<ui::MainWindow>(sheet, s);
-  w->setFrameTimerEnabled(false);
-  return w;
-}
 
 QRgb rgb(gfx::Pixel p) { return p & 0xFFFFFF; }
 
@@ -59,7 +47,7 @@ class ScaleTest : public QObject {
   void gameFrameInWholeBlocks() {
     if (scale_ != std::floor(scale_)) QSKIP("a whole scale only; fractions are checked with a pattern");
     const int n = int(scale_);
-    auto w = makeMain(sheet_);
+    auto w = test::makeQuietMain(sheet_);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QCOMPARE(w->windowHandle()->devicePixelRatio(), scale_);
@@ -83,7 +71,7 @@ class ScaleTest : public QObject {
   // every row and column there are exactly 417 blocks, each floor(s) or
   // ceil(s) screen pixels long (one or two at 1.5), and no blended colour.
   void fieldBlocksAreNearestNeighbour() {
-    auto w = makeMain(sheet_);
+    auto w = test::makeQuietMain(sheet_);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     const gfx::Pixel colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
@@ -132,7 +120,7 @@ class ScaleTest : public QObject {
   // Windows keep their sizes in window units and come out scaled on the
   // screen; the main window stays fixed at its scaled size.
   void windowsScaleAsAWhole() {
-    auto main = makeMain(sheet_);
+    auto main = test::makeQuietMain(sheet_);
     ui::TitleWindow title([](std::string_view) {}, [] {});
     ui::ResultWindow result({}, nullptr, QDir::temp().filePath("nuporo-scale-test-unused"));
     for (QWidget* w : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(&title), static_cast<QWidget*>(&result)}) {
@@ -149,7 +137,7 @@ class ScaleTest : public QObject {
   // "GAMEOVER!" uncovered by the shrink is drawn at the scaled size: its
   // letters cover s times the width and height they cover at scale 1.
   void gameOverLabelAtScale() {
-    auto w = makeMain(sheet_);
+    auto w = test::makeQuietMain(sheet_);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     for (int i = 0; i < 45; ++i) w->Timer1_Timer();
