@@ -30,8 +30,8 @@ void Random::reseed(std::uint64_t seed) {
   state_ = z ^ (z >> 31);
 }
 
-Game::Game(Outside& outside, gfx::SpriteSheet& sheet)
-    : M{gfx::Surface(kField, kField, kFieldBackground),
+Game::Game(Outside& outside, gfx::SpriteSheet& sheet, std::pmr::memory_resource* fieldMemory)
+    : M{gfx::Surface(kField, kField, kFieldBackground, fieldMemory),
         gfx::Surface(kField, kField, kBackBackground),
         gfx::Surface(kField, kPanelHeight, kPanelBackground)},
       out(outside),

@@ -120,7 +120,10 @@ constexpr gfx::Pixel kPanelBackground = gfx::rgb(128, 0, 128);
 
 // Everything the main window's game handlers work on.
 struct Game {
-  Game(Outside& outside, gfx::SpriteSheet& sheet);
+  // `fieldMemory` holds M(0)'s pixels: the window may show the frame straight
+  // from memory it shares with the window system.
+  Game(Outside& outside, gfx::SpriteSheet& sheet,
+       std::pmr::memory_resource* fieldMemory = std::pmr::get_default_resource());
 
   GameState v;
   std::array<gfx::Surface, 3> M;

@@ -5,12 +5,12 @@
 
 namespace gfx {
 
-Surface::Surface(int width, int height, Pixel background)
+Surface::Surface(int width, int height, Pixel background, std::pmr::memory_resource* memory)
     : width_(std::max(0, width)),
       height_(std::max(0, height)),
       stride_(width_),
       background_(background & 0x00FFFFFF),
-      pixels_(std::size_t(width_) * std::size_t(height_), background_) {}
+      pixels_(std::size_t(width_) * std::size_t(height_), background_, memory) {}
 
 void Surface::setScaleWidth(int width) { width_ = std::clamp(width, 0, stride_); }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <vector>
 
 namespace gfx {
@@ -37,8 +38,11 @@ enum Rop : std::uint32_t {
 class Surface {
  public:
   Surface() = default;
-  // A surface of width x height drawable pixels, filled with its background.
-  Surface(int width, int height, Pixel background);
+  // A surface of width x height drawable pixels, filled with its background,
+  // in memory from `memory` (the play field's may be memory that the window
+  // system reads the frame from). A copy of a surface uses ordinary memory.
+  Surface(int width, int height, Pixel background,
+          std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
   int ScaleWidth() const { return width_; }
   int ScaleHeight() const { return height_; }
@@ -68,7 +72,7 @@ class Surface {
   int height_ = 0;
   int stride_ = 0;
   Pixel background_ = kBlack;
-  std::vector<Pixel> pixels_;
+  std::pmr::vector<Pixel> pixels_;
 };
 
 // The part of a w x h transfer from (sx, sy) of src to (x, y) of dest that

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -34,12 +35,41 @@ namespace {
 // background to its right and below it.
 constexpr int kClient = 423;
 
+std::size_t fieldBytes() { return std::size_t(game::kField) * std::size_t(game::kField) * sizeof(gfx::Pixel); }
+
 }  // namespace
 
 // ---------------------------------------------------------------- PlayField
 
-PlayField::PlayField(const gfx::Surface& field, QWidget* parent)
+// The inside, when the X server shows it from the shared memory: a native
+// window that Qt never paints, filled by the server at each frame and when
+// it is uncovered.
+class PlayField::Screen : public QWidget {
+ public:
+  Screen(const gfx::Surface& field, const SharedField& shared, QWidget* parent)
+      : QWidget(parent), field_(field), shared_(shared) {
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_DontCreateNativeAncestors);  // the rest of the window stays Qt's own
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);  // a click gives the focus to M(0), beneath
+  }
+  bool suits() { return shared_.suits(winId()); }
+  void show(QRect part) { shared_.put(winId(), field_, part, part.topLeft()); }
+  QPaintEngine* paintEngine() const override { return nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override { show(event->rect()); }
+
+ private:
+  const gfx::Surface& field_;
+  const SharedField& shared_;
+};
+
+PlayField::PlayField(const gfx::Surface& field, const SharedField* shared, QWidget* parent)
     : QWidget(parent),
+      field_(field),
       // Format_RGB32 takes the surface's 0x00RRGGBB pixels as they are: its
       // top byte is ignored.
       image_(reinterpret_cast<const uchar*>(field.data()), field.allocatedWidth(),
@@ -47,6 +77,19 @@ PlayField::PlayField(const gfx::Surface& field, QWidget* parent)
              QImage::Format_RGB32) {
   setObjectName("M(0)");
   setAttribute(Qt::WA_OpaquePaintEvent);
+  if (shared) {
+    screen_ = new Screen(field, *shared, this);
+    screen_->setGeometry(inside());
+    if (!screen_->suits()) paintThroughQt();
+  }
+}
+
+// The window's pixels are not the ones the server keeps for us: paint as
+// anywhere else.
+void PlayField::paintThroughQt() {
+  delete screen_;
+  screen_ = nullptr;
+  update();
 }
 
 QRect PlayField::inside() const {
@@ -54,7 +97,19 @@ QRect PlayField::inside() const {
   return QRect(b, b, std::max(0, width() - 2 * b), std::max(0, height() - 2 * b));
 }
 
-void PlayField::showFrame() { update(inside()); }
+void PlayField::showFrame() {
+  if (screen_)
+    screen_->show(QRect(QPoint(0, 0), screen_->size()));
+  else
+    update(inside());
+}
+
+void PlayField::resizeEvent(QResizeEvent*) {
+  if (!screen_) return;
+  const QRect in = inside();
+  screen_->setGeometry(in);
+  screen_->setVisible(!in.isEmpty());
+}
 
 void PlayField::paintEvent(QPaintEvent* event) {
   QPainter p(this);
@@ -65,14 +120,16 @@ void PlayField::paintEvent(QPaintEvent* event) {
   // A frame repaints only the inside; the edge only when it was uncovered.
   if (!in.contains(event->rect())) drawSunkenEdge(p, rect());
   const QRect part = in.intersected(event->rect());
-  if (!part.isEmpty())
-    p.drawImage(part, image_, part.translated(-in.topLeft()));
+  if (!screen_ && !part.isEmpty()) p.drawImage(part, image_, part.translated(-in.topLeft()));
 }
 
 // --------------------------------------------------------------- MainWindow
 
 MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWidget* parent)
-    : QMainWindow(parent), services_(std::move(services)), game_(*this, sheet) {
+    : QMainWindow(parent),
+      services_(std::move(services)),
+      sharedField_(SharedField::create(fieldBytes())),
+      game_(*this, sheet, sharedField_ ? sharedField_.get() : std::pmr::get_default_resource()) {
   setObjectName("MEIN");
   setWindowTitle(caption());
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -119,7 +176,7 @@ void MainWindow::buildClient() {
   Label1 = addLabel(client_, "Label1", labelBox, "GAMEOVER!",
                     fittedFont(pointFont(kPGothic, 48), "GAMEOVER!", labelBox.width()), syscolor::Highlight);
 
-  M0 = new PlayField(game_.M[game::FIELD], client_);
+  M0 = new PlayField(game_.M[game::FIELD], sharedField_.get(), client_);
   M0->setGeometry(0, 0, game::kFieldOuter, game::kFieldOuter);
   M0->setFocusPolicy(Qt::StrongFocus);
   M0->raise();

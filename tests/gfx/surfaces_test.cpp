@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <random>
 
 #include "gfx/surfaces.h"
@@ -149,6 +152,23 @@ TEST(Pixel, IsZeroRedGreenBlueFromTheTopByte) {
   EXPECT_EQ(red(0x00ABCDEFu), 0xAB);
   EXPECT_EQ(green(0x00ABCDEFu), 0xCD);
   EXPECT_EQ(blue(0x00ABCDEFu), 0xEF);
+}
+
+// The play field's surface may live in memory shared with the window system;
+// a copy of it must not end up there too.
+TEST(Surface, PixelsInTheMemoryGivenAndACopyInOrdinaryMemory) {
+  alignas(std::max_align_t) std::array<std::byte, 1024> buffer{};
+  std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size(), std::pmr::null_memory_resource());
+  const auto inBuffer = [&](const Surface& s) {
+    const auto* p = reinterpret_cast<const std::byte*>(s.data());
+    return p >= buffer.data() && p < buffer.data() + buffer.size();
+  };
+  const Surface field(8, 8, rgb(1, 2, 3), &memory);
+  EXPECT_TRUE(inBuffer(field));
+  EXPECT_EQ(field.at(7, 7), rgb(1, 2, 3));
+  const Surface copy = field;
+  EXPECT_FALSE(inBuffer(copy));
+  EXPECT_EQ(copy, field);
 }
 
 TEST(Surface, NarrowedWidthClipsTransfersAndKeepsPixels) {

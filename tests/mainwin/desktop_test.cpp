@@ -71,6 +71,13 @@ bool run(const QString& program, const QStringList& args) {
   return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+void setBackground(QWidget* w, QColor colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, colour);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
 struct Main : test::QuietMain {
   bool showWithKeyboard() {
     w->show();
@@ -196,6 +203,45 @@ class DesktopTest : public QObject {
     const bool fired = QTest::qWaitFor([&] { return main.v().RO_NEXT == before + 1; }, 2000);
     run("setxkbmap", {"us"});
     QVERIFY2(fired, qPrintable(keysym + " did not fire"));
+  }
+
+  // Unscaled, frames go to the X server straight from M(0)'s shared memory
+  // (unless QT_XCB_NO_MITSHM asks for none); either way the screen shows
+  // exactly M(0)'s pixels, also after a window that covered the field has
+  // gone. Scaled, the field is painted through Qt.
+  void fieldOnScreenIsM0() {
+    Main main;
+    QVERIFY(main.showWithKeyboard());
+    ui::PlayField* field = main.w->playField();
+    const qreal scale = main.w->windowHandle()->devicePixelRatio();
+    QCOMPARE(field->sharesFrames(), scale == 1.0 && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"));
+    if (scale != 1.0) return;  // the scaled field's blocks are the scale tests' part
+    gfx::Surface& m = main.w->game().M[game::FIELD];
+    for (int y = 0; y < m.ScaleHeight(); ++y)
+      for (int x = 0; x < m.ScaleWidth(); ++x) m.set(x, y, gfx::rgb(x, y, x * 7 + y * 3));
+    field->showFrame();
+    // Where the inside lies on the screen, from the X server: Qt's own idea
+    // of the window's place lags behind the window manager's moves.
+    const QPoint offset = field->mapTo(main.w.get(), QPoint(game::kFieldBorder, game::kFieldBorder));
+    auto at = [&] { return ui::x11::screenPosition(main.w->winId()).value_or(QPoint()) + offset; };
+    auto mismatches = [&] {
+      const QPoint p = at();
+      const QImage shown = main.w->screen()->grabWindow(0, p.x(), p.y(), m.ScaleWidth(), m.ScaleHeight()).toImage();
+      int wrong = 0;
+      for (int y = 0; y < m.ScaleHeight(); ++y)
+        for (int x = 0; x < m.ScaleWidth(); ++x) wrong += (shown.pixel(x, y) & 0xFFFFFF) != m.at(x, y);
+      return wrong;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(mismatches(), 0, 3000);
+
+    QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    cover.setGeometry(QRect(at() + QPoint(50, 50), QSize(200, 200)));
+    setBackground(&cover, Qt::red);
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QTRY_VERIFY_WITH_TIMEOUT(mismatches() > 0, 3000);  // the cover is on the screen
+    cover.hide();
+    QTRY_COMPARE_WITH_TIMEOUT(mismatches(), 0, 3000);
   }
 
   void heldKeyIsLetGoWhenTheKeyboardGoes() {
