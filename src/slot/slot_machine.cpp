@@ -40,9 +40,7 @@ const std::array<SymbolArt, kSymbolCount> kArt{{
     {Pic::BAKU, Pic::BAKUM, 2, QColor(240, 100, 30)},
 }};
 
-QString fileName(Pic id, int index) {
-  return QString::fromStdString(gfx::pictureFileName(id, gfx::info(id).count > 1 ? index : 0));
-}
+QString fileName(Pic id, int index) { return QString::fromStdString(gfx::pictureFileName(id, index)); }
 
 QImage standIn(Symbol s) {
   QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);

@@ -24,7 +24,6 @@ FramedWindow::FramedWindow(const QString& name, QSize clientSize, bool dialogFra
   client_->setGeometry(QRect(QPoint(frame, frame), clientSize));
   setBackground(client_, background);
   setSkipTaskbar(this);
-  restoreWhenMinimised(this);
   centreOnScreen(this);
 }
 

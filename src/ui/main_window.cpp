@@ -69,7 +69,6 @@ class PlayField::Screen : public QWidget {
 
 PlayField::PlayField(const gfx::Surface& field, const SharedField* shared, QWidget* parent)
     : QWidget(parent),
-      field_(field),
       // Format_RGB32 takes the surface's 0x00RRGGBB pixels as they are: its
       // top byte is ignored.
       image_(reinterpret_cast<const uchar*>(field.data()), field.allocatedWidth(),
@@ -77,7 +76,7 @@ PlayField::PlayField(const gfx::Surface& field, const SharedField* shared, QWidg
              QImage::Format_RGB32) {
   setObjectName("M(0)");
   setAttribute(Qt::WA_OpaquePaintEvent);
-  if (shared) {
+  if (shared && shared->holds(field)) {
     screen_ = new Screen(field, *shared, this);
     screen_->setGeometry(inside());
     if (!screen_->suits()) paintThroughQt();
@@ -148,7 +147,6 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   winId();
   windowHandle()->installEventFilter(this);
   setSkipTaskbar(this);
-  restoreWhenMinimised(this);
   centreOnScreen(this);
 
   // Form_Load. The program directory becomes current for the music, which

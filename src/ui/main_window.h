@@ -66,7 +66,6 @@ class PlayField : public QWidget {
   class Screen;
   QRect inside() const;
   void paintThroughQt();
-  const gfx::Surface& field_;
   QImage image_;
   Screen* screen_ = nullptr;
 };

@@ -45,10 +45,14 @@ qreal scaleOf(QWidget* window) {
   return window->windowHandle() ? window->windowHandle()->devicePixelRatio() : window->devicePixelRatioF();
 }
 
+QScreen* screenOf(QWidget* window) {
+  return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
 // Where the top-left corner of a frame of that size goes to centre it; both
 // in screen pixels.
 QPoint centredCorner(QWidget* window, QSize frame) {
-  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  QScreen* screen = screenOf(window);
   if (!screen) return {};
   const qreal s = scaleOf(window);
   const QRectF area = screen->availableGeometry().toRectF();
@@ -72,7 +76,7 @@ class FrameCentring : public QObject {
  public:
   explicit FrameCentring(QWidget* window) : QObject(window), window_(window) {
     QRect r(QPoint(0, 0), window->size());
-    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+    if (QScreen* screen = screenOf(window))
       r.moveCenter(screen->availableGeometry().center());
     window->move(r.topLeft());
     window->installEventFilter(this);

@@ -6,9 +6,8 @@
 #include <bit>
 #include <cstdlib>
 
-#if __has_include(<QtGui/qguiapplication_platform.h>)
-#include <QtGui/qguiapplication_platform.h>
-#endif
+#include "ui/x11.h"
+
 #if __has_include(<xcb/shm.h>) && __has_include(<sys/shm.h>) && QT_CONFIG(xcb)
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -23,10 +22,7 @@ namespace ui {
 
 namespace {
 
-xcb_connection_t* connection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
+using x11::connection;
 
 // Our pixels are 32-bit words 0x00RRGGBB in the machine's byte order: the
 // server must keep depth 24 in 32 bits in that order, with those masks.
@@ -127,6 +123,13 @@ bool SharedField::suits(WId) const { return false; }
 void SharedField::put(WId, const gfx::Surface&, QRect, QPoint) const {}
 
 #endif
+
+bool SharedField::holds(const gfx::Surface& surface) const {
+  const auto* p = reinterpret_cast<const char*>(surface.data());
+  const auto* base = static_cast<const char*>(base_);
+  return p >= base && p + std::size_t(surface.stride()) * std::size_t(surface.ScaleHeight()) * sizeof(gfx::Pixel) <=
+                          base + bytes_;
+}
 
 SharedField::SharedField(void* base, std::size_t bytes, std::uint32_t segment)
     : base_(base), bytes_(bytes), segment_(segment) {}

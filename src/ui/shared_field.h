@@ -29,6 +29,8 @@ class SharedField final : public std::pmr::memory_resource {
 
   // Whether `window` takes our pixels as they are (a 24-bit depth).
   bool suits(WId window) const;
+  // Whether the surface's pixels lie in the segment, as they must to be put.
+  bool holds(const gfx::Surface& surface) const;
   // Shows `part` of `surface` (which must live in this segment) at `at` in `window`.
   void put(WId window, const gfx::Surface& surface, QRect part, QPoint at) const;
 

@@ -43,16 +43,8 @@ class SkipTaskbar : public QObject {
   }
 };
 
-}  // namespace
-
-void setSkipTaskbar(QWidget* window) {
-  if (!window) return;
-  if (window->internalWinId()) addSkipTaskbarState(window->internalWinId());
-  new SkipTaskbar(window);
-}
-
-namespace {
-
+// Nothing on the screen would bring back a window without a taskbar button
+// once it is minimised.
 class Unminimiser : public QObject {
  public:
   explicit Unminimiser(QWidget* window) : QObject(window) { window->installEventFilter(this); }
@@ -79,6 +71,11 @@ class Unminimiser : public QObject {
 
 }  // namespace
 
-void restoreWhenMinimised(QWidget* window) { new Unminimiser(window); }
+void setSkipTaskbar(QWidget* window) {
+  if (!window) return;
+  if (window->internalWinId()) addSkipTaskbarState(window->internalWinId());
+  new SkipTaskbar(window);
+  new Unminimiser(window);
+}
 
 }  // namespace ui

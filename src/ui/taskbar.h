@@ -8,13 +8,10 @@ class QWidget;
 namespace ui {
 
 // On X11 it sets _NET_WM_STATE_SKIP_TASKBAR before each show, keeping any
-// other states; elsewhere it does nothing.
+// other states. And on any platform: a window manager that ignores the
+// no-minimise hint may minimise the window anyway; it is restored at once and
+// given the keyboard (or the open modal window is, if there is one), the
+// nearest thing to a window that cannot be minimised.
 void setSkipTaskbar(QWidget* window);
-
-// A window manager that ignores the no-minimise hint may minimise the window
-// anyway; it is restored at once and given the keyboard (or the open modal
-// window is, if there is one), the nearest thing to a window that cannot be
-// minimised.
-void restoreWhenMinimised(QWidget* window);
 
 }  // namespace ui

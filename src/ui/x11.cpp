@@ -17,12 +17,12 @@ namespace ui::x11 {
 
 #ifdef NUPORO_HAVE_XCB
 
-namespace {
-
 xcb_connection_t* connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->connection() : nullptr;
 }
+
+namespace {
 
 xcb_window_t root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
 
@@ -124,6 +124,7 @@ std::optional<QPoint> screenPosition(WId window) {
 
 #else
 
+xcb_connection_t* connection() { return nullptr; }
 bool available() { return false; }
 std::uint32_t atom(const char*) { return 0; }
 std::vector<std::uint32_t> property(WId, const char*) { return {}; }

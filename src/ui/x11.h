@@ -1,7 +1,8 @@
 // The few X11 requests the window services make themselves, on Qt's own
 // connection: atoms, a window's 32-bit properties, a message to the window
-// manager, where a window lies on the screen. Off X11 (another Qt platform)
-// every call does nothing and reports nothing.
+// manager, where a window lies on the screen; and that connection itself for
+// the play field's shared memory. Off X11 (another Qt platform) every call
+// does nothing and reports nothing.
 #pragma once
 
 #include <QPoint>
@@ -13,8 +14,12 @@
 #include <optional>
 #include <vector>
 
+struct xcb_connection_t;
+
 namespace ui::x11 {
 
+// Qt's own connection to the X server; null off X11.
+xcb_connection_t* connection();
 bool available();
 // 0 when there is no such atom or no X11.
 std::uint32_t atom(const char* name);

@@ -17,6 +17,7 @@
 
 #include "quiet_main.h"
 #include "ui/activation.h"
+#include "ui/colours.h"
 #include "ui/fonts.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
@@ -26,14 +27,11 @@
 #include "ui/title_window.h"
 #include "ui/x11.h"
 
-#if __has_include(<QtGui/qguiapplication_platform.h>)
-#include <QtGui/qguiapplication_platform.h>
-#endif
 #include <xcb/xcb.h>
 
 namespace {
 
-xcb_connection_t* x() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+xcb_connection_t* x() { return ui::x11::connection(); }
 
 std::vector<std::uint32_t> xProperty(QWidget* w, const char* name) { return ui::x11::property(w->winId(), name); }
 
@@ -71,13 +69,6 @@ bool run(const QString& program, const QStringList& args) {
   return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-void setBackground(QWidget* w, QColor colour) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Window, colour);
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
-}
-
 struct Main : test::QuietMain {
   bool showWithKeyboard() {
     w->show();
@@ -93,7 +84,7 @@ class DesktopTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY2(qGuiApp->nativeInterface<QNativeInterface::QX11Application>(), "needs an X display");
+    QVERIFY2(ui::x11::available(), "needs an X display");
     ui::installFontSubstitutions();
     ui::applyDefaultStyle({});
     game::SCORE = game::HISCORE = 0;
@@ -236,7 +227,7 @@ class DesktopTest : public QObject {
 
     QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
     cover.setGeometry(QRect(at() + QPoint(50, 50), QSize(200, 200)));
-    setBackground(&cover, Qt::red);
+    ui::setBackground(&cover, Qt::red);
     cover.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
     QTRY_VERIFY_WITH_TIMEOUT(mismatches() > 0, 3000);  // the cover is on the screen
