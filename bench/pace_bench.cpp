@@ -25,7 +25,7 @@
 #include "game/state.h"
 #include "intervals.h"
 #include "ui/main_window.h"
-#include "ui/pace_timer.h"
+#include "desktop/pace_timer.h"
 
 namespace {
 
@@ -71,16 +71,16 @@ class Bare {
 
 // Runs `loop` (which returns when the phase is over) with a paced timer
 // recording its events, and prints the timer's steps and the bare timerfd's.
-void phase(const char* where, ui::PaceTimer::Wait wait, const std::function<void()>& loop) {
+void phase(const char* where, desktop::PaceTimer::Wait wait, const std::function<void()>& loop) {
   std::vector<Clock::time_point> t;
-  ui::PaceTimer timer("pace", ui::kTickPeriod, [&t] { t.push_back(Clock::now()); }, nullptr, wait);
+  desktop::PaceTimer timer("pace", ui::kTickPeriod, [&t] { t.push_back(Clock::now()); }, nullptr, wait);
   Bare bare;
   timer.setEnabled(true);
   loop();
   timer.setEnabled(false);
   const bench::Steps s = stepsOf(t), b = stepsOf(bare.finish());
   std::printf("%-22s %-11s %7.3f Hz  s.d. %.3f ms  min %6.3f  max %6.3f   bare timerfd s.d. %.3f ms\n",
-              where, timer.wait() == ui::PaceTimer::Wait::Precise ? "timerfd" : "millisecond",
+              where, timer.wait() == desktop::PaceTimer::Wait::Precise ? "timerfd" : "millisecond",
               s.hz, s.sdMs, s.minMs, s.maxMs, b.sdMs);
 }
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   const int ms = int(1000 * (argc > 1 ? std::atof(argv[1]) : 3.0));
   std::printf("paced timer at %d Hz, %.1f s a phase, on %s\n", game::kTicksPerSecond, ms / 1000.0,
               qPrintable(QGuiApplication::platformName()));
-  for (auto wait : {ui::PaceTimer::Wait::Precise, ui::PaceTimer::Wait::Millisecond}) {
+  for (auto wait : {desktop::PaceTimer::Wait::Precise, desktop::PaceTimer::Wait::Millisecond}) {
     phase("main event loop", wait, [ms] {
       QEventLoop loop;
       QTimer::singleShot(ms, &loop, &QEventLoop::quit);

@@ -17,7 +17,7 @@
 
 #include "audio/device.h"
 #include "audio/music.h"
-#include "ui/tick_trace.h"
+#include "desktop/tick_trace.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ class Field : public QWidget {
   void tick() {
     const auto now = Clock::now();
     if (now < deadline_) return arm();
-    const ui::TickTrace trace("reference");
+    const desktop::TickTrace trace("reference");
     update(kField);
     deadline_ = deadline_ + kPeriod > now ? deadline_ + kPeriod : now + kPeriod;
     arm();

@@ -3,11 +3,11 @@
 #include <QPainter>
 #include <QRect>
 
-#include "ui/colours.h"
-#include "ui/controls.h"
-#include "ui/fonts.h"
-#include "ui/placement.h"
-#include "ui/taskbar.h"
+#include "look/colours.h"
+#include "look/controls.h"
+#include "look/fonts.h"
+#include "desktop/placement.h"
+#include "desktop/taskbar.h"
 
 namespace ui {
 
@@ -23,8 +23,8 @@ FramedWindow::FramedWindow(const QString& name, QSize clientSize, bool dialogFra
   client_->setObjectName(QStringLiteral("client"));
   client_->setGeometry(QRect(QPoint(frame, frame), clientSize));
   setBackground(client_, background);
-  setSkipTaskbar(this);
-  centreOnScreen(this);
+  desktop::setSkipTaskbar(this);
+  desktop::centreOnScreen(this);
 }
 
 void FramedWindow::dismiss() {

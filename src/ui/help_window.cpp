@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/colours.h"
-#include "ui/controls.h"
-#include "ui/fonts.h"
+#include "look/colours.h"
+#include "look/controls.h"
+#include "look/fonts.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "hiscore/store.h"
-#include "ui/message_box.h"
+#include "look/message_box.h"
 #include "ui/program.h"
 
 namespace ui {
@@ -21,6 +21,8 @@ namespace {
 }
 
 }  // namespace
+
+std::string hiscorePath() { return programFile(QString::fromLatin1(hiscore::kFileName)).toStdString(); }
 
 std::int16_t HISCORE_READ(const std::string& path) {
   const hiscore::HiscoreResult result = hiscore::readHiscoreFile(path);

@@ -8,6 +8,9 @@
 
 namespace ui {
 
+// Where the record lives: nup.dat beside the program.
+std::string hiscorePath();
+
 std::int16_t HISCORE_READ(const std::string& path);
 void HISCORE_WRITE(const std::string& path, std::int16_t score);
 

@@ -17,15 +17,15 @@
 #include "game/damage.h"
 #include "game/enemies.h"
 #include "game/player.h"
-#include "ui/activation.h"
-#include "ui/colours.h"
-#include "ui/controls.h"
-#include "ui/fonts.h"
+#include "desktop/activation.h"
+#include "look/colours.h"
+#include "look/controls.h"
+#include "look/fonts.h"
 #include "ui/keys.h"
-#include "ui/message_box.h"
-#include "ui/placement.h"
+#include "look/message_box.h"
+#include "desktop/placement.h"
 #include "ui/program.h"
-#include "ui/taskbar.h"
+#include "desktop/taskbar.h"
 
 namespace ui {
 
@@ -35,99 +35,14 @@ namespace {
 // background to its right and below it.
 constexpr int kClient = 423;
 
-std::size_t fieldBytes() { return std::size_t(game::kField) * std::size_t(game::kField) * sizeof(gfx::Pixel); }
-
 }  // namespace
-
-// ---------------------------------------------------------------- PlayField
-
-// The inside, when the X server shows it from the shared memory: a native
-// window that Qt never paints, filled by the server at each frame and when
-// it is uncovered.
-class PlayField::Screen : public QWidget {
- public:
-  Screen(const gfx::Surface& field, const SharedField& shared, QWidget* parent)
-      : QWidget(parent), field_(field), shared_(shared) {
-    setAttribute(Qt::WA_NativeWindow);
-    setAttribute(Qt::WA_DontCreateNativeAncestors);  // the rest of the window stays Qt's own
-    setAttribute(Qt::WA_PaintOnScreen);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);  // a click gives the focus to M(0), beneath
-  }
-  bool suits() { return shared_.suits(winId()); }
-  void show(QRect part) { shared_.put(winId(), field_, part, part.topLeft()); }
-  QPaintEngine* paintEngine() const override { return nullptr; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override { show(event->rect()); }
-
- private:
-  const gfx::Surface& field_;
-  const SharedField& shared_;
-};
-
-PlayField::PlayField(const gfx::Surface& field, const SharedField* shared, QWidget* parent)
-    : QWidget(parent),
-      // Format_RGB32 takes the surface's 0x00RRGGBB pixels as they are: its
-      // top byte is ignored.
-      image_(reinterpret_cast<const uchar*>(field.data()), field.allocatedWidth(),
-             field.ScaleHeight(), qsizetype(field.stride()) * qsizetype(sizeof(gfx::Pixel)),
-             QImage::Format_RGB32) {
-  setObjectName("M(0)");
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  if (shared && shared->holds(field)) {
-    screen_ = new Screen(field, *shared, this);
-    screen_->setGeometry(inside());
-    if (!screen_->suits()) paintThroughQt();
-  }
-}
-
-// The window's pixels are not the ones the server keeps for us: paint as
-// anywhere else.
-void PlayField::paintThroughQt() {
-  delete screen_;
-  screen_ = nullptr;
-  update();
-}
-
-QRect PlayField::inside() const {
-  const int b = game::kFieldBorder;
-  return QRect(b, b, std::max(0, width() - 2 * b), std::max(0, height() - 2 * b));
-}
-
-void PlayField::showFrame() {
-  if (screen_)
-    screen_->show(QRect(QPoint(0, 0), screen_->size()));
-  else
-    update(inside());
-}
-
-void PlayField::resizeEvent(QResizeEvent*) {
-  if (!screen_) return;
-  const QRect in = inside();
-  screen_->setGeometry(in);
-  screen_->setVisible(!in.isEmpty());
-}
-
-void PlayField::paintEvent(QPaintEvent* event) {
-  QPainter p(this);
-  // One image pixel to one screen pixel; on a scaled screen each becomes a
-  // block, never a blur.
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  const QRect in = inside();
-  // A frame repaints only the inside; the edge only when it was uncovered.
-  if (!in.contains(event->rect())) drawSunkenEdge(p, rect());
-  const QRect part = in.intersected(event->rect());
-  if (!screen_ && !part.isEmpty()) p.drawImage(part, image_, part.translated(-in.topLeft()));
-}
 
 // --------------------------------------------------------------- MainWindow
 
 MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
-      sharedField_(SharedField::create(fieldBytes())),
+      sharedField_(PlayField::sharedMemory()),
       game_(*this, sheet, sharedField_ ? sharedField_.get() : std::pmr::get_default_resource()) {
   setObjectName("MEIN");
   setWindowTitle(caption());
@@ -146,8 +61,8 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   // once, before the focused child does.
   winId();
   windowHandle()->installEventFilter(this);
-  setSkipTaskbar(this);
-  centreOnScreen(this);
+  desktop::setSkipTaskbar(this);
+  desktop::centreOnScreen(this);
 
   // Form_Load. The program directory becomes current for the music, which
   // opens its files by bare name (the title window does the same).
@@ -181,8 +96,8 @@ void MainWindow::buildClient() {
 }
 
 void MainWindow::buildTimers() {
-  TimerALL = new PaceTimer("TimerALL", kTickPeriod, [this] { TimerALL_Timer(); }, this);
-  Timer1 = new PaceTimer("Timer1", kTickPeriod, [this] { Timer1_Timer(); }, this);
+  TimerALL = new desktop::PaceTimer("TimerALL", kTickPeriod, [this] { TimerALL_Timer(); }, this);
+  Timer1 = new desktop::PaceTimer("Timer1", kTickPeriod, [this] { Timer1_Timer(); }, this);
   REN = new QTimer(this);
   REN->setObjectName("REN");
   REN->setTimerType(Qt::PreciseTimer);
@@ -261,7 +176,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::takeKeyboard() {
   M0->setFocus();
-  activate(this);
+  desktop::activate(this);
 }
 
 void MainWindow::keyDown(const QKeyEvent& key) {

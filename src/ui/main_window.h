@@ -22,8 +22,9 @@
 
 #include "game/state.h"
 #include "game/tick.h"
-#include "ui/pace_timer.h"
-#include "ui/shared_field.h"
+#include "desktop/pace_timer.h"
+#include "desktop/shared_field.h"
+#include "ui/play_field.h"
 
 class QKeyEvent;
 
@@ -41,34 +42,6 @@ struct MainWindowServices {
 
 constexpr auto kTickPeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
     std::chrono::duration<double>(1.0 / game::kTicksPerSecond));
-
-// The visible play field: a 2-pixel sunken edge around the frame, shown one
-// to one (nearest neighbour on a scaled screen), straight from the pixels of
-// the surface M(0), which the frame tick fills. Where M(0) lives in memory
-// shared with the X server, the inside is a native window of its own that the
-// server fills from that memory; elsewhere it is painted through Qt.
-class PlayField : public QWidget {
-  Q_OBJECT
- public:
-  PlayField(const gfx::Surface& field, const SharedField* shared, QWidget* parent = nullptr);
-  // Shows the frame the surface holds now: the inside of the edge.
-  void showFrame();
-  // The surface's pixels as an image (no copy of its own).
-  const QImage& frame() const { return image_; }
-  // Whether frames go to the X server straight from the shared memory.
-  bool sharesFrames() const { return screen_ != nullptr; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  class Screen;
-  QRect inside() const;
-  void paintThroughQt();
-  QImage image_;
-  Screen* screen_ = nullptr;
-};
 
 class MainWindow : public QMainWindow, private game::Outside {
   Q_OBJECT
@@ -132,14 +105,14 @@ class MainWindow : public QMainWindow, private game::Outside {
 
   MainWindowServices services_;
   // Before the game: M(0) is allocated in it and freed before it goes.
-  std::unique_ptr<SharedField> sharedField_;
+  std::unique_ptr<desktop::SharedField> sharedField_;
   game::Game game_;
   QWidget* client_ = nullptr;
   PlayField* M0 = nullptr;
   QLabel* Label1 = nullptr;
-  PaceTimer* TimerALL = nullptr;
+  desktop::PaceTimer* TimerALL = nullptr;
   QTimer* REN = nullptr;
-  PaceTimer* Timer1 = nullptr;
+  desktop::PaceTimer* Timer1 = nullptr;
   std::vector<std::int16_t> held_;  // key codes pressed and not yet released
 };
 

@@ -5,12 +5,12 @@
 
 #include "game/state.h"
 #include "hiscore/record.h"
-#include "ui/colours.h"
-#include "ui/controls.h"
-#include "ui/fonts.h"
+#include "look/colours.h"
+#include "look/controls.h"
+#include "look/fonts.h"
 #include "ui/hiscore_file.h"
-#include "ui/message_box.h"
-#include "ui/placement.h"
+#include "look/message_box.h"
+#include "desktop/placement.h"
 #include "ui/program.h"
 #include "ui/reward_window.h"
 
@@ -38,7 +38,7 @@ QPushButton* addButton(QWidget* parent, const QString& name, const QRect& box, c
 ResultWindow::ResultWindow(std::function<void()> releaseSheet, QWidget* parent, QString hiscorePath)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       releaseSheet_(std::move(releaseSheet)),
-      hiscorePath_(hiscorePath.isEmpty() ? programFile(QString::fromLatin1(hiscore::kFileName)) : std::move(hiscorePath)) {
+      hiscorePath_(hiscorePath.isEmpty() ? QString::fromStdString(ui::hiscorePath()) : std::move(hiscorePath)) {
   setObjectName(QStringLiteral("frmend"));
   setWindowTitle(QStringLiteral("残念…"));
   setFont(defaultWindowFont());
@@ -59,7 +59,7 @@ ResultWindow::ResultWindow(std::function<void()> releaseSheet, QWidget* parent, 
   Command1->setDefault(true);
   Command1->setFocus();
 
-  centreOnScreen(this);
+  desktop::centreOnScreen(this);
   Form_Load();
 }
 

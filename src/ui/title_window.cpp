@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/colours.h"
-#include "ui/controls.h"
-#include "ui/fonts.h"
+#include "look/colours.h"
+#include "look/controls.h"
+#include "look/fonts.h"
 #include "ui/program.h"
 
 namespace ui {

@@ -15,10 +15,10 @@
 
 #include "game/state.h"
 #include "input/controllers.h"
-#include "input/router.h"
+#include "app/router.h"
 #include "quiet_main.h"
 #include "test_pictures.h"
-#include "ui/fonts.h"
+#include "look/fonts.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/result_window.h"
@@ -37,10 +37,8 @@ const input::RepeatTiming kTiming{true, 60ms, 20ms};
 struct Rig {
   gfx::SpriteSheet sheet{test::standInPicture};
   std::unique_ptr<ui::MainWindow> main;
-  input::Router router{{[this]() -> QWidget* { return main.get(); },
-                        [this](std::int16_t code) { if (main) main->Form_KeyDown(code); },
-                        [this](std::int16_t code) { if (main) main->Form_KeyUp(code); }}};
-  input::Controllers pads{kTiming, [this](const input::KeyEvent& e) { router.deliver(e); }};
+  app::Router router{main};
+  input::Controllers pads{kTiming, router.sink()};
 
   void makeMain() {
     main = test::makeQuietMain(sheet);  // the hero stays where the keys leave it

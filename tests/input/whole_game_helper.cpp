@@ -13,9 +13,9 @@
 #include <functional>
 
 #include "game/state.h"
-#include "ui/fonts.h"
+#include "look/fonts.h"
 #include "ui/main_window.h"
-#include "ui/session.h"
+#include "app/session.h"
 #include "virtual_pad.h"
 
 namespace {
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  ui::Session session;
+  app::Session session;
   session.start();
   Player player(pad);
   return QApplication::exec();

@@ -13,7 +13,7 @@
 #include "quiet_main.h"
 #include "test_pictures.h"
 #include "ui/main_window.h"
-#include "ui/fonts.h"
+#include "look/fonts.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -16,29 +16,29 @@
 #include <vector>
 
 #include "quiet_main.h"
-#include "ui/activation.h"
-#include "ui/colours.h"
-#include "ui/fonts.h"
+#include "desktop/activation.h"
+#include "look/colours.h"
+#include "look/fonts.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/result_window.h"
 #include "ui/reward_window.h"
-#include "ui/startup.h"
+#include "app/startup.h"
 #include "ui/title_window.h"
-#include "ui/x11.h"
+#include "desktop/x11.h"
 
 #include <xcb/xcb.h>
 
 namespace {
 
-xcb_connection_t* x() { return ui::x11::connection(); }
+xcb_connection_t* x() { return desktop::x11::connection(); }
 
-std::vector<std::uint32_t> xProperty(QWidget* w, const char* name) { return ui::x11::property(w->winId(), name); }
+std::vector<std::uint32_t> xProperty(QWidget* w, const char* name) { return desktop::x11::property(w->winId(), name); }
 
 // The window's frame on the screen as the window manager drew it: the client
 // window's place and size, and the frame's extents around it.
 QRect frameOnScreen(QWidget* w) {
-  const auto where = ui::x11::screenPosition(w->winId());
+  const auto where = desktop::x11::screenPosition(w->winId());
   auto* size = xcb_get_geometry_reply(x(), xcb_get_geometry(x(), xcb_window_t(w->winId())), nullptr);
   QRect r;
   if (where && size) r = QRect(*where, QSize(size->width, size->height));
@@ -49,7 +49,7 @@ QRect frameOnScreen(QWidget* w) {
 }
 
 // Asks the window manager to minimise the window, as a minimise button does.
-void minimise(QWidget* w) { ui::x11::tellWindowManager(w->winId(), "WM_CHANGE_STATE", {3, 0, 0, 0, 0}); }  // IconicState
+void minimise(QWidget* w) { desktop::x11::tellWindowManager(w->winId(), "WM_CHANGE_STATE", {3, 0, 0, 0, 0}); }  // IconicState
 
 bool iconic(QWidget* w) {
   const auto state = xProperty(w, "WM_STATE");
@@ -84,9 +84,9 @@ class DesktopTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY2(ui::x11::available(), "needs an X display");
+    QVERIFY2(desktop::x11::available(), "needs an X display");
     ui::installFontSubstitutions();
-    ui::applyDefaultStyle({});
+    app::applyDefaultStyle({});
     game::SCORE = game::HISCORE = 0;
   }
 
@@ -157,7 +157,7 @@ class DesktopTest : public QObject {
       framed->setAttribute(Qt::WA_DeleteOnClose, false);
       w = framed.get();
       w->show();
-      ui::activate(w);
+      desktop::activate(w);
     } else {
       QVERIFY(main.showWithKeyboard());
     }
@@ -214,7 +214,7 @@ class DesktopTest : public QObject {
     // Where the inside lies on the screen, from the X server: Qt's own idea
     // of the window's place lags behind the window manager's moves.
     const QPoint offset = field->mapTo(main.w.get(), QPoint(game::kFieldBorder, game::kFieldBorder));
-    auto at = [&] { return ui::x11::screenPosition(main.w->winId()).value_or(QPoint()) + offset; };
+    auto at = [&] { return desktop::x11::screenPosition(main.w->winId()).value_or(QPoint()) + offset; };
     auto mismatches = [&] {
       const QPoint p = at();
       const QImage shown = main.w->screen()->grabWindow(0, p.x(), p.y(), m.ScaleWidth(), m.ScaleHeight()).toImage();
@@ -243,7 +243,7 @@ class DesktopTest : public QObject {
     QWidget other;
     other.resize(100, 100);
     other.show();
-    ui::activate(&other);
+    desktop::activate(&other);
     const bool gone = QTest::qWaitFor([&] { return hasKeyboard(&other); }, 5000);
     const bool stopped = main.v().KEY_LEFT == 0;
     run("xdotool", {"keyup", "Left"});

@@ -11,7 +11,7 @@
 #include <QWindow>
 
 #include "quiet_main.h"
-#include "ui/fonts.h"
+#include "look/fonts.h"
 #include "ui/keys.h"
 
 namespace {

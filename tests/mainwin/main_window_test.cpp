@@ -16,9 +16,9 @@
 #include "game/tick.h"
 #include "test_pictures.h"
 #include "ui/main_window.h"
-#include "ui/pace_timer.h"
-#include "ui/colours.h"
-#include "ui/fonts.h"
+#include "desktop/pace_timer.h"
+#include "look/colours.h"
+#include "look/fonts.h"
 #include "ui/program.h"
 
 using namespace std::chrono_literals;
@@ -63,9 +63,9 @@ class MainWindowTest : public QObject {
 
   // The paced timer's rules hold whichever way it waits.
   static void paceWaits_data() {
-    QTest::addColumn<ui::PaceTimer::Wait>("wait");
-    QTest::newRow("timerfd") << ui::PaceTimer::Wait::Precise;
-    QTest::newRow("millisecond timer") << ui::PaceTimer::Wait::Millisecond;
+    QTest::addColumn<desktop::PaceTimer::Wait>("wait");
+    QTest::newRow("timerfd") << desktop::PaceTimer::Wait::Precise;
+    QTest::newRow("millisecond timer") << desktop::PaceTimer::Wait::Millisecond;
   }
 
  private slots:
@@ -323,27 +323,27 @@ class MainWindowTest : public QObject {
   }
 
   void paceDeadlines() {
-    using C = ui::PaceTimer::Clock;
+    using C = desktop::PaceTimer::Clock;
     const C::time_point t0{};
     const auto p = 15625us;
-    QCOMPARE(ui::PaceTimer::nextDeadline(t0, t0 + 1ms, p), t0 + p);        // on time
-    QCOMPARE(ui::PaceTimer::nextDeadline(t0, t0 + 15ms, p), t0 + p);       // a little late
-    QCOMPARE(ui::PaceTimer::nextDeadline(t0, t0 + 40ms, p), t0 + 40ms + p);  // missed: not made up
+    QCOMPARE(desktop::PaceTimer::nextDeadline(t0, t0 + 1ms, p), t0 + p);        // on time
+    QCOMPARE(desktop::PaceTimer::nextDeadline(t0, t0 + 15ms, p), t0 + p);       // a little late
+    QCOMPARE(desktop::PaceTimer::nextDeadline(t0, t0 + 40ms, p), t0 + 40ms + p);  // missed: not made up
   }
 
   void paceTimerWaitsOnATimerfd() {
-    ui::PaceTimer precise("T", 5ms, [] {});
-    QCOMPARE(precise.wait(), ui::PaceTimer::Wait::Precise);  // Linux has timerfd
-    ui::PaceTimer coarse("T", 5ms, [] {}, nullptr, ui::PaceTimer::Wait::Millisecond);
-    QCOMPARE(coarse.wait(), ui::PaceTimer::Wait::Millisecond);
+    desktop::PaceTimer precise("T", 5ms, [] {});
+    QCOMPARE(precise.wait(), desktop::PaceTimer::Wait::Precise);  // Linux has timerfd
+    desktop::PaceTimer coarse("T", 5ms, [] {}, nullptr, desktop::PaceTimer::Wait::Millisecond);
+    QCOMPARE(coarse.wait(), desktop::PaceTimer::Wait::Millisecond);
   }
 
   void paceTimerStopsFromInsideItsHandler_data() { paceWaits_data(); }
   void paceTimerStopsFromInsideItsHandler() {
-    QFETCH(ui::PaceTimer::Wait, wait);
+    QFETCH(desktop::PaceTimer::Wait, wait);
     int count = 0;
-    ui::PaceTimer* self = nullptr;
-    ui::PaceTimer t(
+    desktop::PaceTimer* self = nullptr;
+    desktop::PaceTimer t(
         "T", 5ms,
         [&] {
           ++count;
@@ -362,13 +362,13 @@ class MainWindowTest : public QObject {
   // when the handler switches the timer off and on again.
   void paceTimerCountsFromSwitchingOn_data() { paceWaits_data(); }
   void paceTimerCountsFromSwitchingOn() {
-    QFETCH(ui::PaceTimer::Wait, wait);
-    using C = ui::PaceTimer::Clock;
+    QFETCH(desktop::PaceTimer::Wait, wait);
+    using C = desktop::PaceTimer::Clock;
     const auto period = 20ms;
     std::vector<C::time_point> events;
     C::time_point restarted{};
-    ui::PaceTimer* self = nullptr;
-    ui::PaceTimer t(
+    desktop::PaceTimer* self = nullptr;
+    desktop::PaceTimer t(
         "T", period,
         [&] {
           events.push_back(C::now());
@@ -395,9 +395,9 @@ class MainWindowTest : public QObject {
   // once the timer has been switched off.
   void paceTimerSwitchedOffDropsADueEvent_data() { paceWaits_data(); }
   void paceTimerSwitchedOffDropsADueEvent() {
-    QFETCH(ui::PaceTimer::Wait, wait);
+    QFETCH(desktop::PaceTimer::Wait, wait);
     int count = 0;
-    ui::PaceTimer t("T", 5ms, [&] { ++count; }, nullptr, wait);
+    desktop::PaceTimer t("T", 5ms, [&] { ++count; }, nullptr, wait);
     t.setEnabled(true);
     std::this_thread::sleep_for(20ms);  // due, but the event loop is not running
     t.setEnabled(false);
@@ -409,10 +409,10 @@ class MainWindowTest : public QObject {
   // on firing there (the farewell box relies on it).
   void paceTimerFiresBehindAModalWindow_data() { paceWaits_data(); }
   void paceTimerFiresBehindAModalWindow() {
-    QFETCH(ui::PaceTimer::Wait, wait);
+    QFETCH(desktop::PaceTimer::Wait, wait);
     QDialog dialog;
     int count = 0;
-    ui::PaceTimer t(
+    desktop::PaceTimer t(
         "T", 5ms,
         [&] {
           if (++count == 3) dialog.accept();

@@ -4,7 +4,7 @@
 #include <QFontMetricsF>
 #include <QTest>
 
-#include "ui/fonts.h"
+#include "look/fonts.h"
 
 class FontsTest : public QObject {
   Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include "ui/fonts.h"
+#include "look/fonts.h"
 #include "ui/help_window.h"
 #include "window_checks.h"
 

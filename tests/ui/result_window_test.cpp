@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "game/state.h"
-#include "ui/fonts.h"
+#include "look/fonts.h"
 #include "ui/result_window.h"
 #include "ui/reward_window.h"
 #include "window_checks.h"

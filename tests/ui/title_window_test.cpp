@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "ui/fonts.h"
+#include "look/fonts.h"
 #include "ui/title_window.h"
 #include "window_checks.h"
 

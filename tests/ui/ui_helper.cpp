@@ -22,8 +22,8 @@
 #include "ui/hiscore_file.h"
 #include "ui/result_window.h"
 #include "ui/title_window.h"
-#include "ui/fonts.h"
-#include "ui/message_box.h"
+#include "look/fonts.h"
+#include "look/message_box.h"
 #include "ui/program.h"
 
 #if __has_include(<QtGui/qguiapplication_platform.h>)

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/colours.h"
+#include "look/colours.h"
 
 namespace test {
 

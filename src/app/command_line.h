@@ -1,0 +1,35 @@
+// The program's command line: --help, --version and --scale N. It is read
+// before the QApplication exists, so that help and errors need no display
+// and the scale still reaches Qt's own scale factor. Qt's own options
+// (-platform, -style, -stylesheet, ...) are let through for QApplication.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+struct CommandLine {
+  enum class Action { Play, Help, Version, Error };
+  Action action = Action::Play;
+  double scale = 1.0;
+  QString text;  // the help, the version line or the error, for printing
+};
+
+constexpr double kMinScale = 1.0;
+constexpr double kMaxScale = 4.0;
+
+// `arguments` as main() has them, the program's name first.
+CommandLine parseCommandLine(const QStringList& arguments);
+QStringList argumentList(int argc, char** argv);
+
+// Prints what a Help, Version or Error outcome says and gives the exit
+// status: 0 for help and version, 2 for an error (on stderr).
+int report(const CommandLine& outcome);
+
+// Every window scaled by `scale`, on top of any factor the user has set in
+// QT_SCALE_FACTOR. A scale of 1 leaves the environment as it is. Call
+// before the QApplication exists.
+void applyScale(double scale);
+
+}  // namespace app

@@ -1,0 +1,27 @@
+// Nuporo: starts on the title window; its OK creates the main window and the
+// game. Everything lives until the program ends.
+#include <QApplication>
+#include <QIcon>
+
+#include "app/command_line.h"
+#include "look/fonts.h"
+#include "app/session.h"
+#include "app/startup.h"
+
+int main(int argc, char** argv) {
+  const app::CommandLine options = app::parseCommandLine(app::argumentList(argc, argv));
+  if (options.action != app::CommandLine::Action::Play) return app::report(options);
+  const auto choices = app::prepareStart(argc, argv);  // display, platform, encoding
+  if (!choices) return 1;
+  app::applyScale(options.scale);
+
+  QApplication application(argc, argv);
+  app::applyDefaultStyle(*choices);
+  QApplication::setApplicationName("Nuporo");
+  QApplication::setWindowIcon(QIcon(":/icon/nuporo.png"));  // every window's icon
+  ui::installFontSubstitutions();
+
+  app::Session session;
+  session.start();
+  return QApplication::exec();
+}

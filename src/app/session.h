@@ -1,0 +1,56 @@
+// One run of the program: the audio, the game controllers, the sprite sheet,
+// the title and main windows, and the one path by which play starts, pauses
+// and resumes. main() makes one Session and starts it; everything it owns
+// lives until the program ends.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "app/router.h"
+#include "audio/device.h"
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "gfx/sprite_sheet.h"
+#include "input/controllers.h"
+#include "ui/main_window.h"
+
+namespace app {
+
+class Session {
+ public:
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Shows the title window, the first window of every run, with the
+  // keyboard, so that Enter presses its OK.
+  void start();
+
+ private:
+  // What the main window needs; complete before the window exists.
+  ui::MainWindowServices mainWindowServices();
+  // Play starts or resumes: the title's OK and the help window's button
+  // both come here. Creates the main window (and with it the game) the first
+  // time, enables its frame timer, shows it and gives it the keyboard, so
+  // that the arrows steer at once whatever the window manager would do with
+  // a window that has no taskbar button.
+  void resumePlay();
+  void sendMusic(std::string_view command);
+  void showResult(QWidget* parent);
+  void showHelp(QWidget* parent);
+  void showVersion(QWidget* parent);
+
+  // Members are built in this order: the sound and music need the device,
+  // the router the (still empty) main window, the controllers the router.
+  audio::Device device_;
+  audio::Sound sound_;
+  audio::Music music_;
+  gfx::SpriteSheet sheet_;
+  std::unique_ptr<ui::MainWindow> main_;
+  Router router_;
+  input::Controllers controllers_;
+};
+
+}  // namespace app

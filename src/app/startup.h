@@ -1,0 +1,37 @@
+// What the program settles before and just after Qt starts: a display to run
+// on (X11 when there is one, which the taskbar state and the window
+// positions rely on), UTF-8 as the text encoding whatever the locale says,
+// and the classic widget style. Whatever the user chose (QT_QPA_PLATFORM,
+// -platform, QT_STYLE_OVERRIDE, -style) wins.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct StartChoices {
+  bool userStyle = false;  // -style or QT_STYLE_OVERRIDE given
+};
+
+// Call before the QApplication exists, with main()'s arguments. Returns
+// nothing after printing one line to stderr when there is no display to
+// run on; main() then exits with status 1.
+std::optional<StartChoices> prepareStart(int argc, char** argv);
+
+// Call once the QApplication exists: Qt's built-in "Windows" style for every
+// window, unless the user chose a style.
+void applyDefaultStyle(const StartChoices& choices);
+
+// The pieces of prepareStart, for the tests.
+namespace start {
+// Whether the arguments name Qt's option (e.g. "platform" for -platform X,
+// --platform X, -platform=X).
+bool hasQtOption(int argc, char** argv, const char* name);
+// The line to print when nothing can be shown, or empty when a display is
+// there: DISPLAY and WAYLAND_DISPLAY as the environment has them, and
+// whether the user chose a Qt platform.
+std::string noDisplayReason(const char* display, const char* waylandDisplay, bool userPlatform);
+}  // namespace start
+
+}  // namespace app

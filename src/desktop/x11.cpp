@@ -1,0 +1,141 @@
+#include "desktop/x11.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <cstring>
+
+#if __has_include(<QtGui/qguiapplication_platform.h>)
+#include <QtGui/qguiapplication_platform.h>
+#endif
+#if __has_include(<xcb/xcb.h>) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#define NUPORO_HAVE_XCB 1
+#endif
+
+namespace desktop::x11 {
+
+#ifdef NUPORO_HAVE_XCB
+
+xcb_connection_t* connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+namespace {
+
+xcb_window_t root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+}  // namespace
+
+bool available() { return connection() != nullptr; }
+
+std::uint32_t atom(const char* name) {
+  xcb_connection_t* c = connection();
+  if (!c) return 0;
+  auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+  const std::uint32_t a = reply ? reply->atom : 0;
+  std::free(reply);
+  return a;
+}
+
+std::vector<std::uint32_t> property(WId window, const char* name) {
+  std::vector<std::uint32_t> items;
+  xcb_connection_t* c = connection();
+  const std::uint32_t a = atom(name);
+  if (!c || !a || !window) return items;
+  auto* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, xcb_window_t(window), a, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+  if (reply && reply->format == 32) {
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    items.assign(data, data + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return items;
+}
+
+void setAtoms(WId window, const char* name, const std::vector<std::uint32_t>& atoms) {
+  xcb_connection_t* c = connection();
+  const std::uint32_t a = atom(name);
+  if (!c || !a || !window) return;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window), a, XCB_ATOM_ATOM, 32,
+                      std::uint32_t(atoms.size()), atoms.data());
+  xcb_flush(c);
+}
+
+bool windowManagerSupports(const char* feature) {
+  xcb_connection_t* c = connection();
+  const std::uint32_t wanted = atom(feature);
+  if (!c || !wanted) return false;
+  for (std::uint32_t a : property(WId(root(c)), "_NET_SUPPORTED"))
+    if (a == wanted) return true;
+  return false;
+}
+
+void tellWindowManager(WId window, const char* message, const std::array<std::uint32_t, 5>& data) {
+  xcb_connection_t* c = connection();
+  const std::uint32_t type = atom(message);
+  if (!c || !type || !window) return;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = xcb_window_t(window);
+  event.type = type;
+  for (std::size_t i = 0; i < data.size(); ++i) event.data.data32[i] = data[i];
+  xcb_send_event(c, 0, root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+}
+
+std::uint32_t gravity(WId window) {
+  // WM_NORMAL_HINTS: flags first, the gravity 18th; PWinGravity is flag 0x200.
+  const auto hints = property(window, "WM_NORMAL_HINTS");
+  return hints.size() >= 18 && (hints[0] & 0x200) ? hints[17] : 1;
+}
+
+void requestPosition(WId window, QPoint position) {
+  xcb_connection_t* c = connection();
+  if (!c || !window) return;
+  const std::uint32_t values[] = {std::uint32_t(position.x()), std::uint32_t(position.y())};
+  xcb_configure_window(c, xcb_window_t(window), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+  xcb_flush(c);
+}
+
+std::optional<QSize> size(WId window) {
+  xcb_connection_t* c = connection();
+  if (!c || !window) return std::nullopt;
+  auto* reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window)), nullptr);
+  if (!reply) return std::nullopt;
+  const QSize s(reply->width, reply->height);
+  std::free(reply);
+  return s;
+}
+
+std::optional<QPoint> screenPosition(WId window) {
+  xcb_connection_t* c = connection();
+  if (!c || !window) return std::nullopt;
+  auto* reply =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, xcb_window_t(window), root(c), 0, 0), nullptr);
+  if (!reply) return std::nullopt;
+  const QPoint p(reply->dst_x, reply->dst_y);
+  std::free(reply);
+  return p;
+}
+
+#else
+
+xcb_connection_t* connection() { return nullptr; }
+bool available() { return false; }
+std::uint32_t atom(const char*) { return 0; }
+std::vector<std::uint32_t> property(WId, const char*) { return {}; }
+void setAtoms(WId, const char*, const std::vector<std::uint32_t>&) {}
+bool windowManagerSupports(const char*) { return false; }
+void tellWindowManager(WId, const char*, const std::array<std::uint32_t, 5>&) {}
+std::uint32_t gravity(WId) { return 1; }
+void requestPosition(WId, QPoint) {}
+std::optional<QSize> size(WId) { return std::nullopt; }
+std::optional<QPoint> screenPosition(WId) { return std::nullopt; }
+
+#endif
+
+}  // namespace desktop::x11

@@ -1,0 +1,46 @@
+// The few X11 requests the window services make themselves, on Qt's own
+// connection: atoms, a window's 32-bit properties, a message to the window
+// manager, where a window lies on the screen; and that connection itself for
+// the play field's shared memory. Off X11 (another Qt platform) every call
+// does nothing and reports nothing.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QtGui/qwindowdefs.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace desktop::x11 {
+
+// Qt's own connection to the X server; null off X11.
+xcb_connection_t* connection();
+bool available();
+// 0 when there is no such atom or no X11.
+std::uint32_t atom(const char* name);
+// The 32-bit items of a window's property; empty when it is not there.
+std::vector<std::uint32_t> property(WId window, const char* name);
+// Replaces a window's property with a list of atoms.
+void setAtoms(WId window, const char* name, const std::vector<std::uint32_t>& atoms);
+// Whether a window manager runs that lists the EWMH feature as supported.
+bool windowManagerSupports(const char* feature);
+// A client message about `window` to the window manager, through the root window.
+void tellWindowManager(WId window, const char* message, const std::array<std::uint32_t, 5>& data);
+// The ICCCM window gravity the window's size hints give, NorthWest (1) when
+// they give none; Static (10) means a position requested is the client's,
+// any other the frame's.
+constexpr std::uint32_t kStaticGravity = 10;
+std::uint32_t gravity(WId window);
+// Asks for the window to be moved to `position`, read as its gravity says.
+void requestPosition(WId window, QPoint position);
+// The window's size in the X server's own pixels.
+std::optional<QSize> size(WId window);
+// Where the window's top-left pixel lies on the screen.
+std::optional<QPoint> screenPosition(WId window);
+
+}  // namespace desktop::x11

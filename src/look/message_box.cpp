@@ -1,0 +1,14 @@
+#include "look/message_box.h"
+
+#include "look/fonts.h"
+
+namespace ui {
+
+void showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
+  QMessageBox box(icon, QStringLiteral("Nuporo"), text, QMessageBox::Ok, parent);
+  // One Japanese face for the whole text, not a per-glyph mixture.
+  box.setFont(defaultWindowFont());
+  box.exec();
+}
+
+}  // namespace ui

@@ -1,0 +1,72 @@
+#include "ui/play_field.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "game/state.h"
+#include "look/controls.h"
+
+namespace ui {
+
+std::unique_ptr<desktop::SharedField> PlayField::sharedMemory() {
+  return desktop::SharedField::create(std::size_t(game::kField) * std::size_t(game::kField) * sizeof(gfx::Pixel));
+}
+
+PlayField::PlayField(const gfx::Surface& field, const desktop::SharedField* shared, QWidget* parent)
+    : QWidget(parent),
+      // Format_RGB32 takes the surface's 0x00RRGGBB pixels as they are: its
+      // top byte is ignored.
+      image_(reinterpret_cast<const uchar*>(field.data()), field.allocatedWidth(),
+             field.ScaleHeight(), qsizetype(field.stride()) * qsizetype(sizeof(gfx::Pixel)),
+             QImage::Format_RGB32) {
+  setObjectName("M(0)");
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  if (shared && shared->holds(field)) {
+    screen_ = new desktop::FieldWindow(field, *shared, this);
+    screen_->setGeometry(inside());
+    if (!screen_->suits()) paintThroughQt();
+  }
+}
+
+// The window's pixels are not the ones the server keeps for us: paint as
+// anywhere else.
+void PlayField::paintThroughQt() {
+  delete screen_;
+  screen_ = nullptr;
+  update();
+}
+
+QRect PlayField::inside() const {
+  const int b = game::kFieldBorder;
+  return QRect(b, b, std::max(0, width() - 2 * b), std::max(0, height() - 2 * b));
+}
+
+void PlayField::showFrame() {
+  if (screen_)
+    screen_->show(QRect(QPoint(0, 0), screen_->size()));
+  else
+    update(inside());
+}
+
+void PlayField::resizeEvent(QResizeEvent*) {
+  if (!screen_) return;
+  const QRect in = inside();
+  screen_->setGeometry(in);
+  screen_->setVisible(!in.isEmpty());
+}
+
+void PlayField::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  // One image pixel to one screen pixel; on a scaled screen each becomes a
+  // block, never a blur.
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const QRect in = inside();
+  // A frame repaints only the inside; the edge only when it was uncovered.
+  if (!in.contains(event->rect())) drawSunkenEdge(p, rect());
+  const QRect part = in.intersected(event->rect());
+  if (!screen_ && !part.isEmpty()) p.drawImage(part, image_, part.translated(-in.topLeft()));
+}
+
+}  // namespace ui

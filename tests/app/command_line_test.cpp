@@ -1,0 +1,168 @@
+// The command line: what each argument list comes to, the scale reaching
+// Qt's scale factor, and the real program printing help, version and errors
+// with no display at all, while Qt's own options still reach Qt.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/command_line.h"
+
+using Action = app::CommandLine::Action;
+Q_DECLARE_METATYPE(Action)
+
+class CommandLineTest : public QObject {
+  Q_OBJECT
+
+  // The program with no display of any kind and no platform chosen.
+  static QProcessEnvironment bare() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR"}) env.remove(name);
+    env.insert("SDL_AUDIODRIVER", "dummy");
+    return env;
+  }
+
+  struct Run {
+    int status = -1;
+    QString out, err;
+    bool running = false;  // still running when the test stopped it
+  };
+  static Run run(const QStringList& args, QProcessEnvironment env = bare(), int stopAfterMs = 0) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(NUPORO_PROGRAM), args);
+    Run r;
+    if (!p.waitForStarted(10000)) return r;
+    if (stopAfterMs > 0 && !p.waitForFinished(stopAfterMs)) {
+      r.running = true;
+      p.kill();
+    }
+    p.waitForFinished(20000);
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+  }
+
+ private slots:
+  void outcomes_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("text");  // the start of the text, or of the error after "nuporo: "
+    QTest::newRow("plain start") << QStringList{} << Action::Play << 1.0 << "";
+    QTest::newRow("scale 2") << QStringList{"--scale", "2"} << Action::Play << 2.0 << "";
+    QTest::newRow("scale=1.5") << QStringList{"--scale=1.5"} << Action::Play << 1.5 << "";
+    QTest::newRow("one dash") << QStringList{"-scale", "3"} << Action::Play << 3.0 << "";
+    QTest::newRow("top of range") << QStringList{"--scale", "4"} << Action::Play << 4.0 << "";
+    QTest::newRow("the last one") << QStringList{"--scale", "2", "--scale", "3"} << Action::Play << 3.0 << "";
+    QTest::newRow("Qt's platform") << QStringList{"-platform", "offscreen"} << Action::Play << 1.0 << "";
+    QTest::newRow("Qt's style and sheet") << QStringList{"-style", "fusion", "-stylesheet=x.qss", "-reverse"}
+                                          << Action::Play << 1.0 << "";
+    QTest::newRow("Qt's and ours") << QStringList{"--platform", "xcb", "-display", ":5", "--scale", "2"}
+                                   << Action::Play << 2.0 << "";
+    QTest::newRow("help") << QStringList{"--help"} << Action::Help << 1.0 << "Usage: nuporo [options]";
+    QTest::newRow("-h") << QStringList{"-h"} << Action::Help << 1.0 << "Usage: nuporo [options]";
+    QTest::newRow("version") << QStringList{"--version"} << Action::Version << 1.0 << "nuporo " NUPORO_VERSION "\n";
+    QTest::newRow("-v") << QStringList{"-v"} << Action::Version << 1.0 << "nuporo " NUPORO_VERSION "\n";
+    QTest::newRow("unknown") << QStringList{"--bogus"} << Action::Error << 1.0 << "unknown option '--bogus'";
+    QTest::newRow("unknown with value") << QStringList{"--bogus=3"} << Action::Error << 1.0
+                                        << "unknown option '--bogus'";
+    QTest::newRow("unknown letter") << QStringList{"-x"} << Action::Error << 1.0 << "unknown option '-x'";
+    QTest::newRow("argument") << QStringList{"file.txt"} << Action::Error << 1.0
+                              << "unexpected argument 'file.txt'";
+    QTest::newRow("scale missing") << QStringList{"--scale"} << Action::Error << 1.0
+                                   << "--scale needs a number from 1 to 4";
+    for (const char* bad : {"0.5", "4.5", "0", "-2", "abc", "1,5", "nan", "inf", ""})
+      QTest::newRow(qPrintable(QString("scale '%1'").arg(bad)))
+          << QStringList{"--scale", bad} << Action::Error << 1.0
+          << QString("--scale takes a number from 1 to 4, not '%1'").arg(bad);
+  }
+  void outcomes() {
+    QFETCH(QStringList, args);
+    QFETCH(Action, action);
+    QFETCH(double, scale);
+    QFETCH(QString, text);
+    const app::CommandLine c = app::parseCommandLine(QStringList{"/somewhere/nuporo"} + args);
+    QCOMPARE(c.action, action);
+    QCOMPARE(c.scale, scale);
+    if (action == Action::Error) {
+      QVERIFY2(c.text.startsWith("nuporo: " + text), qPrintable(c.text));
+      QVERIFY(!c.text.contains('\n'));
+    } else if (action == Action::Play) {
+      QVERIFY(c.text.isEmpty());
+    } else {
+      QVERIFY2(c.text.startsWith(text), qPrintable(c.text));
+    }
+  }
+
+  void helpNamesEveryOption() {
+    const QString help = app::parseCommandLine({"nuporo", "--help"}).text;
+    for (const char* word : {"--help", "--version", "--scale <N>", "-platform", "-stylesheet", "nuporo(6)"})
+      QVERIFY2(help.contains(word), word);
+    QVERIFY(!help.contains("-qwindowtitle"));  // Qt's options are let by, not listed
+  }
+
+  // QT_SCALE_FACTOR becomes the user's own factor times the scale.
+  void scaleMultipliesTheUsersFactor_data() {
+    QTest::addColumn<QString>("before");  // "-" for unset
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("unset, 2") << "-" << 2.0 << "2";
+    QTest::newRow("unset, 1") << "-" << 1.0 << "-";
+    QTest::newRow("1.5, 2") << "1.5" << 2.0 << "3";
+    QTest::newRow("2, 1 left alone") << "2" << 1.0 << "2";
+    QTest::newRow("1.25, 1.5") << "1.25" << 1.5 << "1.875";
+    QTest::newRow("nonsense, 3") << "abc" << 3.0 << "3";
+  }
+  void scaleMultipliesTheUsersFactor() {
+    QFETCH(QString, before);
+    QFETCH(double, scale);
+    QFETCH(QString, after);
+    if (before == "-") qunsetenv("QT_SCALE_FACTOR");
+    else qputenv("QT_SCALE_FACTOR", before.toUtf8());
+    app::applyScale(scale);
+    QCOMPARE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR") : QString("-"),
+             after);
+    qunsetenv("QT_SCALE_FACTOR");
+  }
+
+  // No display is needed to ask the program about itself.
+  void helpAndVersionWithoutADisplay() {
+    const Run help = run({"--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY2(help.out.startsWith("Usage: nuporo [options]\n"), qPrintable(help.out + help.err));
+    QCOMPARE(help.err, QString());
+    const Run version = run({"--version"});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QString("nuporo " NUPORO_VERSION "\n"));
+    QCOMPARE(version.err, QString());
+  }
+
+  void anUnknownOptionIsOneLineAndStatus2() {
+    const Run r = run({"--bogus"});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, QString("nuporo: unknown option '--bogus' (see 'nuporo --help')\n"));
+    const Run scale = run({"--scale", "9"});
+    QCOMPARE(scale.status, 2);
+    QCOMPARE(scale.err.count('\n'), 1);
+  }
+
+  // -platform reaches Qt: with the environment naming a platform that does
+  // not exist, the program comes up on the one the option names and stays.
+  void qtsOwnOptionsStillWork() {
+    QTemporaryDir dir;
+    QFile sheet(dir.filePath("look.qss"));
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write("QPushButton { color: black; }\n");
+    sheet.close();
+    QProcessEnvironment env = bare();
+    env.insert("QT_QPA_PLATFORM", "no-such-platform");
+    const Run r = run({"-platform", "offscreen", "-stylesheet", sheet.fileName(), "-style", "fusion", "--scale", "2"},
+                      env, 3000);
+    QVERIFY2(r.running, qPrintable(QString("ended with %1: %2").arg(r.status).arg(r.err)));
+  }
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "command_line_test.moc"
