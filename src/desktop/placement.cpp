@@ -2,11 +2,12 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -25,6 +26,7 @@ namespace {
 constexpr int kExtentsWaitMs = 200;
 constexpr int kFramingMs = 2000;
 constexpr int kPollMs = 10;
+constexpr int kExtentsPollMs = 2;
 
 // The frame around the window's client area as the window manager reports
 // it, in the X server's pixels. Qt's own frame geometry lags behind the
@@ -101,15 +103,31 @@ class FrameCentring : public QObject {
     const WId id = window_->internalWinId();
     if (!id || !x11::windowManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) return;
     x11::tellWindowManager(id, "_NET_REQUEST_FRAME_EXTENTS", {});
-    QElapsedTimer waited;
-    waited.start();
-    std::optional<QMargins> extents;
-    while (!(extents = frameExtents(id)) && waited.elapsed() < kExtentsWaitMs) QThread::msleep(2);
-    if (!extents) return;
+    const QPointer<QObject> alive(this);
+    const std::optional<QMargins> extents = awaitFrameExtents(id);
+    if (!alive || !extents) return;
     // Unmapped, the window has no frame for Qt yet, so Qt passes the
     // position on as it is, for the window manager to read by the gravity.
     const QPoint request = requestFor(id, centredCorner(window_, clientSize(id).grownBy(*extents)), *extents);
     window_->move((QPointF(request) / scaleOf(window_)).toPoint());
+  }
+
+  // Waits for the window manager's answer in an event loop of its own, so
+  // that the game's timers and sockets are served meanwhile; the player's
+  // keys and clicks wait in the queue until the window is placed.
+  static std::optional<QMargins> awaitFrameExtents(WId id) {
+    std::optional<QMargins> extents = frameExtents(id);
+    if (extents) return extents;
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if ((extents = frameExtents(id)) || waited.elapsed() >= kExtentsWaitMs) loop.quit();
+    });
+    poll.start(kExtentsPollMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return extents;
   }
 
   void checkFramed() {
