@@ -14,18 +14,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "desktop/activation.h"
+#include "desktop/placement.h"
+#include "desktop/taskbar.h"
 #include "game/damage.h"
 #include "game/enemies.h"
 #include "game/player.h"
-#include "desktop/activation.h"
 #include "look/colours.h"
 #include "look/controls.h"
 #include "look/fonts.h"
-#include "ui/keys.h"
 #include "look/message_box.h"
-#include "desktop/placement.h"
+#include "ui/keys.h"
 #include "ui/program.h"
-#include "desktop/taskbar.h"
 
 namespace ui {
 
@@ -56,16 +56,24 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   setFixedSize(sizeHint());
 
   buildTimers();
-
-  // Key preview: a filter on the window's own QWindow sees each key event
-  // once, before the focused child does.
-  winId();
-  windowHandle()->installEventFilter(this);
+  installKeyPreview();
   desktop::setSkipTaskbar(this);
   desktop::centreOnScreen(this);
+  Form_Load();
+}
 
-  // Form_Load. The program directory becomes current for the music, which
-  // opens its files by bare name (the title window does the same).
+void MainWindow::installKeyPreview() {
+  // A filter on the window's own QWindow sees each key event once, before
+  // the focused child does. That QWindow comes into being with the native
+  // window, so make that first.
+  winId();
+  windowHandle()->installEventFilter(this);
+}
+
+void MainWindow::Form_Load() {
+  // The music opens its files by bare name (the title window does the same),
+  // so the program's directory must be current before the game's first
+  // music command.
   makeProgramDirCurrent();
   game::Form_Load(game_);
   TimerALL->setEnabled(true);

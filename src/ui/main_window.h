@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "game/state.h"
-#include "game/tick.h"
 #include "desktop/pace_timer.h"
 #include "desktop/shared_field.h"
+#include "game/state.h"
+#include "game/tick.h"
 #include "ui/play_field.h"
 
 class QKeyEvent;
@@ -93,6 +93,9 @@ class MainWindow : public QMainWindow, private game::Outside {
   std::uint64_t clockSeed() override;
 
   void buildClient();
+  void installKeyPreview();
+  // The load handler: the game is set up, the high score read, the timers started.
+  void Form_Load();
   void buildTimers();
   void buildMenus();
   void keyDown(const QKeyEvent& key);
@@ -103,8 +106,9 @@ class MainWindow : public QMainWindow, private game::Outside {
   template <typename Handler>
   void guarded(Handler&& handler);
 
+  // Members are built in this order. The shared field comes before the game:
+  // M(0) is allocated in it, and freed before it goes.
   MainWindowServices services_;
-  // Before the game: M(0) is allocated in it and freed before it goes.
   std::unique_ptr<desktop::SharedField> sharedField_;
   game::Game game_;
   QWidget* client_ = nullptr;
