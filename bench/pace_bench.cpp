@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/pace_timer.h"
 #include "game/state.h"
 #include "intervals.h"
 #include "ui/main_window.h"
-#include "desktop/pace_timer.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QIcon>
 
 #include "app/command_line.h"
-#include "look/fonts.h"
 #include "app/session.h"
 #include "app/startup.h"
+#include "look/fonts.h"
 
 int main(int argc, char** argv) {
   const app::CommandLine options = app::parseCommandLine(app::argumentList(argc, argv));

@@ -3,11 +3,11 @@
 #include <QPainter>
 #include <QRect>
 
+#include "desktop/placement.h"
+#include "desktop/taskbar.h"
 #include "look/colours.h"
 #include "look/controls.h"
 #include "look/fonts.h"
-#include "desktop/placement.h"
-#include "desktop/taskbar.h"
 
 namespace ui {
 

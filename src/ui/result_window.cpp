@@ -3,14 +3,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "desktop/placement.h"
 #include "game/state.h"
 #include "hiscore/record.h"
 #include "look/colours.h"
 #include "look/controls.h"
 #include "look/fonts.h"
-#include "ui/hiscore_file.h"
 #include "look/message_box.h"
-#include "desktop/placement.h"
+#include "ui/hiscore_file.h"
 #include "ui/program.h"
 #include "ui/reward_window.h"
 

@@ -1,7 +1,7 @@
 #include "ui/reward_window.h"
 
-#include "slot/slot_machine.h"
 #include "look/fonts.h"
+#include "slot/slot_machine.h"
 
 namespace ui {
 

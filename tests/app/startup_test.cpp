@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "look/colours.h"
 #include "app/startup.h"
+#include "look/colours.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 
 #include <memory>
 
+#include "app/router.h"
 #include "game/state.h"
 #include "input/controllers.h"
-#include "app/router.h"
+#include "look/fonts.h"
 #include "quiet_main.h"
 #include "test_pictures.h"
-#include "look/fonts.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/result_window.h"

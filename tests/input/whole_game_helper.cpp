@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/session.h"
 #include "game/state.h"
 #include "look/fonts.h"
 #include "ui/main_window.h"
-#include "app/session.h"
 #include "virtual_pad.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "look/fonts.h"
 #include "quiet_main.h"
 #include "test_pictures.h"
 #include "ui/main_window.h"
-#include "look/fonts.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -15,17 +15,17 @@
 #include <memory>
 #include <vector>
 
-#include "quiet_main.h"
+#include "app/startup.h"
 #include "desktop/activation.h"
+#include "desktop/x11.h"
 #include "look/colours.h"
 #include "look/fonts.h"
+#include "quiet_main.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/result_window.h"
 #include "ui/reward_window.h"
-#include "app/startup.h"
 #include "ui/title_window.h"
-#include "desktop/x11.h"
 
 #include <xcb/xcb.h>
 

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QWindow>
 
-#include "quiet_main.h"
 #include "look/fonts.h"
+#include "quiet_main.h"
 #include "ui/keys.h"
 
 namespace {

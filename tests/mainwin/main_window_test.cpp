@@ -11,14 +11,14 @@
 #include <QWindow>
 #include <thread>
 
+#include "desktop/pace_timer.h"
 #include "game/damage.h"
 #include "game/player.h"
 #include "game/tick.h"
-#include "test_pictures.h"
-#include "ui/main_window.h"
-#include "desktop/pace_timer.h"
 #include "look/colours.h"
 #include "look/fonts.h"
+#include "test_pictures.h"
+#include "ui/main_window.h"
 #include "ui/program.h"
 
 using namespace std::chrono_literals;

@@ -15,10 +15,10 @@
 
 #include "game/damage.h"
 #include "game/state.h"
-#include "test_pictures.h"
 #include "look/colours.h"
 #include "look/fonts.h"
 #include "quiet_main.h"
+#include "test_pictures.h"
 #include "ui/main_window.h"
 #include "ui/result_window.h"
 #include "ui/title_window.h"

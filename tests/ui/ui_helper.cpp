@@ -18,13 +18,13 @@
 #include <cstring>
 
 #include "game/state.h"
-#include "ui/help_window.h"
-#include "ui/hiscore_file.h"
-#include "ui/result_window.h"
-#include "ui/title_window.h"
 #include "look/fonts.h"
 #include "look/message_box.h"
+#include "ui/help_window.h"
+#include "ui/hiscore_file.h"
 #include "ui/program.h"
+#include "ui/result_window.h"
+#include "ui/title_window.h"
 
 #if __has_include(<QtGui/qguiapplication_platform.h>)
 #include <QtGui/qguiapplication_platform.h>
