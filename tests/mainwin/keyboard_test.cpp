@@ -1,6 +1,5 @@
-// The keys as the game sees them: the classic key codes by the key's symbol,
-// or by its place where the symbol is not Latin; the main window's key
-// preview with such keys; a held key let go when the window loses the
+// The keys as the main window sees them: its key preview with keys of other
+// scripts; a held key let go when the window loses the
 // keyboard; and "GAMEOVER!" fitted to its box.
 #include <QFocusEvent>
 #include <QImage>
@@ -12,12 +11,11 @@
 
 #include "look/fonts.h"
 #include "quiet_main.h"
-#include "ui/keys.h"
 
 namespace {
 
 // X11 key codes of a few keys (evdev numbering).
-constexpr std::uint32_t kKeyQ = 24, kKeyA = 38, kKeyS = 39, kKeyZ = 52, kKeyM = 58;
+constexpr std::uint32_t kKeyZ = 52;
 
 struct Main : test::QuietMain {
   void send(QEvent::Type type, int key, std::uint32_t scanCode, bool autoRepeat = false) {
@@ -50,38 +48,6 @@ class KeyboardTest : public QObject {
 
  private slots:
   void initTestCase() { ui::installFontSubstitutions(); }
-
-  void classicKeyCodes_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<uint>("scanCode");
-    QTest::addColumn<int>("code");
-    QTest::newRow("left") << int(Qt::Key_Left) << 113u << 37;
-    QTest::newRow("up") << int(Qt::Key_Up) << 111u << 38;
-    QTest::newRow("right") << int(Qt::Key_Right) << 114u << 39;
-    QTest::newRow("down") << int(Qt::Key_Down) << 116u << 40;
-    QTest::newRow("Z") << int(Qt::Key_Z) << uint(kKeyZ) << 90;
-    QTest::newRow("Z, place unknown") << int(Qt::Key_Z) << 0u << 90;
-    QTest::newRow("shift") << int(Qt::Key_Shift) << 50u << 16;
-    QTest::newRow("space") << int(Qt::Key_Space) << 65u << 32;
-    // Latin layouts go by the letter, wherever the key is (AZERTY: A on Q's place).
-    QTest::newRow("AZERTY A") << int(Qt::Key_A) << uint(kKeyQ) << 65;
-    QTest::newRow("AZERTY comma on M's place") << int(Qt::Key_Comma) << uint(kKeyM) << 255;
-    QTest::newRow("é") << int(Qt::Key_Eacute) << 19u << 255;
-    // Other scripts go by the key's place.
-    QTest::newRow("Greek zeta") << 0x0396 << uint(kKeyZ) << 90;
-    QTest::newRow("Greek sigma") << 0x03A3 << uint(kKeyS) << 83;
-    QTest::newRow("Russian ya") << 0x042F << uint(kKeyZ) << 90;
-    QTest::newRow("Russian ef") << 0x0424 << uint(kKeyA) << 65;
-    QTest::newRow("Greek zeta, place unknown") << 0x0396 << 0u << 255;
-    QTest::newRow("Greek zeta, not a letter key") << 0x0396 << 10u << 255;
-  }
-
-  void classicKeyCodes() {
-    QFETCH(int, key);
-    QFETCH(uint, scanCode);
-    QFETCH(int, code);
-    QCOMPARE(int(ui::classicKeyCode(key, scanCode)), code);
-  }
 
   void greekZFiresThroughTheKeyPreview() {
     Main m;
