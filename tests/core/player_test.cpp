@@ -16,18 +16,46 @@ void release(Game& g, std::int16_t key) { Form_KeyUp(g, key, 0); }
 
 }  // namespace
 
-TEST(Hero, HeldDownKeyCarriesPastTheEdgeAndTheRepeatSnapsBack) {
+// A held arrow: the tick carries the hero past the edge, the keyboard's
+// repeat puts it back on the edge and leaves the flag set, so the next tick
+// carries it past again. Alike for all four arrows.
+struct HeldKeyCase {
+  const char* name;
+  std::int16_t key;
+  std::int16_t GameState::*coord;  // the coordinate the key moves
+  std::int16_t GameState::*flag;   // the flag the key sets
+  std::int16_t start;              // inside the bound
+  int ticks;                       // ticks that carry the hero past the edge
+  std::int16_t past;               // where they leave it
+  std::int16_t edge;               // where the repeat puts it
+  int step;                        // one tick's move
+};
+
+class HeldKey : public ::testing::TestWithParam<HeldKeyCase> {};
+
+TEST_P(HeldKey, CarriesPastTheEdgeAndTheRepeatSnapsBackLeavingTheFlag) {
+  const HeldKeyCase& c = GetParam();
   test::Fixture f;
-  press(f.g, kDown);
-  EXPECT_EQ(f.g.v.KEY_DOWN, 1);
-  for (int i = 0; i < 3; ++i) TimerALL_Timer(f.g);
-  EXPECT_EQ(f.g.v.NUPO_Y, 395);
-  press(f.g, kDown);  // the keyboard's repeat
-  EXPECT_EQ(f.g.v.NUPO_Y, 382);
-  EXPECT_EQ(f.g.v.KEY_DOWN, 1);
+  f.g.v.*c.coord = c.start;
+  press(f.g, c.key);
+  EXPECT_EQ(f.g.v.*c.flag, 1);
+  for (int i = 0; i < c.ticks; ++i) TimerALL_Timer(f.g);
+  EXPECT_EQ(f.g.v.*c.coord, c.past);
+  press(f.g, c.key);  // the keyboard's repeat
+  EXPECT_EQ(f.g.v.*c.coord, c.edge);
+  EXPECT_EQ(f.g.v.*c.flag, 1) << "the snap leaves the flag set";
   TimerALL_Timer(f.g);
-  EXPECT_EQ(f.g.v.NUPO_Y, 397);
+  EXPECT_EQ(f.g.v.*c.coord, c.edge + c.step);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    All, HeldKey,
+    ::testing::Values(HeldKeyCase{"down", kDown, &GameState::NUPO_Y, &GameState::KEY_DOWN, 350, 3, 395, 382, 15},
+                      HeldKeyCase{"up", kUp, &GameState::NUPO_Y, &GameState::KEY_UP, 20, 2, -10, 0, -15},
+                      HeldKeyCase{"left", kLeft, &GameState::NUPO_X, &GameState::KEY_LEFT, 20, 2, -10, 0, -15},
+                      HeldKeyCase{"right", kRight, &GameState::NUPO_X, &GameState::KEY_RIGHT, 370, 1, 385, 382,
+                                  15}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SnapCase {
   const char* name;
