@@ -1,14 +1,18 @@
 // The main window on the offscreen platform: its layout and texts, the key
-// preview, the frame on screen, pausing, and the game-over sequence as the
-// outside sees it.
+// preview, the frame on screen, pausing with the help and version windows, and
+// the game-over sequence as the outside sees it.
 #include <QDialog>
-#include <algorithm>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
 #include <thread>
 
 #include "game/damage.h"
@@ -17,8 +21,10 @@
 #include "look/colours.h"
 #include "look/fonts.h"
 #include "test_pictures.h"
+#include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/program.h"
+#include "ui/title_window.h"
 
 using namespace std::chrono_literals;
 
@@ -59,6 +65,39 @@ class MainWindowTest : public QObject {
     }
     game::GameState& v() { return w->game().v; }
   };
+
+  // Level events to wait for while a pausing window is open: at 5 ms each,
+  // long enough for several frame ticks.
+  static constexpr int kLevelsWhileOpen = 20;
+
+  // Equal but for the level, which only the level timer changes: every frame
+  // tick changes the rest (the hero's picture alternates, the enemies move).
+  static bool sameButTheLevel(game::GameState a, const game::GameState& b) {
+    a.LEVEL = b.LEVEL;
+    return a == b;
+  }
+
+  // The frame timer's events reach the game.
+  static bool ticksRun(Harness& h) {
+    const game::GameState before = h.v();
+    return QTest::qWaitFor([&] { return !sameButTheLevel(h.v(), before); }, 5000);
+  }
+
+  // Runs `seen` every few milliseconds inside the modal window's event loop
+  // until it returns true, then `close` once; after 5 s closes it anyway, so
+  // that a stuck timer fails the test instead of hanging it.
+  static void whileOpen(QDialog* window, std::function<bool()> seen, std::function<void()> close) {
+    auto* poll = new QTimer(window);
+    QElapsedTimer open;
+    open.start();
+    QObject::connect(poll, &QTimer::timeout, window, [=, done = false]() mutable {
+      if (done || !(seen() || open.hasExpired(5000))) return;
+      done = true;
+      close();
+    });
+    poll->start(2);
+    window->exec();
+  }
 
  private slots:
   void initTestCase() { ui::installFontSubstitutions(); }
@@ -192,24 +231,112 @@ class MainWindowTest : public QObject {
     QCOMPARE(regions.seen, QRegion(2, 2, 417, 417));
   }
 
+  // The help and version items with a stand-in modal window: from inside its
+  // event loop, the main window's frame timer is off and no tick runs, while
+  // its level timer runs on and raises the level. The stand-in's close does
+  // what the windows' buttons do, and the item leaves the frame timer as that
+  // left it: pausing comes before the window, not after.
+  void helpPausesOnlyTheFrameTimer_data() {
+    QTest::addColumn<bool>("version");
+    QTest::newRow("help") << false;
+    QTest::newRow("version") << true;
+  }
   void helpPausesOnlyTheFrameTimer() {
+    QFETCH(bool, version);
     Harness h;
+    QTimer* level = h.w->findChild<QTimer*>("REN");
+    level->setInterval(5);  // seven seconds would make a slow test
     h.w->setFrameTimerEnabled(true);
-    bool frameOnDuringHelp = true, levelOnDuringHelp = false;
-    h.onHelp = [&](QWidget*) {
-      frameOnDuringHelp = h.w->frameTimerEnabled();
-      levelOnDuringHelp = h.w->findChild<QTimer*>("REN")->isActive();
-      h.w->setFrameTimerEnabled(true);  // the help window's button
+    QVERIFY(ticksRun(h));
+    bool frameOn = true, levelOn = false, ticked = true;
+    int levelsWhileOpen = 0;
+    h.onHelp = h.onVersion = [&](QWidget* parent) {
+      frameOn = h.w->frameTimerEnabled();
+      QDialog window(parent);
+      const game::GameState atOpen = h.v();
+      whileOpen(&window, [&] {
+        frameOn = frameOn || h.w->frameTimerEnabled();
+        levelOn = level->isActive();
+        ticked = !sameButTheLevel(h.v(), atOpen);
+        levelsWhileOpen = h.v().LEVEL - atOpen.LEVEL;
+        return ticked || levelsWhileOpen >= kLevelsWhileOpen;
+      }, [&] { window.accept(); });
+      h.w->setFrameTimerEnabled(true);  // what the windows' buttons do
     };
-    h.w->Help_Click();
-    QVERIFY(!frameOnDuringHelp);
-    QVERIFY(levelOnDuringHelp);
+    version ? h.w->BAR_Click() : h.w->Help_Click();
+    QCOMPARE(h.calls.back(), std::string(version ? "version" : "help"));
+    QVERIFY(!frameOn);
+    QVERIFY(!ticked);
+    QVERIFY(levelOn);
+    QVERIFY(levelsWhileOpen >= kLevelsWhileOpen);
     QVERIFY(h.w->frameTimerEnabled());
-    h.onVersion = h.onHelp;
-    frameOnDuringHelp = true;
-    h.w->BAR_Click();
-    QVERIFY(!frameOnDuringHelp);
-    QCOMPARE(h.calls.back(), std::string("version"));
+    QVERIFY(ticksRun(h));
+  }
+
+  // What the help and version items do to a game in progress, with their
+  // real windows: the item switches the frame timer off and opens its window
+  // modally; the window's button resumes. Only the frame tick stops meanwhile:
+  // the level timer and a running shrink go on.
+  void pausingStopsOnlyTheFrameTimer_data() {
+    QTest::addColumn<bool>("version");
+    QTest::addColumn<bool>("shrinking");
+    QTest::newRow("help") << false << false;
+    QTest::newRow("help during the game-over shrink") << false << true;
+    QTest::newRow("version") << true << false;
+    QTest::newRow("version during the game-over shrink") << true << true;
+  }
+  void pausingStopsOnlyTheFrameTimer() {
+    QFETCH(bool, version);
+    QFETCH(bool, shrinking);
+    Harness h;
+    game::GameState& v = h.v();
+    QTimer* level = h.w->findChild<QTimer*>("REN");
+    level->setInterval(5);  // seven seconds would make a slow test
+    if (shrinking) {
+      v.DAMAGE = 90;
+      v.HOU_X = 200;
+      v.HOU_Y = 330;
+      h.w->TimerALL_Timer();  // the game-over tick: the frame timer off, the shrink on
+      QVERIFY(h.w->gameOverTimerEnabled());
+    } else {
+      h.w->setFrameTimerEnabled(true);
+      QVERIFY(ticksRun(h));
+    }
+    // The windows' buttons resume play; the session wires them to this.
+    const auto resume = [&h] { h.w->setFrameTimerEnabled(true); };
+    std::vector<std::string> music;
+    QPointer<QDialog> alive;
+    bool ticked = true;
+    int levelsWhileOpen = 0, shrinksWhileOpen = 0;
+    const auto open = [&](QDialog* w, const char* button) {
+      alive = w;
+      const game::GameState atOpen = v;
+      const int widthAtOpen = h.w->playField()->width();
+      whileOpen(w, [&] {
+        ticked = !sameButTheLevel(v, atOpen);
+        levelsWhileOpen = v.LEVEL - atOpen.LEVEL;
+        shrinksWhileOpen = (widthAtOpen - h.w->playField()->width()) / 10;
+        return ticked || (levelsWhileOpen >= kLevelsWhileOpen && (!shrinking || shrinksWhileOpen >= 3));
+      }, [w, button] { qobject_cast<QPushButton*>(w->findChild<QWidget*>(button))->click(); });
+    };
+    h.onHelp = [&](QWidget* parent) { open(new ui::HelpWindow(resume, parent), "Help"); };
+    h.onVersion = [&](QWidget* parent) {
+      open(new ui::TitleWindow([&music](std::string_view c) { music.emplace_back(c); }, resume, parent),
+           "Command1");
+    };
+    version ? h.w->BAR_Click() : h.w->Help_Click();
+
+    QVERIFY2(!ticked, "no frame tick while the window is open");
+    QVERIFY(levelsWhileOpen >= kLevelsWhileOpen);
+    if (shrinking) QVERIFY(shrinksWhileOpen >= 3);
+    QVERIFY(h.w->frameTimerEnabled());
+    QVERIFY(level->isActive());
+    QCOMPARE(h.w->gameOverTimerEnabled(), shrinking);
+    QVERIFY2(!alive, "exec() destroys the window");
+    QVERIFY(ticksRun(h));
+    if (version)
+      QCOMPARE(music, (std::vector<std::string>{"close all", "open s1.mid", "play s1.mid", "close all",
+                                                "open Bg.mid", "play Bg.mid"}));
   }
 
   void gameOverThroughTheWindow() {

@@ -1,5 +1,5 @@
-// The help window on the offscreen platform: its controls, frame and keys,
-// and pausing the game while it is open.
+// The help window on the offscreen platform: its controls, frame and keys.
+// Pausing the game while it is open is tested with the main window.
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -22,8 +22,6 @@ class HelpWindowTest : public QObject {
   void frameAndBackground();
   void keysPressButton_data();
   void keysPressButton();
-  void pausingStopsOnlyTheFrameTimer_data();
-  void pausingStopsOnlyTheFrameTimer();
 };
 
 void HelpWindowTest::controls_data() {
@@ -87,17 +85,6 @@ void HelpWindowTest::keysPressButton() {
   QCOMPARE(enabled, 1);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY2(!alive, "the help window is destroyed");
-}
-
-void HelpWindowTest::pausingStopsOnlyTheFrameTimer_data() {
-  QTest::addColumn<bool>("shrinking");
-  QTest::newRow("help") << false;
-  QTest::newRow("help during the game-over shrink") << true;
-}
-
-void HelpWindowTest::pausingStopsOnlyTheFrameTimer() {
-  QFETCH(bool, shrinking);
-  checkPausing(shrinking, "Help", [](std::function<void()> resume) { return new ui::HelpWindow(resume); });
 }
 
 QTEST_MAIN(HelpWindowTest)

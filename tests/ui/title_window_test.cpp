@@ -1,6 +1,6 @@
 // The title (and version) window on the offscreen platform: its controls,
-// fonts and frame, the music it starts, its tab order and keys, and pausing
-// the game while it is open as the version window.
+// fonts and frame, the music it starts, its tab order and keys. Pausing the
+// game while it is open as the version window is tested with the main window.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -42,8 +42,6 @@ class TitleWindowTest : public QObject {
   void tabOrder();
   void keysPressOk_data();
   void keysPressOk();
-  void pausingStopsOnlyTheFrameTimer_data();
-  void pausingStopsOnlyTheFrameTimer();
 };
 
 void TitleWindowTest::initTestCase() {
@@ -182,21 +180,6 @@ void TitleWindowTest::keysPressOk() {
                      "play Bg.mid"}));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY2(!alive, "the title window is destroyed");
-}
-
-void TitleWindowTest::pausingStopsOnlyTheFrameTimer_data() {
-  QTest::addColumn<bool>("shrinking");
-  QTest::newRow("version") << false;
-  QTest::newRow("version during the game-over shrink") << true;
-}
-
-void TitleWindowTest::pausingStopsOnlyTheFrameTimer() {
-  QFETCH(bool, shrinking);
-  Log music;
-  checkPausing(shrinking, "Command1", [&music](std::function<void()> resume) {
-    return new ui::TitleWindow([&music](std::string_view c) { music.emplace_back(c); }, resume);
-  });
-  QCOMPARE(music, (Log{"close all", "open s1.mid", "play s1.mid", "close all", "open Bg.mid", "play Bg.mid"}));
 }
 
 QTEST_MAIN(TitleWindowTest)

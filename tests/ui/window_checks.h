@@ -1,7 +1,7 @@
 // What the window tests share: finding a window's controls by name, reading
 // their text and pixels, running a step while a nested event loop is open,
-// counting timer events, and the checks that every window's table of
-// controls, fonts, frames and backgrounds goes through.
+// and the checks that every window's table of controls, fonts, frames and
+// backgrounds goes through.
 #pragma once
 
 #include <QColor>
@@ -49,15 +49,6 @@ inline QTimer* every(QObject* owner, std::function<void()> step) {
   timer->start(2);
   return timer;
 }
-
-struct Counter {
-  QTimer timer;
-  int events = 0;
-  explicit Counter(int ms) {
-    timer.setInterval(ms);
-    QObject::connect(&timer, &QTimer::timeout, [this] { ++events; });
-  }
-};
 
 // The control `name` of window `w` sits in `box` and shows `text`.
 inline void checkControl(QWidget* w, const QString& name, const QRect& box, const QString& text) {
@@ -112,39 +103,6 @@ inline void checkBackground(QWidget* w, const QColor& background, int frame) {
   QCOMPARE(image.pixelColor(right, 10), ui::syscolor::ButtonDarkShadow);
   QCOMPARE(image.pixelColor(right - 1, 10), ui::syscolor::ButtonShadow);
   if (frame == 3) QCOMPARE(image.pixelColor(10, 2), ui::syscolor::ButtonFace);
-}
-
-// What the main window's help and version items do to a game in progress:
-// the frame timer off, the pausing window modal; its button resumes. Only the
-// frame timer stops meanwhile; the level timer and a running shrink go on.
-// `makeWindow` builds the window around the callback that resumes play;
-// `button` is the name of the button that resumes.
-inline void checkPausing(bool shrinking, const QString& button,
-                         const std::function<QDialog*(std::function<void()> resume)>& makeWindow) {
-  Counter frame(1), level(5), shrink(1);
-  level.timer.start();
-  if (shrinking) shrink.timer.start();
-  else frame.timer.start();
-
-  frame.timer.stop();
-  QDialog* w = makeWindow([&frame] { frame.timer.start(); });
-  QPointer<QDialog> alive(w);
-  int frameEventsWhileOpen = -1;
-  const int shrinkAtOpen = shrink.events;
-  const int levelAtOpen = level.events;
-  every(w, [&, w] {
-    if (level.events - levelAtOpen < 3 || (shrinking && shrink.events - shrinkAtOpen < 3)) return;
-    frameEventsWhileOpen = frame.events;
-    qobject_cast<QPushButton*>(child(w, button))->click();
-  });
-  w->exec();
-
-  QCOMPARE(frameEventsWhileOpen, 0);
-  QVERIFY(frame.timer.isActive());
-  QVERIFY(level.timer.isActive());
-  QCOMPARE(shrink.timer.isActive(), shrinking);
-  QVERIFY2(!alive, "exec() destroys the window");
-  QTRY_VERIFY(frame.events > 0);
 }
 
 }  // namespace test
