@@ -168,6 +168,9 @@ TEST(GameOver, HelpDuringTheShrinkStillEndsTheGameOnce) {
   EXPECT_EQ(f.out.calls, std::vector<std::string>{}) << "nothing happens behind the result";
 }
 
+// Pins a guard no player reaches: once the result window is up the timers are
+// off and the window is modal, so nothing calls the tick, the game-over timer
+// or KURAU; should anything do so, the ended game stays as it is.
 TEST(GameOver, OnceOverNoHandlerOfTheGameActs) {
   test::Fixture f;
   gameOverTick(f);
@@ -190,7 +193,9 @@ TEST(GameOver, OnceOverNoHandlerOfTheGameActs) {
 }
 
 // The field narrows away while the help window is still open (the game-over
-// timer runs on inside it); closing help afterwards starts nothing again.
+// timer runs on inside it); closing help afterwards starts nothing again. That
+// second half pins a guard: no player can press help's button behind the
+// modal result window.
 TEST(GameOver, TheResultOpeningBehindTheHelpWindowEndsTheGameToo) {
   test::Fixture f;
   gameOverTick(f);
