@@ -1,6 +1,8 @@
 // The slot machine control on the offscreen platform, played through its
 // buttons and keys with a clock the test moves by hand.
+#include <QCryptographicHash>
 #include <QDialog>
+#include <QDir>
 #include <QFont>
 #include <QKeyEvent>
 #include <QPainter>
@@ -43,6 +45,93 @@ struct Rig {
 };
 
 bool whole(double x) { return x == std::round(x); }
+
+QByteArray digest(const QImage& image) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  return QCryptographicHash::hash(
+             QByteArrayView(reinterpret_cast<const char*>(argb.constBits()), argb.sizeInBytes()),
+             QCryptographicHash::Md5)
+      .toHex();
+}
+
+// Text as the machine letters it, to tell whether this machine renders type
+// as the one that recorded the pictures below.
+QImage lettering() {
+  QImage image(240, 60, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QFont f = QWidget().font();
+  f.setPixelSize(16);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRect(0, 0, 240, 30), Qt::AlignCenter, "ぬぽろスロット 配当 0123");
+  f.setPixelSize(11);
+  p.setFont(f);
+  p.drawText(QRect(0, 30, 240, 30), Qt::AlignCenter, "ストップ Z / 1 ★ －");
+  return image;
+}
+
+// The whole machine, children included, in the moments a player sees: a
+// fixed seed and fixed presses play the same games every time.
+std::vector<std::pair<QString, QImage>> scenes() {
+  std::vector<std::pair<QString, QImage>> shots;
+  Rig rig(3);
+  auto shoot = [&](const char* name) { shots.emplace_back(name, rig.machine->grab().toImage()); };
+  shoot("welcome");
+  rig.click("betButton");
+  rig.click("startButton");
+  rig.wait(120);
+  shoot("spinning up");
+  rig.wait(500);
+  shoot("spinning");
+  rig.click("stopButton1");
+  rig.wait(60);
+  shoot("first reel braking");
+  rig.click("stopButton2");
+  rig.click("stopButton3");
+  rig.wait(1500);
+  shoot("after the first game");
+
+  bool win = false, freeGames = false, lamp = false, bonus = false;
+  for (int n = 0; n < 5000 && rig.game().phase() != Phase::GameOver; ++n) {
+    rig.click("startButton");
+    for (const char* stop : {"stopButton1", "stopButton2", "stopButton3"}) {
+      rig.wait(350 + 71 * (n % 9));
+      rig.click(stop);
+    }
+    for (int w = 0; w < 200 && rig.game().phase() == Phase::Spinning; ++w) rig.wait(16);
+    rig.wait(50);
+    if (!win && rig.game().lastPayout() > 0) {
+      win = true;
+      shoot("a win flashing");
+      rig.wait(170);
+      shoot("a win flashing, later");
+    }
+    if (!freeGames && rig.game().freeGames() > 0) {
+      freeGames = true;
+      shoot("free games");
+    }
+    if (!bonus && rig.game().lastRole() == Role::ThreeNupo) {
+      bonus = true;
+      shoot("the bonus lined up");
+    }
+    if (!lamp && rig.game().bonusLamp()) {
+      lamp = true;
+      shoot("bonus lamp");
+    }
+    rig.wait(3000);
+  }
+  // Every scene is reached; a scene missing shows as a shorter list.
+  if (!(win && freeGames && lamp && bonus)) return shots;
+  if (rig.game().phase() != Phase::GameOver) return shots;
+  shoot("out of credits");
+  rig.click("resetButton");
+  rig.wait(16);
+  shoot("fresh purse dropping in");
+  return shots;
+}
 
 }  // namespace
 
@@ -270,6 +359,42 @@ class SlotWidgetTest : public QObject {
         QCOMPARE(qAlpha(pic.pixel(x, y)), drawn ? 255 : 0);
         if (drawn) QCOMPARE(QColor(pic.pixel(x, y)), sprite.pixelColor(x, y));
       }
+  }
+
+  // Every pixel of the machine in the scenes above, as recorded with the
+  // Debian 12 Qt and fonts. Where type renders otherwise the recording does
+  // not apply and the test says so and skips; a picture that differs is saved
+  // beside the temporary files for a look.
+  void paintsTheRecordedPictures() {
+    const std::vector<std::pair<QString, QByteArray>> recorded{
+        {"welcome", "c5be8b86d544a66a6fd5992c839a72ad"},
+        {"spinning up", "9622e19e3b3119a6954ee3e676faad64"},
+        {"spinning", "3bd4c4dcdd92de099a776887046536d0"},
+        {"first reel braking", "fc4ffc0877403261f77954165a95fcbe"},
+        {"after the first game", "1ebda977c81aec4fd4adf75820ac6d61"},
+        {"free games", "de9ed1d8dde9774c0c4c7147e3af28e5"},
+        {"a win flashing", "7143e2f11d077dfeeadb2966496a0968"},
+        {"a win flashing, later", "e36b04c81ba24feb7885d1b4d9324b42"},
+        {"bonus lamp", "3423250f63af4756e900637f4a1a2904"},
+        {"the bonus lined up", "2cb49348cd26c24a83612d65133d7375"},
+        {"out of credits", "91ef7e97216c2f8eb85bd2a642feff47"},
+        {"fresh purse dropping in", "e1d7a3c49bd874e8f7fa4f84f7e9cde9"},
+    };
+    if (digest(lettering()) != "c14dcbb1646229689b1d8ef0dd763376") {
+      QSKIP("type renders differently here from where the pictures were recorded");
+    }
+    const auto shots = scenes();
+    QCOMPARE(shots.size(), recorded.size());
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+      const auto& [name, image] = shots[i];
+      QCOMPARE(name, recorded[i].first);
+      const QByteArray got = digest(image);
+      if (got != recorded[i].second) {
+        const QString file = QDir(QDir::tempPath()).filePath("slot_scene_" + got + ".png");
+        image.save(file);
+        QFAIL(qPrintable(QString("%1 paints %2, saved as %3").arg(name, QString(got), file)));
+      }
+    }
   }
 
   void missingOrBrokenPicturesGetStandIns() {
