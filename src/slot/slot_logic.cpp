@@ -50,6 +50,14 @@ constexpr std::array<RoleRow, kRoleCount> kRoles{{
     {Role::ThreeBaku, 0, 1, 8978},
 }};
 
+constexpr bool rolesInEnumOrder() {
+  for (std::size_t i = 0; i < kRoles.size(); ++i)
+    if (kRoles[i].role != Role(i)) return false;
+  return true;
+}
+// A row left out would be filled with Role::None and found here.
+static_assert(rolesInEnumOrder(), "row() indexes the table by Role, one row each");
+
 const RoleRow& row(Role r) { return kRoles[std::size_t(r)]; }
 
 // For steering a reel that can no longer bring up its drawn role: a free game

@@ -19,6 +19,7 @@ namespace slot {
 
 enum class Symbol : std::uint8_t { NUPO, WANI, ONO, ZIZI, HOU, SIMA, KUMO, RO, BAKU };
 inline constexpr int kSymbolCount = 9;
+static_assert(kSymbolCount == int(Symbol::BAKU) + 1, "one count for every symbol");
 
 // The sprite's name, for labels and stand-in pictures.
 const char* symbolName(Symbol s);
@@ -40,6 +41,7 @@ enum class Role : std::uint8_t {
   ThreeBaku,  // replay: the next game is free
 };
 inline constexpr int kRoleCount = 12;
+static_assert(kRoleCount == int(Role::ThreeBaku) + 1, "one count for every role");
 
 Role roleOf(Symbol left, Symbol middle, Symbol right);
 
