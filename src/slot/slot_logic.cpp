@@ -27,27 +27,31 @@ const std::array<Strip, kReels> kStrips{{
 
 struct RoleRow {
   Role role;
+  PartialLine line;  // the pay line that makes it
   int pay;
   int freeGames;
   std::uint32_t weight;  // out of kLotteryTotal
 };
 
-// Pay per credit bet, free games, and the lottery. Nearly two games in five
-// draw something. Pressing blindly returns about 85% of the bets; aiming for
-// the drawn symbols returns more, which is the point of the stop buttons.
+constexpr std::nullopt_t kAny = std::nullopt;
+
+// The winning line, pay per credit bet, free games, and the lottery; the
+// cabinet's pay table shows these rows. Nearly two games in five draw
+// something. Pressing blindly returns about 85% of the bets; aiming for the
+// drawn symbols returns more, which is the point of the stop buttons.
 constexpr std::array<RoleRow, kRoleCount> kRoles{{
-    {Role::None, 0, 0, 0},
-    {Role::RoLeft, 2, 0, 4915},
-    {Role::RoRoLeft, 4, 0, 2048},
-    {Role::ThreeNupo, 100, 10, 164},
-    {Role::ThreeWani, 50, 0, 437},
-    {Role::ThreeOno, 30, 0, 655},
-    {Role::ThreeZizi, 20, 0, 1092},
-    {Role::ThreeHou, 15, 0, 1638},
-    {Role::ThreeSima, 10, 0, 2048},
-    {Role::ThreeKumo, 8, 0, 2621},
-    {Role::ThreeRo, 6, 0, 655},
-    {Role::ThreeBaku, 0, 1, 8978},
+    {Role::None, {kAny, kAny, kAny}, 0, 0, 0},
+    {Role::RoLeft, {S::RO, kAny, kAny}, 2, 0, 4915},
+    {Role::RoRoLeft, {S::RO, S::RO, kAny}, 4, 0, 2048},
+    {Role::ThreeNupo, {S::NUPO, S::NUPO, S::NUPO}, 100, 10, 164},
+    {Role::ThreeWani, {S::WANI, S::WANI, S::WANI}, 50, 0, 437},
+    {Role::ThreeOno, {S::ONO, S::ONO, S::ONO}, 30, 0, 655},
+    {Role::ThreeZizi, {S::ZIZI, S::ZIZI, S::ZIZI}, 20, 0, 1092},
+    {Role::ThreeHou, {S::HOU, S::HOU, S::HOU}, 15, 0, 1638},
+    {Role::ThreeSima, {S::SIMA, S::SIMA, S::SIMA}, 10, 0, 2048},
+    {Role::ThreeKumo, {S::KUMO, S::KUMO, S::KUMO}, 8, 0, 2621},
+    {Role::ThreeRo, {S::RO, S::RO, S::RO}, 6, 0, 655},
+    {Role::ThreeBaku, {S::BAKU, S::BAKU, S::BAKU}, 0, 1, 8978},
 }};
 
 constexpr bool rolesInEnumOrder() {
@@ -59,6 +63,10 @@ constexpr bool rolesInEnumOrder() {
 static_assert(rolesInEnumOrder(), "row() indexes the table by Role, one row each");
 
 const RoleRow& row(Role r) { return kRoles[std::size_t(r)]; }
+
+int placesFixed(const PartialLine& line) {
+  return int(std::count_if(line.begin(), line.end(), [](const auto& s) { return s.has_value(); }));
+}
 
 // For steering a reel that can no longer bring up its drawn role: a free game
 // is worth about one bet.
@@ -122,36 +130,29 @@ const char* symbolName(Symbol s) {
   return kNames[std::size_t(s)];
 }
 
+const PartialLine& winningLine(Role r) { return row(r).line; }
+
 Role roleOf(Symbol left, Symbol middle, Symbol right) {
-  if (left == middle && middle == right) {
-    switch (left) {
-      case S::NUPO: return Role::ThreeNupo;
-      case S::WANI: return Role::ThreeWani;
-      case S::ONO: return Role::ThreeOno;
-      case S::ZIZI: return Role::ThreeZizi;
-      case S::HOU: return Role::ThreeHou;
-      case S::SIMA: return Role::ThreeSima;
-      case S::KUMO: return Role::ThreeKumo;
-      case S::RO: return Role::ThreeRo;
-      case S::BAKU: return Role::ThreeBaku;
+  const std::array<Symbol, kReels> line{left, middle, right};
+  Role best = Role::None;
+  int bestFixed = 0;
+  for (const RoleRow& r : kRoles) {
+    bool matches = true;
+    for (int i = 0; i < kReels; ++i) matches = matches && (!r.line[i] || *r.line[i] == line[i]);
+    const int fixed = placesFixed(r.line);
+    if (matches && fixed > bestFixed) {
+      best = r.role;
+      bestFixed = fixed;
     }
   }
-  if (left == S::RO) return middle == S::RO ? Role::RoRoLeft : Role::RoLeft;
-  return Role::None;
+  return best;
 }
 
 int payFor(Role r) { return row(r).pay; }
 int freeGamesFor(Role r) { return row(r).freeGames; }
 std::uint32_t lotteryWeight(Role r) { return row(r).weight; }
 
-int reelsInRole(Role r) {
-  switch (r) {
-    case Role::None: return 0;
-    case Role::RoLeft: return 1;
-    case Role::RoRoLeft: return 2;
-    default: return 3;
-  }
-}
+int reelsInRole(Role r) { return placesFixed(row(r).line); }
 
 const Strip& strip(int reel) { return kStrips[std::size_t(reel)]; }
 

@@ -43,6 +43,14 @@ enum class Role : std::uint8_t {
 inline constexpr int kRoleCount = 12;
 static_assert(kRoleCount == int(Role::ThreeBaku) + 1, "one count for every role");
 
+inline constexpr int kReels = 3;
+
+// A pay line reel by reel from the left, with places not (yet) fixed empty.
+using PartialLine = std::array<std::optional<Symbol>, kReels>;
+
+// The line that makes the role: its empty places take any symbol (all empty
+// for None). Of the lines a pay line matches, the one with most symbols wins.
+const PartialLine& winningLine(Role r);
 Role roleOf(Symbol left, Symbol middle, Symbol right);
 
 // Credits paid per credit bet.
@@ -52,7 +60,6 @@ int freeGamesFor(Role r);
 // How many reels, counted from the left, make up the role (for the flashing).
 int reelsInRole(Role r);
 
-inline constexpr int kReels = 3;
 inline constexpr int kStripLength = 24;
 using Strip = std::array<Symbol, kStripLength>;
 const Strip& strip(int reel);
@@ -62,8 +69,6 @@ Symbol symbolAt(int reel, long long position);
 // The stop control may let a reel run on by up to this many symbols past the
 // earliest one it could brake onto.
 inline constexpr int kMaxSlip = 4;
-
-using PartialLine = std::array<std::optional<Symbol>, kReels>;
 
 // How far (0..kMaxSlip) reel `reel` runs on past `earliest` so that the
 // game's drawn role comes up. When the role cannot come up any more, the

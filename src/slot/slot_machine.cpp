@@ -258,6 +258,27 @@ QString buttonStyle(const char* text, const char* edge, const char* top, const c
   return QString(kButtonStyle).arg(text, edge, top, mid, bottom);
 }
 
+constexpr int kPayRowH = 16;
+
+// The rules' own rows, biggest pay first and the free game last. The bonus
+// is starred; the note under the table says what it grants.
+std::vector<PayRow> payTableOfTheRules() {
+  std::vector<PayRow> rows;
+  for (int r = 0; r < slot::kRoleCount; ++r) {
+    const Role role = Role(r);
+    const int pay = slot::payFor(role);
+    const int free = slot::freeGamesFor(role);
+    if (pay == 0 && free == 0) continue;
+    QString text = pay > 0 ? QString::number(pay) : QString("もう%1回").arg(free);
+    if (role == Role::ThreeNupo) text += "★";
+    rows.push_back({role, slot::winningLine(role), text});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const PayRow& a, const PayRow& b) {
+    return slot::payFor(a.role) > slot::payFor(b.role);
+  });
+  return rows;
+}
+
 }  // namespace
 
 SlotMachine::SlotMachine(QWidget* parent)
@@ -276,6 +297,7 @@ SlotMachine::SlotMachine(std::uint32_t seed, Clock clock, QWidget* parent)
     icons_[std::size_t(s)] = fitted(pic, QSize(16, 16), QSize(16, 16));
     if (Symbol(s) == Symbol::NUPO) hero_ = fitted(pic, QSize(34, 30), QSize(34, 30));
   }
+  payRows_ = payTableOfTheRules();
 
   const QString red = buttonStyle("white", "#3a0808", "#ff7a6a", "#d82a20", "#8a1008");
   for (int i = 0; i < slot::kReels; ++i) {
@@ -591,33 +613,6 @@ void SlotMachine::paintReel(QPainter& p, int i, double t, bool winner, bool blin
   p.restore();
 }
 
-namespace {
-
-// One row of the pay table: the line that wins (kAny: any other symbol).
-struct PayRow {
-  std::array<int, 3> symbols;
-  Role role;
-  const char* text;
-};
-constexpr int kAny = -1;
-constexpr int sym(Symbol s) { return int(s); }
-constexpr std::array<PayRow, 11> kPayRows{{
-    {{sym(Symbol::NUPO), sym(Symbol::NUPO), sym(Symbol::NUPO)}, Role::ThreeNupo, "★"},
-    {{sym(Symbol::WANI), sym(Symbol::WANI), sym(Symbol::WANI)}, Role::ThreeWani, ""},
-    {{sym(Symbol::ONO), sym(Symbol::ONO), sym(Symbol::ONO)}, Role::ThreeOno, ""},
-    {{sym(Symbol::ZIZI), sym(Symbol::ZIZI), sym(Symbol::ZIZI)}, Role::ThreeZizi, ""},
-    {{sym(Symbol::HOU), sym(Symbol::HOU), sym(Symbol::HOU)}, Role::ThreeHou, ""},
-    {{sym(Symbol::SIMA), sym(Symbol::SIMA), sym(Symbol::SIMA)}, Role::ThreeSima, ""},
-    {{sym(Symbol::KUMO), sym(Symbol::KUMO), sym(Symbol::KUMO)}, Role::ThreeKumo, ""},
-    {{sym(Symbol::RO), sym(Symbol::RO), sym(Symbol::RO)}, Role::ThreeRo, ""},
-    {{sym(Symbol::RO), sym(Symbol::RO), kAny}, Role::RoRoLeft, ""},
-    {{sym(Symbol::RO), kAny, kAny}, Role::RoLeft, ""},
-    {{sym(Symbol::BAKU), sym(Symbol::BAKU), sym(Symbol::BAKU)}, Role::ThreeBaku, "もう1回"},
-}};
-constexpr int kPayRowH = 16;
-
-}  // namespace
-
 void SlotMachine::paintPayTable(QPainter& p) const {
   paintBevel(p, kPayTable, 8);
   const QRect inner = kPayTable.adjusted(4, 4, -4, -4);
@@ -629,9 +624,8 @@ void SlotMachine::paintPayTable(QPainter& p) const {
 
   int y = inner.top() + 19;
   const Role lit = winFlashing(game_.now()) ? game_.lastRole() : Role::None;
-  for (const PayRow& row : kPayRows) {
-    paintPayRow(p, QRect(inner.left(), y, inner.width(), kPayRowH), row.symbols, row.role, row.text,
-                row.role == lit);
+  for (const PayRow& row : payRows_) {
+    paintPayRow(p, QRect(inner.left(), y, inner.width(), kPayRowH), row, row.role == lit);
     y += kPayRowH;
   }
   paintLabel(p, QRect(inner.left(), y, inner.width(), 14),
@@ -639,8 +633,7 @@ void SlotMachine::paintPayTable(QPainter& p) const {
              QColor(255, 140, 200));
 }
 
-void SlotMachine::paintPayRow(QPainter& p, const QRect& box, const std::array<int, 3>& symbols, Role role,
-                              const char* text, bool lit) const {
+void SlotMachine::paintPayRow(QPainter& p, const QRect& box, const PayRow& row, bool lit) const {
   if (lit) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 220, 80, 110));
@@ -648,18 +641,17 @@ void SlotMachine::paintPayRow(QPainter& p, const QRect& box, const std::array<in
   }
   for (int k = 0; k < 3; ++k) {
     const QRect cell(box.left() + 4 + k * 18, box.top(), 16, 16);
-    if (symbols[std::size_t(k)] == kAny) {
+    if (const auto& s = row.line[std::size_t(k)]) {
+      p.drawImage(cell.topLeft(), icons_[std::size_t(*s)]);
+    } else {
       p.setPen(QColor(150, 140, 170));
       p.setFont(uiFont(p.font(), 11));
       p.drawText(cell, Qt::AlignCenter, "－");
-    } else {
-      p.drawImage(cell.topLeft(), icons_[std::size_t(symbols[std::size_t(k)])]);
     }
   }
   const QRect textBox(box.left() + 60, box.top(), box.width() - 64, box.height());
-  const int pay = slot::payFor(role);
-  const QString label = pay > 0 ? QString::number(pay) + text : QString(text);
-  paintLabel(p, textBox, label, 12, role == Role::ThreeNupo ? QColor(255, 140, 200) : QColor(240, 240, 255),
+  paintLabel(p, textBox, row.text, 12,
+             row.role == Role::ThreeNupo ? QColor(255, 140, 200) : QColor(240, 240, 255),
              Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "slot/slot_logic.h"
 
@@ -32,6 +33,12 @@ QImage spriteThroughMask(const QImage& sprite, const QImage& mask);
 // mask leaves nothing to see.
 QImage symbolPicture(Symbol s, const QString& folder);
 
+// One row of the pay table as the cabinet shows it.
+struct PayRow {
+  Role role;
+  PartialLine line;  // an empty place shows a dash: any other symbol
+  QString text;      // the pay, or the free game it grants instead
+};
 
 class SlotMachine : public QWidget {
   Q_OBJECT
@@ -48,6 +55,9 @@ class SlotMachine : public QWidget {
   const slot::SlotGame& game() const { return game_; }
   // The credit meter's reading; it counts up to the credits after a win.
   int shownCredits() const { return int(shownCredits_); }
+  // The pay table as painted: every role that pays or grants free games,
+  // drawn from the rules, biggest pay first.
+  const std::vector<PayRow>& payRows() const { return payRows_; }
 
  public slots:
   // One animation frame: reads the clock, moves the reels and repaints.
@@ -76,8 +86,7 @@ class SlotMachine : public QWidget {
   void paintReels(QPainter& p, double t) const;
   void paintReel(QPainter& p, int reel, double t, bool winner, bool blinkOn) const;
   void paintPayTable(QPainter& p) const;
-  void paintPayRow(QPainter& p, const QRect& box, const std::array<int, 3>& symbols, slot::Role role,
-                   const char* text, bool lit) const;
+  void paintPayRow(QPainter& p, const QRect& box, const PayRow& row, bool lit) const;
   void paintMeters(QPainter& p, double t) const;
   void paintMessage(QPainter& p, double t) const;
   QString message() const;
@@ -91,6 +100,7 @@ class SlotMachine : public QWidget {
   std::array<QImage, slot::kSymbolCount> cells_;  // one reel cell per symbol
   std::array<QImage, slot::kSymbolCount> icons_;  // pay-table size
   QImage hero_;                                   // for the sign
+  std::vector<PayRow> payRows_;
 
   double lastTick_ = 0.0;
   double shownCredits_ = slot::kStartCredits;

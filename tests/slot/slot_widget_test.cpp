@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "slot/slot_machine.h"
@@ -214,6 +216,55 @@ class SlotWidgetTest : public QObject {
     // The credit meter catches up with the credits.
     rig.wait(30000);
     QCOMPARE(rig.machine->shownCredits(), rig.game().credits());
+  }
+
+  // Each row the cabinet paints against the rules themselves: every line it
+  // shows wins its role (a dash: any symbol the row does not show), and its
+  // text is what that role pays or grants.
+  void payTableShowsWhatTheRulesPay() {
+    Rig rig(1);
+    const std::vector<slot::PayRow>& rows = rig.machine->payRows();
+    std::vector<Role> shown;
+    int lastPay = std::numeric_limits<int>::max();
+    for (const slot::PayRow& row : rows) {
+      const QString role = QString::number(int(row.role));
+      int lines = 0;
+      for (int a = 0; a < slot::kSymbolCount; ++a)
+        for (int b = 0; b < slot::kSymbolCount; ++b)
+          for (int c = 0; c < slot::kSymbolCount; ++c) {
+            const std::array<Symbol, 3> line{Symbol(a), Symbol(b), Symbol(c)};
+            bool fits = true;
+            for (int k = 0; k < 3; ++k) {
+              const auto& place = row.line[std::size_t(k)];
+              fits = fits && (place ? *place == line[std::size_t(k)]
+                                    : std::find(row.line.begin(), row.line.end(), line[std::size_t(k)]) ==
+                                          row.line.end());
+            }
+            if (!fits) continue;
+            ++lines;
+            QVERIFY2(slot::roleOf(line[0], line[1], line[2]) == row.role,
+                     qPrintable(role + ": " + slot::symbolName(line[0]) + " " + slot::symbolName(line[1]) +
+                                " " + slot::symbolName(line[2])));
+          }
+      QVERIFY2(lines > 0, qPrintable(role));
+
+      const int pay = slot::payFor(row.role);
+      const int free = slot::freeGamesFor(row.role);
+      QString text = row.text;
+      text.remove("★");
+      QCOMPARE(text, pay > 0 ? QString::number(pay) : QString("もう%1回").arg(free));
+      QCOMPARE(row.text.contains("★"), row.role == Role::ThreeNupo);
+      QVERIFY2(pay <= lastPay, qPrintable(role));  // biggest pay first
+      lastPay = pay;
+      shown.push_back(row.role);
+    }
+    // Every role that gives anything, once.
+    std::vector<Role> giving;
+    for (int r = 0; r < slot::kRoleCount; ++r) {
+      if (slot::payFor(Role(r)) > 0 || slot::freeGamesFor(Role(r)) > 0) giving.push_back(Role(r));
+    }
+    std::sort(shown.begin(), shown.end());
+    QCOMPARE(shown, giving);
   }
 
   void keysPlayTheMachine() {
