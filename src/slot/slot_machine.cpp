@@ -697,9 +697,9 @@ QString SlotMachine::message() const {
   if (game_.settledAt() < 0) return "ぬぽろスロットへようこそ！\n" + next;
   switch (game_.lastRole()) {
     case Role::ThreeNupo:
-      return "ぬぽぬぽぬぽ！！ ボーナス10回！\n" + next;
+      return QString("ぬぽぬぽぬぽ！！ ボーナス%1回！\n").arg(slot::freeGamesFor(Role::ThreeNupo)) + next;
     case Role::ThreeBaku:
-      return "ドカーン！ もう1回タダ！\n" + next;
+      return QString("ドカーン！ もう%1回タダ！\n").arg(slot::freeGamesFor(Role::ThreeBaku)) + next;
     case Role::None:
       if (game_.bonusLamp()) return "ぬぽランプ点灯！ ぬぽを3つそろえろ！\n" + next;
       return "はずれ～ だめだめね。\n" + next;
