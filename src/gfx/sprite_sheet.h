@@ -93,8 +93,8 @@ class SpriteSheet {
   // when a picture is missing, unreadable or not of its catalogue size.
   const Surface& operator()(Pic id, int index = 0);
 
-  // Loads the whole sheet now (the program does this before its first window
-  // so that a broken picture stops it early).
+  // Loads the whole sheet now, as the first use would; the program leaves
+  // it to the first use, tests and tools call it to load up front.
   void load();
   bool loaded() const { return !pictures_.empty(); }
   // Frees the pictures; the next use loads them again.
