@@ -19,6 +19,10 @@ namespace slot {
 namespace {
 
 using gfx::Pic;
+using slot::Role;
+using slot::SlotGame;
+using slot::Symbol;
+using Phase = slot::SlotGame::Phase;
 
 struct SymbolArt {
   Pic sprite;
@@ -58,46 +62,6 @@ QImage standIn(Symbol s) {
   p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, symbolName(s));
   return img;
 }
-
-}  // namespace
-
-QImage spriteThroughMask(const QImage& sprite, const QImage& mask) {
-  QImage out = sprite.convertToFormat(QImage::Format_ARGB32);
-  if (mask.isNull() || mask.size() != sprite.size()) return out;
-  const QImage m = mask.convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < out.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-    const auto* mrow = reinterpret_cast<const QRgb*>(m.constScanLine(y));
-    for (int x = 0; x < out.width(); ++x) {
-      // Masks are black and white; read anything lighter than mid-grey as white.
-      if (qGray(mrow[x]) >= 128) row[x] = qRgba(0, 0, 0, 0);
-    }
-  }
-  return out;
-}
-
-QImage symbolPicture(Symbol s, const QString& folder) {
-  const SymbolArt& art = kArt[std::size_t(s)];
-  const QImage sprite(folder + fileName(art.sprite, art.index));
-  if (sprite.isNull()) return standIn(s);
-  const QImage pic = spriteThroughMask(sprite, QImage(folder + fileName(art.mask, art.index)));
-  // A mask that hides everything would leave a blank on the reel.
-  for (int y = 0; y < pic.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(pic.constScanLine(y));
-    for (int x = 0; x < pic.width(); ++x) {
-      if (qAlpha(row[x]) > 0) return pic;
-    }
-  }
-  return standIn(s);
-}
-
-
-namespace {
-
-using slot::Role;
-using slot::SlotGame;
-using slot::Symbol;
-using Phase = slot::SlotGame::Phase;
 
 constexpr int kWidth = 442;
 constexpr int kHeight = 421;
@@ -279,7 +243,55 @@ std::vector<PayRow> payTableOfTheRules() {
   return rows;
 }
 
+// The red pay line across the reels, with an arrow at each end.
+void paintPayLine(QPainter& p) {
+  p.setPen(QPen(QColor(230, 30, 30, 220), 2));
+  p.drawLine(kReelWindow.left() + 10, kLineY, kReelWindow.right() - 10, kLineY);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 60, 40));
+  const int l = kReelWindow.left() + 3, r = kReelWindow.right() - 3;
+  p.drawPolygon(QPolygon{{l, kLineY - 6}, {l + 7, kLineY}, {l, kLineY + 6}});
+  p.drawPolygon(QPolygon{{r, kLineY - 6}, {r - 7, kLineY}, {r, kLineY + 6}});
+}
+
+void paintGameOver(QPainter& p) {
+  p.setBrush(QColor(0, 0, 0, 170));
+  p.drawRect(kReelWindow.adjusted(5, 5, -5, -5));
+  paintLabel(p, kReelWindow.adjusted(0, -20, 0, -20), "ゲームオーバー", 28, QColor(255, 90, 80));
+  paintLabel(p, kReelWindow.adjusted(0, 30, 0, 30), "リセットでもう一回！", 15, QColor(255, 240, 200));
+}
+
 }  // namespace
+
+QImage spriteThroughMask(const QImage& sprite, const QImage& mask) {
+  QImage out = sprite.convertToFormat(QImage::Format_ARGB32);
+  if (mask.isNull() || mask.size() != sprite.size()) return out;
+  const QImage m = mask.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const auto* mrow = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      // Masks are black and white; read anything lighter than mid-grey as white.
+      if (qGray(mrow[x]) >= 128) row[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  return out;
+}
+
+QImage symbolPicture(Symbol s, const QString& folder) {
+  const SymbolArt& art = kArt[std::size_t(s)];
+  const QImage sprite(folder + fileName(art.sprite, art.index));
+  if (sprite.isNull()) return standIn(s);
+  const QImage pic = spriteThroughMask(sprite, QImage(folder + fileName(art.mask, art.index)));
+  // A mask that hides everything would leave a blank on the reel.
+  for (int y = 0; y < pic.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(pic.constScanLine(y));
+    for (int x = 0; x < pic.width(); ++x) {
+      if (qAlpha(row[x]) > 0) return pic;
+    }
+  }
+  return standIn(s);
+}
 
 SlotMachine::SlotMachine(QWidget* parent)
     : SlotMachine(freshSeed(), steadyMilliseconds, parent) {}
@@ -530,28 +542,6 @@ void SlotMachine::paintMarquee(QPainter& p, double t) const {
   p.setPen(QPen(QBrush(gold), 1));
   p.drawText(inner, Qt::AlignCenter, title);
 }
-
-namespace {
-
-// The red pay line across the reels, with an arrow at each end.
-void paintPayLine(QPainter& p) {
-  p.setPen(QPen(QColor(230, 30, 30, 220), 2));
-  p.drawLine(kReelWindow.left() + 10, kLineY, kReelWindow.right() - 10, kLineY);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 60, 40));
-  const int l = kReelWindow.left() + 3, r = kReelWindow.right() - 3;
-  p.drawPolygon(QPolygon{{l, kLineY - 6}, {l + 7, kLineY}, {l, kLineY + 6}});
-  p.drawPolygon(QPolygon{{r, kLineY - 6}, {r - 7, kLineY}, {r, kLineY + 6}});
-}
-
-void paintGameOver(QPainter& p) {
-  p.setBrush(QColor(0, 0, 0, 170));
-  p.drawRect(kReelWindow.adjusted(5, 5, -5, -5));
-  paintLabel(p, kReelWindow.adjusted(0, -20, 0, -20), "ゲームオーバー", 28, QColor(255, 90, 80));
-  paintLabel(p, kReelWindow.adjusted(0, 30, 0, 30), "リセットでもう一回！", 15, QColor(255, 240, 200));
-}
-
-}  // namespace
 
 void SlotMachine::paintReels(QPainter& p, double t) const {
   paintBevel(p, kReelWindow, 8);
