@@ -24,6 +24,134 @@ using slot::SlotGame;
 using slot::Symbol;
 using Phase = slot::SlotGame::Phase;
 
+// ---- The layout: every place on the cabinet, in the control's pixels ----
+
+constexpr QSize kControl(442, 421);
+// The reward window shows 440 x 418 of the control; keep everything inside.
+constexpr QSize kVisible(440, 418);
+
+namespace cabinet {
+// Gold trim along the part the window shows, a dark line just inside it.
+constexpr QRectF kTrim(2, 2, kVisible.width() - 4, kVisible.height() - 4);
+constexpr double kTrimCorner = 10;
+constexpr QRectF kTrimInner(4.5, 4.5, kVisible.width() - 9, kVisible.height() - 9);
+constexpr double kTrimInnerCorner = 8;
+// The framed panels (reels, pay table, messages): a gold bevel round a dark face.
+constexpr int kBevelCorner = 8;
+constexpr int kFaceCorner = 5;
+}  // namespace cabinet
+
+namespace sign {
+constexpr QRect kBox(8, 6, 424, 40);
+constexpr int kCorner = 9;
+constexpr double kBulbInset = 5;  // the bulbs' track inside the box
+constexpr int kBulbsAcross = 30;
+constexpr int kBulbsDown = 3;
+constexpr double kBulbRadius = 2.4;
+constexpr QRect kLettering = kBox.adjusted(10, 8, -10, -8);
+constexpr QPoint kShadow(2, 2);
+constexpr int kTitlePx = 22;
+// The hero at both ends, in from the lettering's ends and raised above it.
+constexpr QSize kHero(34, 30);
+constexpr int kHeroInset = 6;
+constexpr int kHeroRaise = 3;
+}  // namespace sign
+
+namespace reels {
+constexpr QRect kWindow(10, 52, 276, 162);
+constexpr int kFaceInset = 5;
+constexpr int kLeft = 20;
+constexpr int kPitch = 88;  // from one reel's left edge to the next
+constexpr int kTop = 58;
+constexpr int kWidth = 80;
+constexpr int kHeight = 150;
+constexpr int kCell = 60;           // one symbol's height on the drum
+constexpr QSize kCellArt(72, 52);   // a symbol's picture fits this, centred in its cell
+constexpr int kCellsAround = 2;     // cells drawn above and below the pay line's
+constexpr int kLineY = kTop + kHeight / 2;
+constexpr int kLineInset = 10;      // the pay line's ends inside the window
+constexpr int kArrowInset = 3;      // its arrows' tips
+constexpr int kArrowLength = 7;
+constexpr int kArrowHalf = 6;
+// "Game over" above the middle, how to play again below it.
+constexpr int kGameOverRaise = 20;
+constexpr int kGameOverPx = 28;
+constexpr int kAgainDrop = 30;
+constexpr int kAgainPx = 15;
+constexpr QRect reel(int i) { return QRect(kLeft + i * kPitch, kTop, kWidth, kHeight); }
+}  // namespace reels
+
+namespace buttons {
+// A stop button under each reel, the others in a row under the meters.
+constexpr int kStopTop = 222;
+constexpr int kStopHeight = 36;
+constexpr QRect stop(int i) {
+  return QRect(reels::reel(i).left(), kStopTop, reels::kWidth, kStopHeight);
+}
+constexpr QRect kBet(20, 314, 80, 40);
+constexpr QRect kStart(108, 314, 168, 40);
+constexpr QRect kReset(294, 314, 138, 40);
+constexpr int kLetteringPx = 12;
+}  // namespace buttons
+
+namespace payTable {
+constexpr QRect kBox(294, 52, 138, 216);
+constexpr QRect kFace = kBox.adjusted(4, 4, -4, -4);
+constexpr QRect kTitle(kFace.left(), kFace.top() + 1, kFace.width(), 17);
+constexpr int kTitlePx = 12;
+constexpr int kFirstRowTop = kFace.top() + 19;
+constexpr int kRowHeight = 16;
+// Within a row: three icons from the left, the pay at the right.
+constexpr QSize kIcon(16, 16);
+constexpr int kIconLeft = 4;
+constexpr int kIconPitch = 18;
+constexpr int kAnyPx = 11;  // the dash for any symbol
+constexpr int kTextLeft = 60;
+constexpr int kTextRight = 4;
+constexpr int kTextPx = 12;
+constexpr int kLitCorner = 3;
+constexpr QRect lit(const QRect& row) { return row.adjusted(2, -1, -2, 0); }
+// The note on the bonus, under the last row.
+constexpr int kNoteHeight = 14;
+constexpr int kNotePx = 11;
+}  // namespace payTable
+
+namespace meters {
+constexpr int kLabelPx = 12;
+constexpr int kSmallLabelPx = 11;
+constexpr QRect kCreditsLabel(20, 262, 112, 14);
+constexpr QRect kCredits(20, 277, 112, 30);
+constexpr QRect kBetLabel(140, 262, 64, 14);
+constexpr int kBetLampX = 152;  // the first lamp's centre
+constexpr int kBetLampY = 292;
+constexpr int kBetLampPitch = 20;
+constexpr double kBetLampRadius = 8.5;
+constexpr QRect kPayoutLabel(212, 262, 72, 14);
+constexpr QRect kPayout(212, 277, 72, 30);
+constexpr QRect kBonusLampLabel(294, 272, 70, 14);
+constexpr QPointF kBonusLamp(329, 298);
+constexpr double kBonusLampRadius = 9;
+constexpr QRect kBonusLampArea(317, 286, 24, 24);  // repainted while it blinks
+constexpr QRect kFreeLabel(366, 272, 66, 14);
+constexpr QRect kFree(374, 286, 50, 24);
+}  // namespace meters
+
+namespace board {  // the messages along the bottom
+constexpr QRect kBox(10, 362, 422, 50);
+constexpr QRect kFace = kBox.adjusted(4, 4, -4, -4);
+constexpr QRect kFirstLine(kFace.left(), kFace.top() + 2, kFace.width(), 22);
+constexpr int kFirstPx = 16;
+constexpr QRect kSecondLine(kFace.left(), kFace.top() + 24, kFace.width(), 16);
+constexpr int kSecondPx = 12;
+}  // namespace board
+
+// ---- Timing ----
+
+constexpr double kFlashTime = 3.0;  // seconds a fresh win blinks
+constexpr double kBeatsPerSecond = 28.0;  // fast enough for every idle blink
+
+// ---- The art ----
+
 struct SymbolArt {
   Pic sprite;
   Pic mask;
@@ -62,29 +190,6 @@ QImage standIn(Symbol s) {
   p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, symbolName(s));
   return img;
 }
-
-constexpr int kWidth = 442;
-constexpr int kHeight = 421;
-// The reward window shows 440 x 418 of the control; keep everything inside.
-constexpr int kVisibleW = 440;
-constexpr int kVisibleH = 418;
-
-constexpr int kReelW = 80;
-constexpr int kReelH = 150;
-constexpr int kCell = 60;
-constexpr int kReelTop = 58;
-constexpr int kLineY = kReelTop + kReelH / 2;
-constexpr int reelX(int i) { return 20 + i * 88; }
-
-const QRect kMarquee(8, 6, 424, 40);
-const QRect kReelWindow(10, 52, 276, 162);
-const QRect kPayTable(294, 52, 138, 216);
-const QRect kMessage(10, 362, 422, 50);
-
-constexpr double kFlashTime = 3.0;  // seconds a fresh win blinks
-constexpr double kBeatsPerSecond = 28.0;  // fast enough for every idle blink
-const QPointF kLampCentre(329, 298);
-const QRect kLampArea(317, 286, 24, 24);
 
 // The machine's lettering: its window's face, at a size of its own.
 QFont uiFont(const QFont& face, int px, bool bold = true) {
@@ -222,7 +327,6 @@ QString buttonStyle(const char* text, const char* edge, const char* top, const c
   return QString(kButtonStyle).arg(text, edge, top, mid, bottom);
 }
 
-constexpr int kPayRowH = 16;
 
 // The rules' own rows, biggest pay first and the free game last. The bonus
 // is starred; the note under the table says what it grants.
@@ -246,19 +350,21 @@ std::vector<PayRow> payTableOfTheRules() {
 // The red pay line across the reels, with an arrow at each end.
 void paintPayLine(QPainter& p) {
   p.setPen(QPen(QColor(230, 30, 30, 220), 2));
-  p.drawLine(kReelWindow.left() + 10, kLineY, kReelWindow.right() - 10, kLineY);
+  using namespace reels;
+  p.drawLine(kWindow.left() + kLineInset, kLineY, kWindow.right() - kLineInset, kLineY);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 60, 40));
-  const int l = kReelWindow.left() + 3, r = kReelWindow.right() - 3;
-  p.drawPolygon(QPolygon{{l, kLineY - 6}, {l + 7, kLineY}, {l, kLineY + 6}});
-  p.drawPolygon(QPolygon{{r, kLineY - 6}, {r - 7, kLineY}, {r, kLineY + 6}});
+  const int l = kWindow.left() + kArrowInset, r = kWindow.right() - kArrowInset;
+  p.drawPolygon(QPolygon{{l, kLineY - kArrowHalf}, {l + kArrowLength, kLineY}, {l, kLineY + kArrowHalf}});
+  p.drawPolygon(QPolygon{{r, kLineY - kArrowHalf}, {r - kArrowLength, kLineY}, {r, kLineY + kArrowHalf}});
 }
 
 void paintGameOver(QPainter& p) {
   p.setBrush(QColor(0, 0, 0, 170));
-  p.drawRect(kReelWindow.adjusted(5, 5, -5, -5));
-  paintLabel(p, kReelWindow.adjusted(0, -20, 0, -20), "ゲームオーバー", 28, QColor(255, 90, 80));
-  paintLabel(p, kReelWindow.adjusted(0, 30, 0, 30), "リセットでもう一回！", 15, QColor(255, 240, 200));
+  using namespace reels;
+  p.drawRect(kWindow.adjusted(kFaceInset, kFaceInset, -kFaceInset, -kFaceInset));
+  paintLabel(p, kWindow.translated(0, -kGameOverRaise), "ゲームオーバー", kGameOverPx, QColor(255, 90, 80));
+  paintLabel(p, kWindow.translated(0, kAgainDrop), "リセットでもう一回！", kAgainPx, QColor(255, 240, 200));
 }
 
 }  // namespace
@@ -299,15 +405,15 @@ SlotMachine::SlotMachine(QWidget* parent)
 SlotMachine::SlotMachine(std::uint32_t seed, Clock clock, QWidget* parent)
     : QWidget(parent), game_(seed), clock_(std::move(clock)), clockStart_(clock_()) {
   setObjectName("slot1");
-  setFixedSize(kWidth, kHeight);
+  setFixedSize(kControl);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
 
   for (int s = 0; s < slot::kSymbolCount; ++s) {
     const QImage pic = slot::symbolPicture(Symbol(s), ":/pictures/");
-    cells_[std::size_t(s)] = fitted(pic, QSize(72, 52), QSize(kReelW, kCell));
-    icons_[std::size_t(s)] = fitted(pic, QSize(16, 16), QSize(16, 16));
-    if (Symbol(s) == Symbol::NUPO) hero_ = fitted(pic, QSize(34, 30), QSize(34, 30));
+    cells_[std::size_t(s)] = fitted(pic, reels::kCellArt, QSize(reels::kWidth, reels::kCell));
+    icons_[std::size_t(s)] = fitted(pic, payTable::kIcon, payTable::kIcon);
+    if (Symbol(s) == Symbol::NUPO) hero_ = fitted(pic, sign::kHero, sign::kHero);
   }
   payRows_ = payTableOfTheRules();
 
@@ -316,20 +422,20 @@ SlotMachine::SlotMachine(std::uint32_t seed, Clock clock, QWidget* parent)
     static constexpr std::array<const char*, slot::kReels> kKeys{"Z / 1", "X / 2", "C / 3"};
     QPushButton* b = makeButton(("stopButton" + std::to_string(i + 1)).c_str(),
                                 QString("ストップ\n%1").arg(kKeys[std::size_t(i)]),
-                                QRect(reelX(i), 222, kReelW, 36));
+                                buttons::stop(i));
     b->setStyleSheet(red);
     connect(b, &QPushButton::clicked, this, [this, i] { pressStop(i); });
     stopButtons[std::size_t(i)] = b;
   }
-  betButton = makeButton("betButton", "ベット\nB", QRect(20, 314, 80, 40));
+  betButton = makeButton("betButton", "ベット\nB", buttons::kBet);
   betButton->setStyleSheet(buttonStyle("white", "#08183a", "#8ab0ff", "#2a5ad8", "#102a80"));
   connect(betButton, &QPushButton::clicked, this, &SlotMachine::pressBet);
 
-  startButton = makeButton("startButton", "スタート\nSpace / Enter", QRect(108, 314, 168, 40));
+  startButton = makeButton("startButton", "スタート\nSpace / Enter", buttons::kStart);
   startButton->setStyleSheet(buttonStyle("#3a1800", "#3a2000", "#fff2a0", "#f0b020", "#b06a00"));
   connect(startButton, &QPushButton::clicked, this, &SlotMachine::pressStart);
 
-  resetButton = makeButton("resetButton", "リセット\nR", QRect(294, 314, 138, 40));
+  resetButton = makeButton("resetButton", "リセット\nR", buttons::kReset);
   resetButton->setStyleSheet(buttonStyle("white", "#0a2a10", "#90e090", "#30a040", "#106020"));
   connect(resetButton, &QPushButton::clicked, this, &SlotMachine::pressReset);
 
@@ -344,7 +450,7 @@ QPushButton* SlotMachine::makeButton(const char* name, const QString& text, cons
   auto* b = new QPushButton(text, this);
   b->setObjectName(name);
   b->setGeometry(place);
-  b->setFont(uiFont(font(), 12));
+  b->setFont(uiFont(font(), buttons::kLetteringPx));
   // The machine keeps the focus so its keys always reach it; Enter must not
   // fall through to a dialog's default button either.
   b->setFocusPolicy(Qt::NoFocus);
@@ -409,8 +515,8 @@ void SlotMachine::follow(bool repaintAll) {
   if (repaintAll) {
     update();
   } else if (beat != lastBeat_) {
-    update(kMarquee);
-    update(kLampArea);
+    update(sign::kBox);
+    update(meters::kBonusLampArea);
   }
   lastBeat_ = beat;
 }
@@ -489,7 +595,7 @@ void SlotMachine::paintEvent(QPaintEvent*) {
 }
 
 void SlotMachine::paintCabinet(QPainter& p) const {
-  QLinearGradient body(0, 0, 0, kHeight);
+  QLinearGradient body(0, 0, 0, kControl.height());
   body.setColorAt(0, QColor(150, 24, 40));
   body.setColorAt(0.55, QColor(110, 14, 30));
   body.setColorAt(1, QColor(60, 8, 20));
@@ -497,28 +603,29 @@ void SlotMachine::paintCabinet(QPainter& p) const {
   // Gold trim along the part the window shows.
   p.setPen(QPen(QColor(230, 180, 70), 2));
   p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(2, 2, kVisibleW - 4, kVisibleH - 4), 10, 10);
+  p.drawRoundedRect(cabinet::kTrim, cabinet::kTrimCorner, cabinet::kTrimCorner);
   p.setPen(QPen(QColor(90, 40, 10), 1));
-  p.drawRoundedRect(QRectF(4.5, 4.5, kVisibleW - 9, kVisibleH - 9), 8, 8);
+  p.drawRoundedRect(cabinet::kTrimInner, cabinet::kTrimInnerCorner, cabinet::kTrimInnerCorner);
 }
 
 void SlotMachine::paintMarquee(QPainter& p, double t) const {
+  using namespace sign;
   p.setPen(QPen(QColor(60, 30, 10), 1));
   p.setBrush(QColor(34, 10, 30));
-  p.drawRoundedRect(kMarquee, 9, 9);
+  p.drawRoundedRect(kBox, kCorner, kCorner);
 
   // Bulbs chase round the sign; faster and in colours during a bonus.
   const bool party = game_.freeGames() > 0 || (winFlashing(t) && game_.lastRole() == Role::ThreeNupo);
   const int step = int(std::floor(t * (party ? 14.0 : 6.0)));
-  const QRectF track = QRectF(kMarquee).adjusted(5, 5, -5, -5);
-  const int across = 30, down = 3;
+  const QRectF track = QRectF(kBox).adjusted(kBulbInset, kBulbInset, -kBulbInset, -kBulbInset);
+  const int across = kBulbsAcross, down = kBulbsDown;
   int n = 0;
   auto bulb = [&](double x, double y) {
     const bool lit = (n + step) % 3 == 0;
     QColor c = party ? QColor::fromHsv((n * 25 + step * 10) % 360, 200, 255) : QColor(255, 210, 90);
     p.setPen(Qt::NoPen);
     p.setBrush(lit ? c : c.darker(330));
-    p.drawEllipse(QPointF(x, y), 2.4, 2.4);
+    p.drawEllipse(QPointF(x, y), kBulbRadius, kBulbRadius);
     ++n;
   };
   for (int i = 0; i < across; ++i) bulb(track.left() + track.width() * i / across, track.top());
@@ -526,15 +633,15 @@ void SlotMachine::paintMarquee(QPainter& p, double t) const {
   for (int i = across; i > 0; --i) bulb(track.left() + track.width() * i / across, track.bottom());
   for (int i = down; i > 0; --i) bulb(track.left(), track.top() + track.height() * i / down);
 
-  const QRect inner = kMarquee.adjusted(10, 8, -10, -8);
-  p.drawImage(inner.left() + 6, inner.top() - 3, hero_);
-  p.drawImage(inner.right() - 6 - hero_.width(), inner.top() - 3, hero_);
+  const QRect inner = kLettering;
+  p.drawImage(inner.left() + kHeroInset, inner.top() - kHeroRaise, hero_);
+  p.drawImage(inner.right() - kHeroInset - hero_.width(), inner.top() - kHeroRaise, hero_);
 
   QString title = "ぬぽろスロット";
   if (game_.freeGames() > 0) title = QString("ボーナス のこり%1回").arg(game_.freeGames());
-  p.setFont(uiFont(p.font(), 22));
+  p.setFont(uiFont(p.font(), kTitlePx));
   p.setPen(QColor(0, 0, 0, 180));
-  p.drawText(inner.translated(2, 2), Qt::AlignCenter, title);
+  p.drawText(inner.translated(kShadow), Qt::AlignCenter, title);
   QLinearGradient gold(0, inner.top(), 0, inner.bottom());
   gold.setColorAt(0, QColor(255, 250, 200));
   gold.setColorAt(0.5, QColor(255, 200, 40));
@@ -544,10 +651,12 @@ void SlotMachine::paintMarquee(QPainter& p, double t) const {
 }
 
 void SlotMachine::paintReels(QPainter& p, double t) const {
-  paintBevel(p, kReelWindow, 8);
+  using reels::kFaceInset;
+  paintBevel(p, reels::kWindow, cabinet::kBevelCorner);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(20, 10, 10));
-  p.drawRoundedRect(kReelWindow.adjusted(5, 5, -5, -5), 5, 5);
+  p.drawRoundedRect(reels::kWindow.adjusted(kFaceInset, kFaceInset, -kFaceInset, -kFaceInset),
+                    cabinet::kFaceCorner, cabinet::kFaceCorner);
 
   // A fresh win blinks the symbols that make it.
   const int winners = winFlashing(t) ? slot::reelsInRole(game_.lastRole()) : 0;
@@ -559,7 +668,8 @@ void SlotMachine::paintReels(QPainter& p, double t) const {
 }
 
 void SlotMachine::paintReel(QPainter& p, int i, double t, bool winner, bool blinkOn) const {
-  const QRect reel(reelX(i), kReelTop, kReelW, kReelH);
+  using namespace reels;
+  const QRect reel = reels::reel(i);
   p.save();
   p.setClipRect(reel);
   QLinearGradient drum(reel.topLeft(), reel.topRight());
@@ -572,11 +682,11 @@ void SlotMachine::paintReel(QPainter& p, int i, double t, bool winner, bool blin
   const long long offset = std::llround(game_.reel(i).position(t) * kCell);
   const long long base = offset >= 0 ? offset / kCell : -((-offset + kCell - 1) / kCell);
   const int rem = int(offset - base * kCell);
-  for (int j = -2; j <= 2; ++j) {
+  for (int j = -kCellsAround; j <= kCellsAround; ++j) {
     const int top = kLineY - kCell / 2 + rem - j * kCell;
     const Symbol s = slot::symbolAt(i, base + j);
     if (j == 0 && winner) {
-      p.fillRect(QRect(reel.left(), top, kReelW, kCell),
+      p.fillRect(QRect(reel.left(), top, kWidth, kCell),
                  blinkOn ? QColor(255, 240, 80, 230) : QColor(255, 220, 120, 110));
     }
     // A faint trail at speed makes the 60 Hz steps read as motion.
@@ -604,70 +714,72 @@ void SlotMachine::paintReel(QPainter& p, int i, double t, bool winner, bool blin
 }
 
 void SlotMachine::paintPayTable(QPainter& p) const {
-  paintBevel(p, kPayTable, 8);
-  const QRect inner = kPayTable.adjusted(4, 4, -4, -4);
+  using namespace payTable;
+  paintBevel(p, kBox, cabinet::kBevelCorner);
+  const QRect inner = kFace;
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(30, 20, 50));
-  p.drawRoundedRect(inner, 5, 5);
-  paintLabel(p, QRect(inner.left(), inner.top() + 1, inner.width(), 17), "配当表 (×ベット)", 12,
-             QColor(255, 230, 120));
+  p.drawRoundedRect(inner, cabinet::kFaceCorner, cabinet::kFaceCorner);
+  paintLabel(p, kTitle, "配当表 (×ベット)", kTitlePx, QColor(255, 230, 120));
 
-  int y = inner.top() + 19;
+  int y = kFirstRowTop;
   const Role lit = winFlashing(game_.now()) ? game_.lastRole() : Role::None;
   for (const PayRow& row : payRows_) {
-    paintPayRow(p, QRect(inner.left(), y, inner.width(), kPayRowH), row, row.role == lit);
-    y += kPayRowH;
+    paintPayRow(p, QRect(inner.left(), y, inner.width(), kRowHeight), row, row.role == lit);
+    y += kRowHeight;
   }
-  paintLabel(p, QRect(inner.left(), y, inner.width(), 14),
-             QString("★ボーナス: フリー%1回").arg(slot::freeGamesFor(Role::ThreeNupo)), 11,
+  paintLabel(p, QRect(inner.left(), y, inner.width(), kNoteHeight),
+             QString("★ボーナス: フリー%1回").arg(slot::freeGamesFor(Role::ThreeNupo)), kNotePx,
              QColor(255, 140, 200));
 }
 
 void SlotMachine::paintPayRow(QPainter& p, const QRect& box, const PayRow& row, bool lit) const {
+  using namespace payTable;
   if (lit) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 220, 80, 110));
-    p.drawRoundedRect(QRect(box.left() + 2, box.top() - 1, box.width() - 4, box.height() + 1), 3, 3);
+    p.drawRoundedRect(payTable::lit(box), kLitCorner, kLitCorner);
   }
-  for (int k = 0; k < 3; ++k) {
-    const QRect cell(box.left() + 4 + k * 18, box.top(), 16, 16);
+  for (int k = 0; k < slot::kReels; ++k) {
+    const QRect cell(QPoint(box.left() + kIconLeft + k * kIconPitch, box.top()), kIcon);
     if (const auto& s = row.line[std::size_t(k)]) {
       p.drawImage(cell.topLeft(), icons_[std::size_t(*s)]);
     } else {
       p.setPen(QColor(150, 140, 170));
-      p.setFont(uiFont(p.font(), 11));
+      p.setFont(uiFont(p.font(), kAnyPx));
       p.drawText(cell, Qt::AlignCenter, "－");
     }
   }
-  const QRect textBox(box.left() + 60, box.top(), box.width() - 64, box.height());
-  paintLabel(p, textBox, row.text, 12,
+  const QRect textBox(box.left() + kTextLeft, box.top(), box.width() - kTextLeft - kTextRight,
+                      box.height());
+  paintLabel(p, textBox, row.text, kTextPx,
              row.role == Role::ThreeNupo ? QColor(255, 140, 200) : QColor(240, 240, 255),
              Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void SlotMachine::paintMeters(QPainter& p, double t) const {
+  using namespace meters;
   const QColor label(255, 235, 180);
-  paintLabel(p, QRect(20, 262, 112, 14), "クレジット", 12, label);
-  paintNumber(p, QRect(20, 277, 112, 30), shownCredits(), 5, QColor(255, 60, 40));
+  paintLabel(p, kCreditsLabel, "クレジット", kLabelPx, label);
+  paintNumber(p, kCredits, shownCredits(), 5, QColor(255, 60, 40));
 
-  paintLabel(p, QRect(140, 262, 64, 14), "ベット", 12, label);
+  paintLabel(p, kBetLabel, "ベット", kLabelPx, label);
   for (int b = 1; b <= slot::kMaxBet; ++b) {
-    paintLamp(p, QPointF(152 + (b - 1) * 20, 292), 8.5, QColor(255, 200, 40), b <= game_.bet(),
-              QString::number(b));
+    paintLamp(p, QPointF(kBetLampX + (b - 1) * kBetLampPitch, kBetLampY), kBetLampRadius,
+              QColor(255, 200, 40), b <= game_.bet(), QString::number(b));
   }
 
-  paintLabel(p, QRect(212, 262, 72, 14), "配当", 12, label);
+  paintLabel(p, kPayoutLabel, "配当", kLabelPx, label);
   const bool blink = winFlashing(t) && std::fmod(t - flashFrom_, 0.4) < 0.2;
   const int payout = game_.phase() == Phase::Spinning ? 0 : game_.lastPayout();
-  paintNumber(p, QRect(212, 277, 72, 30), payout, 3,
-              blink ? QColor(255, 255, 160) : QColor(255, 170, 40));
+  paintNumber(p, kPayout, payout, 3, blink ? QColor(255, 255, 160) : QColor(255, 170, 40));
 
   // The bonus lamp lights when a bonus waits to be lined up.
-  paintLabel(p, QRect(294, 272, 70, 14), "ぬぽランプ", 11, label);
+  paintLabel(p, kBonusLampLabel, "ぬぽランプ", kSmallLabelPx, label);
   const bool lampOn = game_.bonusLamp() && std::fmod(t, 0.8) < 0.55;
-  paintLamp(p, kLampCentre, 9, QColor(255, 80, 170), lampOn, "");
-  paintLabel(p, QRect(366, 272, 66, 14), "フリー", 11, label);
-  paintNumber(p, QRect(374, 286, 50, 24), game_.freeGames(), 2, QColor(80, 255, 120));
+  paintLamp(p, kBonusLamp, kBonusLampRadius, QColor(255, 80, 170), lampOn, "");
+  paintLabel(p, kFreeLabel, "フリー", kSmallLabelPx, label);
+  paintNumber(p, kFree, game_.freeGames(), 2, QColor(80, 255, 120));
 }
 
 QString SlotMachine::message() const {
@@ -699,17 +811,15 @@ QString SlotMachine::message() const {
 }
 
 void SlotMachine::paintMessage(QPainter& p, double t) const {
-  paintBevel(p, kMessage, 8);
-  const QRect inner = kMessage.adjusted(4, 4, -4, -4);
+  paintBevel(p, board::kBox, cabinet::kBevelCorner);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(10, 24, 18));
-  p.drawRoundedRect(inner, 5, 5);
+  p.drawRoundedRect(board::kFace, cabinet::kFaceCorner, cabinet::kFaceCorner);
   const QStringList lines = message().split('\n');
   const bool big = winFlashing(t) && std::fmod(t - flashFrom_, 0.5) < 0.25;
-  paintLabel(p, QRect(inner.left(), inner.top() + 2, inner.width(), 22), lines.value(0), 16,
+  paintLabel(p, board::kFirstLine, lines.value(0), board::kFirstPx,
              big ? QColor(255, 255, 255) : QColor(120, 255, 160));
-  paintLabel(p, QRect(inner.left(), inner.top() + 24, inner.width(), 16), lines.value(1), 12,
-             QColor(170, 210, 190));
+  paintLabel(p, board::kSecondLine, lines.value(1), board::kSecondPx, QColor(170, 210, 190));
 }
 
 }  // namespace slot
