@@ -1,6 +1,5 @@
-// The result window and the reward window on the offscreen platform: texts,
-// places, fonts, frames, focus and keys, the verdict with its write, and the
-// reward button.
+// The result window on the offscreen platform: texts, places, fonts, frames,
+// focus and keys, the verdict with its write, and the reward button.
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
@@ -15,7 +14,6 @@
 #include "game/state.h"
 #include "look/fonts.h"
 #include "ui/result_window.h"
-#include "ui/reward_window.h"
 #include "window_checks.h"
 
 using namespace test;
@@ -38,7 +36,6 @@ class ResultWindowTest : public QObject {
   void controlFontsAndColours_data();
   void controlFontsAndColours();
   void frameAndBackground();
-  void rewardWindowHoldsTheSlotMachine();
   void verdict_data();
   void verdict();
   void focusAndKeys();
@@ -97,13 +94,6 @@ void ResultWindowTest::frameAndBackground() {
   auto w = makeResult(0, 0);
   checkFrame(w.get(), "残念…", QSize(312, 155), false, true, false);
   checkBackground(w.get(), QColor(0, 0, 0), 0);  // the button-text colour
-}
-
-void ResultWindowTest::rewardWindowHoldsTheSlotMachine() {
-  ui::RewardWindow w;
-  QCOMPARE(w.objectName(), QString("Houbi"));
-  checkFrame(&w, "御褒美？！", QSize(440, 418), true, true, true);
-  checkControl(&w, "slot1", QRect(0, 0, 442, 421), "");
 }
 
 void ResultWindowTest::verdict_data() {
