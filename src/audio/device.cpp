@@ -38,6 +38,23 @@ class AlsaHush {
   AlsaSetHandler set_ = nullptr;
 };
 
+// FluidSynth initialises libinstpatch for each synthesizer SDL_mixer makes
+// (one per music file opened) and closes it again with the synthesizer; the
+// GLib types and parameters it registers each time cannot be taken back, so
+// every opening of a piece of music left some 2.5 KB behind. One reference
+// held for the process's life keeps it initialised once. Looked up in the
+// library FluidSynth has already loaded, if it has.
+void holdInstPatch() {
+  static const bool held = [] {
+    void* lib = dlopen("libinstpatch-1.0.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) return false;
+    auto init = reinterpret_cast<void (*)()>(dlsym(lib, "ipatch_init"));
+    if (init) init();
+    return init != nullptr;  // the library stays loaded, as it would anyway
+  }();
+  (void)held;
+}
+
 bool openMixer() {
   AlsaHush hush;
   return Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kBufferFrames) == 0;
@@ -60,6 +77,7 @@ Device::Device() {
   Mix_VolumeMusic(kMusicVolume);
   if (!soundFonts_.usable.empty()) Mix_SetSoundFonts(joinSoundFonts(soundFonts_.usable).c_str());
   Mix_Init(MIX_INIT_MID);
+  holdInstPatch();
 }
 
 bool Device::open() {
