@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace audio {
@@ -21,8 +24,76 @@ std::vector<std::string> split(const std::string& listed) {
   return paths;
 }
 
-// What is wrong with the file as a soundfont, or "" when it will do. Looked
-// at before it is opened, so that a FIFO is never waited on.
+std::uint32_t le32(const unsigned char* b) {
+  return b[0] | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+}
+
+std::string tag(const unsigned char* b) {
+  std::string t;
+  for (int i = 0; i < 4; ++i) t += std::isprint(b[i]) ? char(b[i]) : '?';
+  return t;
+}
+
+bool whole(int fd, void* into, std::size_t size, std::uint64_t at) {
+  return ::pread(fd, into, size, off_t(at)) == ssize_t(size);
+}
+
+// Enough for any soundfont; keeps a file of tiny chunks from costing much.
+constexpr int kMaxChunks = 1000;
+
+// The chunks from `at` to `end`, each inside them; the LIST chunks' types in
+// order when `lists` is given (their own chunks are walked one level down).
+std::string walkChunks(int fd, std::uint64_t at, std::uint64_t end, const std::string& within,
+                       std::vector<std::string>* lists) {
+  for (int n = 0; at < end; ++n) {
+    if (n == kMaxChunks) return "has more chunks than a soundfont has";
+    unsigned char head[12] = {};
+    if (at + 8 > end || !whole(fd, head, 8, at)) return "is cut short at byte " + std::to_string(at);
+    const std::uint64_t size = le32(head + 4);
+    const std::uint64_t body = at + 8;
+    if (size > end - body)
+      return "has a " + tag(head) + " chunk at byte " + std::to_string(at) + " that runs past the end of " + within;
+    if (lists && tag(head) == "LIST") {
+      if (size < 4 || !whole(fd, head + 8, 4, body)) return "has a LIST chunk at byte " + std::to_string(at) + " without a type";
+      lists->push_back(tag(head + 8));
+      const std::string inner = walkChunks(fd, body + 4, body + size, "its LIST " + tag(head + 8) + " chunk", nullptr);
+      if (!inner.empty()) return inner;
+    }
+    at = std::min(body + size + (size & 1), end);  // chunks are padded to even sizes
+  }
+  return {};
+}
+
+// What is wrong with the open regular file as a soundfont, or "": a RIFF
+// file whose chunks fit it, and for SoundFont 2 the three LIST chunks the
+// library reads, in its order. Checked here so that a broken one is named
+// in one line, not in the libraries' many.
+std::string structureFault(int fd, std::uint64_t fileSize) {
+  unsigned char head[12] = {};
+  if (!whole(fd, head, sizeof head, 0) || std::memcmp(head, "RIFF", 4) != 0 ||
+      (std::memcmp(head + 8, "sfbk", 4) != 0 && std::memcmp(head + 8, "DLS ", 4) != 0))
+    return "is not a SoundFont 2 file";
+  const bool sf2 = std::memcmp(head + 8, "sfbk", 4) == 0;
+  const std::uint64_t riffEnd = 8 + std::uint64_t(le32(head + 4));
+  const std::string sizes = " (the file holds " + std::to_string(fileSize) + " bytes, its header says " +
+                            std::to_string(riffEnd) + ")";
+  if (riffEnd > fileSize) return "is cut short" + sizes;
+  if (sf2 && riffEnd < fileSize) return "is longer than its header says" + sizes;
+  std::vector<std::string> lists;
+  if (std::string what = walkChunks(fd, 12, riffEnd, "the file", &lists); !what.empty()) return what;
+  if (!sf2) return {};
+  const std::vector<std::string> expected = {"INFO", "sdta", "pdta"};
+  for (const std::string& type : expected)
+    if (std::ranges::find(lists, type) == lists.end()) return "has no LIST " + type + " chunk";
+  if (!std::equal(expected.begin(), expected.end(), lists.begin(), lists.begin() + 3))
+    return "does not hold its LIST chunks in the order INFO, sdta, pdta";
+  return {};
+}
+
+// What is wrong with the file as a soundfont, or "" when it will do. Only a
+// regular file is opened, and then without waiting, so that a FIFO or a
+// device never holds the game; what was opened is looked at again, as it
+// may have been swapped in between.
 std::string fault(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
@@ -32,15 +103,12 @@ std::string fault(const std::string& path) {
   if (!S_ISREG(st.st_mode)) return "is not a regular file";
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
-  char head[12] = {};
-  const ssize_t got = ::read(fd, head, sizeof head);
-  const int readError = errno;
+  std::string what;
+  if (::fstat(fd, &st) != 0) what = std::string("cannot be read: ") + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode)) what = "is not a regular file";
+  else what = structureFault(fd, std::uint64_t(st.st_size));
   ::close(fd);
-  if (got < 0) return std::string("cannot be read: ") + std::strerror(readError);
-  const bool riff = got == sizeof head && std::memcmp(head, "RIFF", 4) == 0;
-  if (!riff || (std::memcmp(head + 8, "sfbk", 4) != 0 && std::memcmp(head + 8, "DLS ", 4) != 0))
-    return "is not a SoundFont 2 file";
-  return {};
+  return what;
 }
 
 }  // namespace

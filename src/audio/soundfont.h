@@ -19,7 +19,9 @@ struct SoundFonts {
 
 // `listed` is SDL_SOUNDFONTS's value (paths separated by ':' or ';'), or null.
 // Unset or empty, kSoundFont is looked for. A soundfont will do when it is a
-// regular file we may read that starts as a SoundFont 2 or DLS file does.
+// regular file we may read, a SoundFont 2 or DLS file whose chunks fit the
+// file, and for SoundFont 2 holds the LIST chunks INFO, sdta and pdta. Never
+// waits on a FIFO or a device.
 SoundFonts findSoundFonts(const char* listed);
 
 // The paths as SDL_mixer takes them.

@@ -1,7 +1,8 @@
 // The music's soundfont: which ones will do, the user's SDL_SOUNDFONTS
 // honoured, and what the player is told when none will do: the soundfont and
 // where it was looked for, once, and FluidSynth's complaints once each, not
-// again every time the title music is opened.
+// again every time the title music is opened. A damaged soundfont is named
+// in one line before the library sees it.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -24,19 +25,27 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string riff(const char* form, const std::string& body) {
-  const auto size = static_cast<std::uint32_t>(4 + body.size());
-  std::string bytes = "RIFF";
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((size >> (8 * i)) & 0xff);
-  bytes.append(form, 4);
-  bytes += body;
+std::string le32(std::uint32_t v) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xff);
   return bytes;
 }
+
+std::string riff(const char* form, const std::string& body) {
+  return "RIFF" + le32(static_cast<std::uint32_t>(4 + body.size())) + std::string(form, 4) + body;
+}
+
+std::string list(const char* type, const std::string& body) {
+  return "LIST" + le32(static_cast<std::uint32_t>(4 + body.size())) + std::string(type, 4) + body;
+}
+
+// The smallest file that has a SoundFont 2 file's chunks: nothing inside them.
+std::string emptySoundFont() { return riff("sfbk", list("INFO", "") + list("sdta", "") + list("pdta", "")); }
 
 // Files for the table: a name stands for a file made as its stem says.
 fs::path make(const fs::path& dir, const std::string& name) {
   const fs::path path = dir / name;
-  if (name.starts_with("sf2")) writeFile(path, riff("sfbk", std::string(32, '\0')));
+  if (name.starts_with("sf2")) writeFile(path, emptySoundFont());
   if (name.starts_with("dls")) writeFile(path, riff("DLS ", std::string(32, '\0')));
   if (name.starts_with("wave")) writeFile(path, riff("WAVE", std::string(32, '\0')));
   if (name.starts_with("short")) writeFile(path, "RIFF");
@@ -168,10 +177,10 @@ TEST_F(TitleMusic, TheUsersSoundFontIsTheOneUsed) {
 }
 
 TEST_F(TitleMusic, FluidSynthsComplaintsArePrintedOnce) {
-  // A soundfont that looks like one but is broken inside: FluidSynth takes
-  // it and complains at every load.
+  // A soundfont whose chunks are whole but empty: FluidSynth takes it and
+  // complains at every load.
   const fs::path broken = dir_.path() / "broken.sf2";
-  writeFile(broken, riff("sfbk", "LIST" + std::string("\x28\0\0\0", 4) + "INFO" + std::string(36, '\0')));
+  writeFile(broken, emptySoundFont());
   setenv("SDL_SOUNDFONTS", broken.c_str(), 1);
   const std::string err = openThreeTimes();
   const std::vector<std::string> said = lines(err);
@@ -180,6 +189,57 @@ TEST_F(TitleMusic, FluidSynthsComplaintsArePrintedOnce) {
   for (const auto& [line, n] : times) EXPECT_EQ(n, 1) << line;
   EXPECT_NE(err.find("FluidSynth error: Failed to load SoundFont \"" + broken.string() + "\""), std::string::npos)
       << err;
+}
+
+// Damaged copies of the real soundfont, each named in one line with what is
+// wrong with it, and not a word from the libraries.
+TEST_F(TitleMusic, ADamagedSoundFontIsNamedInOneLine) {
+  if (!audio::findSoundFonts(nullptr).problem.empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+  std::ifstream in(audio::kSoundFont, std::ios::binary);
+  const std::string real{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Its three LIST chunks, one after another.
+  auto sizeAt = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(real[at + 4 + i]);
+    return v;
+  };
+  const std::size_t info = 12, sdta = info + 8 + sizeAt(info), pdta = sdta + 8 + sizeAt(sdta);
+  ASSERT_EQ(real.substr(info + 8, 4) + real.substr(sdta + 8, 4) + real.substr(pdta + 8, 4), "INFOsdtapdta");
+  ASSERT_EQ(real.substr(sdta + 12, 4), "smpl");
+  auto withSize = [&](std::size_t at, std::uint32_t size) { return real.substr(0, at + 4) + le32(size) + real.substr(at + 8); };
+  const std::string noInfo = "RIFF" + le32(sizeAt(0) - 8 - sizeAt(info)) + real.substr(8, 4) + real.substr(sdta);
+  const std::string half = real.substr(0, real.size() / 2);
+  struct Damage {
+    const char* name;
+    std::string bytes;
+    std::string reason;
+  };
+  const std::vector<Damage> damages = {
+      {"cut short", half,
+       "is cut short (the file holds " + std::to_string(half.size()) + " bytes, its header says " +
+           std::to_string(real.size()) + ")"},
+      {"a LIST chunk's size past the end", withSize(pdta, static_cast<std::uint32_t>(real.size())),
+       "has a LIST chunk at byte " + std::to_string(pdta) + " that runs past the end of the file"},
+      {"the samples' size past their LIST's end", withSize(sdta + 12, static_cast<std::uint32_t>(pdta - sdta)),
+       "has a smpl chunk at byte " + std::to_string(sdta + 12) + " that runs past the end of its LIST sdta chunk"},
+      {"no INFO", noInfo, "has no LIST INFO chunk"},
+      {"no pdta", real.substr(0, pdta + 8) + "xdta" + real.substr(pdta + 12), "has no LIST pdta chunk"},
+      {"bytes after its end", real + std::string(100, '\0'),
+       "is longer than its header says (the file holds " + std::to_string(real.size() + 100) +
+           " bytes, its header says " + std::to_string(real.size()) + ")"},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    const fs::path damaged = dir_.path() / "damaged.sf2";
+    writeFile(damaged, d.bytes);
+    setenv("SDL_SOUNDFONTS", damaged.c_str(), 1);
+    std::vector<std::string> opened;
+    const std::string err = openThreeTimes(&opened);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(lines(err),
+              std::vector<std::string>{"nuporo: no music: the soundfont " + damaged.string() + " (from SDL_SOUNDFONTS) " +
+                                       d.reason});
+  }
 }
 
 }  // namespace
