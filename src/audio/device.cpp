@@ -66,7 +66,8 @@ Device::Device() {
   printLibraryMessagesOnce();
   // The user's choice, where there is one; only soundfonts that will do are
   // handed on, so FluidSynth never complains about one we know is bad.
-  soundFonts_ = findSoundFonts(std::getenv(kSoundFontVariable));
+  if (const char* listed = std::getenv(kSoundFontVariable)) listed_ = listed;
+  soundFonts_ = findSoundFonts(listed_ ? listed_->c_str() : nullptr);
   ok_ = open();
   if (!ok_) return;
   int channels = 0;
@@ -107,6 +108,15 @@ Device::~Device() {
   }
   if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+const SoundFonts& Device::recheckSoundFonts() {
+  SoundFonts now = findSoundFonts(listed_ ? listed_->c_str() : nullptr);
+  // With none that will do the music opens nothing, so the old list may stay.
+  if (ok_ && !now.usable.empty() && now.usable != soundFonts_.usable)
+    Mix_SetSoundFonts(joinSoundFonts(now.usable).c_str());
+  soundFonts_ = std::move(now);
+  return soundFonts_;
 }
 
 int Device::outputLagMs() const {

@@ -5,6 +5,7 @@
 // The music's soundfonts are chosen here (audio/soundfont).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "audio/soundfont.h"
@@ -34,6 +35,10 @@ class Device {
   int rate() const { return rate_; }
   // The soundfonts the music plays through, or why there are none.
   const SoundFonts& soundFonts() const { return soundFonts_; }
+  // Looks at the soundfonts again and hands the mixer the ones that will do
+  // now: the library reopens them at each music load, and a file swapped
+  // since (a FIFO would hold the game) must not reach it.
+  const SoundFonts& recheckSoundFonts();
   // How long a sound takes from leaving the mixer to being heard, bounded
   // from above: the device's buffers plus a little.
   int outputLagMs() const;
@@ -44,6 +49,7 @@ class Device {
   bool sdlUp_ = false;
   std::string driver_;
   int rate_ = 0;
+  std::optional<std::string> listed_;  // SDL_SOUNDFONTS at the start
   SoundFonts soundFonts_;
 };
 

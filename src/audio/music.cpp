@@ -96,12 +96,11 @@ void Music::open(const std::string& file) {
   } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
     if (!looksLikeMidi(rw)) {
       SDL_RWclose(rw);
-    } else if (!device_.soundFonts().problem.empty()) {
+    } else if (const std::string& problem = device_.recheckSoundFonts().problem; !problem.empty()) {
       // Without a soundfont SDL_mixer would only blame the file (or a
       // missing timidity.cfg); the soundfont is the cause, said once.
       SDL_RWclose(rw);
-      if (!soundFontReported_) std::fprintf(stderr, "nuporo: no music: %s\n", device_.soundFonts().problem.c_str());
-      soundFontReported_ = true;
+      if (soundFontsSaid_.insert(problem).second) std::fprintf(stderr, "nuporo: no music: %s\n", problem.c_str());
       return;
     } else {
       music = Mix_LoadMUSType_RW(rw, MUS_MID, 1);

@@ -58,7 +58,7 @@ class Music {
   Device& device_;
   std::vector<Opened> opened_;
   std::set<std::string> reported_;
-  bool soundFontReported_ = false;
+  std::set<std::string> soundFontsSaid_;  // each problem with them once
 };
 
 }  // namespace audio

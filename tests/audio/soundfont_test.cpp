@@ -2,12 +2,18 @@
 // honoured, and what the player is told when none will do: the soundfont and
 // where it was looked for, once, and FluidSynth's complaints once each, not
 // again every time the title music is opened. A damaged soundfont is named
-// in one line before the library sees it.
+// in one line before the library sees it, and one swapped for a FIFO while
+// the game runs never holds it.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -240,6 +246,53 @@ TEST_F(TitleMusic, ADamagedSoundFontIsNamedInOneLine) {
               std::vector<std::string>{"nuporo: no music: the soundfont " + damaged.string() + " (from SDL_SOUNDFONTS) " +
                                        d.reason});
   }
+}
+
+// The library reopens the soundfont at each music load: one turned into a
+// FIFO after the start must be seen then, not waited on. Run in a child
+// watched from here, so that a regression fails instead of hanging.
+TEST_F(TitleMusic, ASoundFontSwappedForAFifoIsNotWaitedOn) {
+  if (!audio::findSoundFonts(nullptr).problem.empty()) GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+  const fs::path mine = dir_.path() / "mine.sf2";
+  fs::create_symlink(audio::kSoundFont, mine);
+  setenv("SDL_SOUNDFONTS", mine.c_str(), 1);
+  const fs::path said = dir_.path() / "stderr.txt";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0 || ::dup2(out, STDERR_FILENO) < 0) ::_exit(2);
+    audio::Device device;
+    audio::Music music(device);
+    music.mciSendString("close all");
+    music.mciSendString("open s1.mid");
+    music.mciSendString("play s1.mid");
+    const bool first = music.openNames() == std::vector<std::string>{"s1.mid"};
+    fs::remove(mine);
+    ::mkfifo(mine.c_str(), 0600);
+    music.mciSendString("close all");
+    music.mciSendString("open s1.mid");
+    music.mciSendString("play s1.mid");
+    const bool second = music.openNames().empty();
+    music.mciSendString("close all");
+    ::_exit(first && second ? 0 : 3);
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      FAIL() << "the music's open still waits on a soundfont that became a FIFO";
+    }
+    SDL_Delay(20);
+  }
+  std::ifstream in(said);
+  const std::string err{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_TRUE(WIFEXITED(status)) << err;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "opened the first time, and not the second: " << err;
+  EXPECT_EQ(lines(err), std::vector<std::string>{"nuporo: no music: the soundfont " + mine.string() +
+                                                 " (from SDL_SOUNDFONTS) is not a regular file"});
 }
 
 }  // namespace
