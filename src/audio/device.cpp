@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "audio/library_log.h"
@@ -86,17 +87,20 @@ bool Device::open() {
   if (SDL_Init(SDL_INIT_AUDIO) == 0) {
     sdlUp_ = true;
     if (openMixer()) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    sdlUp_ = false;
   }
+  std::string why = SDL_GetError();
+  if (why.empty()) why = "no sound device was found";
+  if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdlUp_ = false;
   // No usable sound card: the dummy driver keeps time like a real one, so
   // synchronous effects still last as long as they should.
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  const bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  sdlUp_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-  if (!up) return false;
-  sdlUp_ = true;
-  return openMixer();
+  const bool up = sdlUp_ && openMixer();
+  // Said here, once for the run: the device is opened only at the start.
+  std::fprintf(stderr, "nuporo: the game plays without sound: %s\n", why.c_str());
+  return up;
 }
 
 Device::~Device() {

@@ -1,7 +1,8 @@
 // The audio device: SDL's audio subsystem and SDL_mixer, opened once for the
 // program's life (main() owns the one object) and closed by its destructor.
 // Sound and Music play through it. A machine without a sound card gets SDL's
-// dummy driver instead, so the game runs on in silence; nothing is reported.
+// dummy driver instead, so the game runs on in silence, and one line on
+// stderr says so and why.
 // The music's soundfonts are chosen here (audio/soundfont).
 #pragma once
 
@@ -21,7 +22,8 @@ inline constexpr int kMusicVolume = 64;
 class Device {
  public:
   // Initialises SDL audio alone (SDL keeps its hands off SIGINT and SIGTERM)
-  // and opens the mixer with the default driver, or else the dummy driver.
+  // and opens the mixer with the default driver, or else the dummy driver
+  // (saying so on stderr).
   Device();
   ~Device();
   Device(const Device&) = delete;

@@ -1,11 +1,14 @@
 // Without a usable sound card (here faked through the environment: a driver
 // that does not exist, or ALSA pointed at a device that does not exist) the
-// game runs on the dummy driver: no message, no error, and the synchronous
-// effect still lasts as long as the sound.
+// game runs on the dummy driver: one line says that it plays without sound
+// and SDL's reason, once however much is played, and the synchronous effect
+// still lasts as long as the sound.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -13,7 +16,14 @@
 
 namespace {
 
-TEST(NoDevice, TheGameRunsOnInSilenceWithoutAWord) {
+// The start of SDL's reason for the way of failing the environment sets up.
+std::string sdlReason() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  if (driver && std::string(driver) == "alsa") return "ALSA: Couldn't open audio device";
+  return std::string("Audio target '") + (driver ? driver : "") + "' not available";
+}
+
+TEST(NoDevice, TheGameRunsOnInSilenceAndSaysWhyOnce) {
   testaudio::TempDir dir;
   testaudio::writeTone(dir.path() / "tone.wav", 440, 0.4);
   testaudio::writeNoteMidi(dir.path() / "tune.mid", 80, 69, 0.5, 1.0);
@@ -37,7 +47,10 @@ TEST(NoDevice, TheGameRunsOnInSilenceWithoutAWord) {
     EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.4);
     music.mciSendString("close all");
   }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string said = "nuporo: the game plays without sound: " + sdlReason();
+  EXPECT_EQ(err.substr(0, said.size()), said) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
   std::filesystem::current_path(home);
 }
 
