@@ -48,13 +48,14 @@ std::string walkChunks(int fd, std::uint64_t at, std::uint64_t end, const std::s
   for (int n = 0; at < end; ++n) {
     if (n == kMaxChunks) return "has more chunks than a soundfont has";
     unsigned char head[12] = {};
-    if (at + 8 > end || !whole(fd, head, 8, at)) return "is cut short at byte " + std::to_string(at);
+    if (at + 8 > end || !whole(fd, head, 8, at)) return "has a chunk cut short at byte " + std::to_string(at);
     const std::uint64_t size = le32(head + 4);
     const std::uint64_t body = at + 8;
     if (size > end - body)
       return "has a " + tag(head) + " chunk at byte " + std::to_string(at) + " that runs past the end of " + within;
     if (lists && tag(head) == "LIST") {
-      if (size < 4 || !whole(fd, head + 8, 4, body)) return "has a LIST chunk at byte " + std::to_string(at) + " without a type";
+      if (size < 4 || !whole(fd, head + 8, 4, body))
+        return "has a LIST chunk at byte " + std::to_string(at) + " without a type";
       lists->push_back(tag(head + 8));
       const std::string inner = walkChunks(fd, body + 4, body + size, "its LIST " + tag(head + 8) + " chunk", nullptr);
       if (!inner.empty()) return inner;

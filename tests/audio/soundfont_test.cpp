@@ -212,7 +212,9 @@ TEST_F(TitleMusic, ADamagedSoundFontIsNamedInOneLine) {
   const std::size_t info = 12, sdta = info + 8 + sizeAt(info), pdta = sdta + 8 + sizeAt(sdta);
   ASSERT_EQ(real.substr(info + 8, 4) + real.substr(sdta + 8, 4) + real.substr(pdta + 8, 4), "INFOsdtapdta");
   ASSERT_EQ(real.substr(sdta + 12, 4), "smpl");
-  auto withSize = [&](std::size_t at, std::uint32_t size) { return real.substr(0, at + 4) + le32(size) + real.substr(at + 8); };
+  auto withSize = [&](std::size_t at, std::uint32_t size) {
+    return real.substr(0, at + 4) + le32(size) + real.substr(at + 8);
+  };
   const std::string noInfo = "RIFF" + le32(sizeAt(0) - 8 - sizeAt(info)) + real.substr(8, 4) + real.substr(sdta);
   const std::string half = real.substr(0, real.size() / 2);
   struct Damage {
@@ -242,9 +244,8 @@ TEST_F(TitleMusic, ADamagedSoundFontIsNamedInOneLine) {
     std::vector<std::string> opened;
     const std::string err = openThreeTimes(&opened);
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(lines(err),
-              std::vector<std::string>{"nuporo: no music: the soundfont " + damaged.string() + " (from SDL_SOUNDFONTS) " +
-                                       d.reason});
+    const std::string said = "nuporo: no music: the soundfont " + damaged.string() + " (from SDL_SOUNDFONTS) " + d.reason;
+    EXPECT_EQ(lines(err), std::vector<std::string>{said});
   }
 }
 
