@@ -28,7 +28,9 @@ struct HiscoreParse {
 
 // Blanks and line ends before the first item are skipped; the item ends at a
 // blank, comma, line end or the end of the data. A leading sign and the digits
-// after it make the number; an item that starts any other way gives 0.
+// after it make the number; an item that starts any other way gives 0. Data
+// behind a UTF-16 byte-order mark (little- or big-endian) is read as the
+// same text.
 HiscoreParse parseHiscore(std::string_view fileBytes);
 
 // The bytes of one record as the game stores it: the digits and CR LF.

@@ -74,6 +74,16 @@ Meta meta(const QString& path) {
   return {st.st_uid, st.st_gid, st.st_mode & 07777, st.st_nlink, st.st_ino};
 }
 
+// `text` as a text editor saves it as "Unicode": a byte-order mark and UTF-16.
+QByteArray utf16(const QString& text, bool bigEndian) {
+  QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+  for (const QChar c : text) {
+    const char high = static_cast<char>(c.unicode() >> 8), low = static_cast<char>(c.unicode() & 0xFF);
+    bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+  }
+  return bytes;
+}
+
 // Makes a file look `seconds` old.
 void age(const QString& path, int seconds) {
   const timespec then{std::time(nullptr) - seconds, 0};
@@ -92,6 +102,8 @@ class HiscoreTest : public QObject {
   void recordRoundTrips();
   void readsFiles_data();
   void readsFiles();
+  void readsUtf16Files_data();
+  void readsUtf16Files();
   void unreadableFile();
   void messageNamesFileAndReason_data();
   void messageNamesFileAndReason();
@@ -186,6 +198,44 @@ void HiscoreTest::readsFiles() {
   QCOMPARE(int(result.value), value);
   QCOMPARE(QString::fromStdString(result.path), path);
   QCOMPARE(readBytes(path), bytes);  // reading never changes the file
+}
+
+void HiscoreTest::readsUtf16Files_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<HiscoreError>("error");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<QString>("item");  // the first item as the reader saw it
+  for (const bool big : {false, true}) {
+    const QString order = big ? "BE" : "LE";
+    const auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(order + ", " + name)); };
+    row("record") << utf16("1500\r\n", big) << HiscoreError::none << 1500 << "1500";
+    row("blanks, more lines") << utf16(" \t1500\r\n8\r\n", big) << HiscoreError::none << 1500 << "1500";
+    row("negative") << utf16("-5", big) << HiscoreError::none << -5 << "-5";
+    row("Japanese after it") << utf16("57 点", big) << HiscoreError::none << 57 << "57";
+    row("not a number") << utf16("点数", big) << HiscoreError::none << 0 << "点数";
+    row("odd last byte") << utf16("42", big) + 'x' << HiscoreError::none << 42 << "42";
+    row("overflow") << utf16("40000\r\n", big) << HiscoreError::overflow << 0 << "40000";
+    row("only the mark") << utf16("", big) << HiscoreError::empty << 0 << "";
+  }
+}
+
+void HiscoreTest::readsUtf16Files() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(HiscoreError, error);
+  QFETCH(int, value);
+  QFETCH(QString, item);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("nup.dat");
+  writeBytes(path, bytes);
+  const hiscore::HiscoreResult result = hiscore::readHiscoreFile(path.toStdString());
+  QCOMPARE(result.error, error);
+  QCOMPARE(int(result.value), value);
+  const auto parsed = hiscore::parseHiscore(std::string_view(bytes.constData(), bytes.size()));
+  QCOMPARE(QString::fromStdString(parsed.item), item);
+  if (error != HiscoreError::none) return;
+  // A record beats it in the usual form, one number and CR LF.
+  QVERIFY(hiscore::writeHiscoreFile(path.toStdString(), 2000).ok());
+  QCOMPARE(readBytes(path), QByteArray("2000\r\n"));
 }
 
 void HiscoreTest::unreadableFile() {
