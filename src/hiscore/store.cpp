@@ -110,16 +110,22 @@ int syncAndClose(Fd& fd) {
 HiscoreResult readOpened(const std::string& path, int fd) {
   std::string bytes;
   char buffer[4096];
-  while (bytes.size() < kReadLimit) {
+  bool atEnd = false;
+  // One byte past the limit tells a file that ends there from a longer one.
+  while (bytes.size() <= kReadLimit) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return failure(HiscoreError::unreadable, path, errorText(errno));
-    if (n == 0) break;
+    if (n == 0) {
+      atEnd = true;
+      break;
+    }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
+  if (bytes.size() > kReadLimit) bytes.resize(kReadLimit);
   const HiscoreParse parsed = parseHiscore(bytes);
   switch (parsed.status) {
-    case HiscoreStatus::empty: return failure(HiscoreError::empty, path);
+    case HiscoreStatus::empty: return failure(atEnd ? HiscoreError::empty : HiscoreError::blankStart, path);
     case HiscoreStatus::overflow: return failure(HiscoreError::overflow, path, parsed.item);
     case HiscoreStatus::ok: break;
   }
@@ -296,6 +302,7 @@ std::string reason(const HiscoreResult& r) {
     case HiscoreError::overflow:
       return "数が -32768 から 32767 の範囲を超えています (overflow: " + shortened(r.detail) + ")";
     case HiscoreError::unwritable: return "ファイルに書き込めません (not writable" + detail + ")";
+    case HiscoreError::blankStart: return "ファイルの最初の1メガバイトに数がありません (no number in the first megabyte)";
   }
   return {};
 }

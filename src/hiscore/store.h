@@ -17,6 +17,7 @@ enum class HiscoreError {
   empty,
   overflow,
   unwritable,  // cannot be created, written or put in place
+  blankStart,  // nothing but blanks and line ends in all that is read of it
 };
 
 struct HiscoreResult {

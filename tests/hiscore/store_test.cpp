@@ -184,6 +184,12 @@ void HiscoreTest::readsFiles_data() {
   QTest::newRow("empty") << QByteArray() << HiscoreError::empty << 0;
   // A large file costs no more than its first part.
   QTest::newRow("huge") << QByteArray("12 ") + QByteArray(3 << 20, 'x') << HiscoreError::none << 12;
+  // Only the first megabyte is read: a number must lie within it.
+  const QByteArray megabyte(1 << 20, ' ');
+  QTest::newRow("number ending the first megabyte") << megabyte.left((1 << 20) - 4) + "57\r\n" << HiscoreError::none << 57;
+  QTest::newRow("a megabyte of blanks, then a number") << megabyte + "57\r\n" << HiscoreError::blankStart << 0;
+  QTest::newRow("a megabyte of line ends, then more") << QByteArray(1 << 20, '\n') + " " << HiscoreError::blankStart << 0;
+  QTest::newRow("a megabyte of blanks and no more") << megabyte << HiscoreError::empty << 0;
 }
 
 void HiscoreTest::readsFiles() {
@@ -264,6 +270,7 @@ void HiscoreTest::messageNamesFileAndReason_data() {
   QTest::newRow("empty") << HiscoreError::empty << "empty";
   QTest::newRow("overflow") << HiscoreError::overflow << "overflow: 40000";
   QTest::newRow("unwritable") << HiscoreError::unwritable << "not writable: Permission denied";
+  QTest::newRow("blank start") << HiscoreError::blankStart << "no number in the first megabyte";
 }
 
 void HiscoreTest::messageNamesFileAndReason() {
