@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const hiscore::HiscoreParse parsed = hiscore::parseHiscore(bytes);
 
   if (parsed.status != hiscore::HiscoreStatus::ok && parsed.value != 0) __builtin_trap();
-  if (parsed.item.size() > size) __builtin_trap();
+  // The item is part of the input, or its UTF-8 form when read as UTF-16:
+  // at most 3 bytes for every 2.
+  if (parsed.item.size() > std::max(size, size / 2 * 3)) __builtin_trap();
   if (parsed.status == hiscore::HiscoreStatus::empty && !parsed.item.empty()) __builtin_trap();
   if (parsed.status == hiscore::HiscoreStatus::ok) {
     const hiscore::HiscoreParse again = hiscore::parseHiscore(hiscore::hiscoreRecord(parsed.value));
