@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,12 @@ constexpr std::size_t kReadLimit = 1 << 20;
 constexpr const char* kTemporaryTag = ".nuporo-";
 constexpr std::size_t kTemporarySuffix = 6;
 constexpr std::time_t kStaleSeconds = 60;
+
+// Links followed from the name to the file, at most.
+constexpr int kMaxLinks = 8;
+// Tries at opening the file that a name led to, when another program keeps
+// putting a new one in its place.
+constexpr int kOpenAttempts = 100;
 
 class Fd {
  public:
@@ -105,6 +113,147 @@ int syncAndClose(Fd& fd) {
   return fd.close();
 }
 
+// ---- finding the file ----
+
+// Why an existing file could not be opened ; for writing, read-only says so.
+std::string openFailure(int error, const struct stat& st) {
+  if (error == EACCES && st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0)
+    return "the file is read-only (" + errorText(error) + ")";
+  return errorText(error);
+}
+
+
+std::string userName(uid_t uid) {
+  const passwd* user = ::getpwuid(uid);
+  return user ? user->pw_name : "uid " + std::to_string(uid);
+}
+
+// Someone other than us and root may put or remove names in the folder.
+bool othersMayWrite(const struct stat& folder) {
+  const bool ours = folder.st_uid == ::geteuid() || folder.st_uid == 0;
+  return !ours || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// A symbolic link is followed only where it cannot be another user's trap:
+// one that we or root made, or one in a folder nobody else may write. In a
+// shared folder anyone could plant nup.dat as a link to one of our files.
+std::string untrustedLink(const struct stat& link, const struct stat& folder) {
+  if (link.st_uid == ::geteuid() || link.st_uid == 0 || !othersMayWrite(folder)) return {};
+  return "it is a symbolic link made by another user (" + userName(link.st_uid) +
+         ") in a folder others may write, so it is not followed";
+}
+
+// Where a name leads: the folder that holds the file, the file's name in it
+// and what that name held when it was looked at, without opening the file.
+// Each link on the way is checked before it is followed.
+struct Found {
+  Fd folder;  // opened only as a path
+  std::string name;
+  struct stat st {};
+  bool exists = false;
+  bool viaLink = false;
+  int error = 0;        // errno, when the way could not be followed
+  std::string refusal;  // why a link was not followed
+};
+
+void findFile(const std::string& path, Found& found) {
+  found.exists = found.viaLink = false;
+  found.error = 0;
+  found.refusal.clear();
+  found.folder.reset(::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  found.name = nameOf(path);
+  if (!found.folder.ok()) {
+    if (errno != ENOENT) found.error = errno;
+    return;
+  }
+  for (int links = 0;; ++links) {
+    Fd entry(::openat(found.folder.get(), found.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!entry.ok()) {
+      if (errno != ENOENT || found.viaLink) found.error = errno;
+      return;
+    }
+    if (::fstat(entry.get(), &found.st) != 0) {
+      found.error = errno;
+      return;
+    }
+    if (!S_ISLNK(found.st.st_mode)) {
+      found.exists = true;
+      return;
+    }
+    struct stat folder {};
+    if (links == kMaxLinks) {
+      found.error = ELOOP;
+      return;
+    }
+    if (::fstat(found.folder.get(), &folder) != 0) {
+      found.error = errno;
+      return;
+    }
+    found.refusal = untrustedLink(found.st, folder);
+    if (!found.refusal.empty()) return;
+    // The target as this very link holds it, not as the name holds it now.
+    char target[PATH_MAX];
+    const ssize_t n = ::readlinkat(entry.get(), "", target, sizeof target);
+    if (n < 0 || n == sizeof target) {
+      found.error = n < 0 ? errno : ENAMETOOLONG;
+      return;
+    }
+    const std::string next(target, static_cast<std::size_t>(n));
+    found.viaLink = true;
+    found.folder.reset(::openat(found.folder.get(), folderOf(next).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    found.name = nameOf(next);
+    if (!found.folder.ok()) {
+      found.error = errno;
+      return;
+    }
+  }
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+enum class Opening { opened, missing, failed };
+
+// Opens the regular file that `path` leads to, never through its last name
+// as a link and only if it is still the file that was looked at; a name that
+// changed hands in between is looked up again. `why` is set on failure.
+Opening openFile(const std::string& path, int flags, Found& found, Fd& fd, std::string& why) {
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    findFile(path, found);
+    if (!found.refusal.empty()) {
+      why = found.refusal;
+      return Opening::failed;
+    }
+    if (found.error) {
+      why = errorText(found.error);
+      return found.error == ENOENT ? Opening::missing : Opening::failed;
+    }
+    if (!found.exists) return Opening::missing;
+    // Nothing but a regular file is opened: a FIFO would wait for a writer,
+    // a device is not a score file.
+    if (!S_ISREG(found.st.st_mode)) {
+      why = S_ISDIR(found.st.st_mode) && (flags & O_ACCMODE) != O_RDONLY ? "a directory has that name"
+                                                                        : notRegular(found.st.st_mode);
+      return Opening::failed;
+    }
+    fd.reset(::openat(found.folder.get(), found.name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.ok()) {
+      if (errno == ENOENT || errno == ELOOP) continue;
+      why = openFailure(errno, found.st);
+      return Opening::failed;
+    }
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0) {
+      why = errorText(errno);
+      return Opening::failed;
+    }
+    if (!sameFile(opened, found.st)) continue;
+    found.st = opened;
+    return Opening::opened;
+  }
+  why = "another program keeps putting a new file in its place";
+  return Opening::failed;
+}
+
 // ---- reading ----
 
 HiscoreResult readOpened(const std::string& path, int fd) {
@@ -133,13 +282,6 @@ HiscoreResult readOpened(const std::string& path, int fd) {
 }
 
 // ---- writing ----
-
-// Why an existing file could not be opened for writing.
-std::string openFailure(int error, const struct stat& st) {
-  if (error == EACCES && st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0)
-    return "the file is read-only (" + errorText(error) + ")";
-  return errorText(error);
-}
 
 std::string randomSuffix() {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -253,30 +395,24 @@ void removeStaleTemporaries(const std::string& path) {
 }
 
 HiscoreResult writeRecord(const std::string& path, std::string_view record) {
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0) {
-    if (errno != ENOENT) return failure(HiscoreError::unwritable, path, errorText(errno));
-    bool unused = false;
-    return replaceAtomically(path, record, nullptr, unused);
-  }
-  struct stat st = link;
-  if (S_ISLNK(link.st_mode) && ::stat(path.c_str(), &st) != 0)
-    return failure(HiscoreError::unwritable, path, errorText(errno));
-  // Nothing but a regular file is opened: writing to a FIFO or a device
-  // would hang or reach something that is not a score file.
-  if (S_ISDIR(st.st_mode)) return failure(HiscoreError::unwritable, path, "a directory has that name");
-  if (!S_ISREG(st.st_mode)) return failure(HiscoreError::unwritable, path, notRegular(st.st_mode));
-
   // Opening it for writing honours a file the player made read-only, which
   // a rename alone would slip past.
-  Fd fd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.ok()) return failure(HiscoreError::unwritable, path, openFailure(errno, st));
-  if (::fstat(fd.get(), &st) != 0) return failure(HiscoreError::unwritable, path, errorText(errno));
-  if (!S_ISREG(st.st_mode)) return failure(HiscoreError::unwritable, path, notRegular(st.st_mode));
+  Found found;
+  Fd fd;
+  std::string why;
+  switch (openFile(path, O_RDWR, found, fd, why)) {
+    case Opening::failed: return failure(HiscoreError::unwritable, path, why);
+    case Opening::missing: {
+      bool unused = false;
+      return replaceAtomically(path, record, nullptr, unused);
+    }
+    case Opening::opened: break;
+  }
+  const struct stat& st = found.st;
 
   // A rename would give the file our owner and cut its other links, and
   // would replace a symbolic link itself: such files are rewritten in place.
-  const bool replaceable = !S_ISLNK(link.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+  const bool replaceable = !found.viaLink && st.st_uid == ::geteuid() && st.st_nlink == 1;
   if (replaceable) {
     bool inPlace = false;
     HiscoreResult result = replaceAtomically(path, record, &st, inPlace);
@@ -316,22 +452,14 @@ std::string hiscoreErrorMessage(const HiscoreResult& result) {
 }
 
 HiscoreResult readHiscoreFile(const std::string& path) {
-  // Looked at before it is opened, so that a FIFO or a device is never
-  // opened at all; the open cannot wait for a writer, and what was opened is
-  // looked at again in case the name changed hands in between.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return failure(HiscoreError::missing, path);
-    return failure(HiscoreError::unreadable, path, errorText(errno));
+  Found found;
+  Fd fd;
+  std::string why;
+  switch (openFile(path, O_RDONLY, found, fd, why)) {
+    case Opening::failed: return failure(HiscoreError::unreadable, path, why);
+    case Opening::missing: return failure(HiscoreError::missing, path);
+    case Opening::opened: break;
   }
-  if (!S_ISREG(st.st_mode)) return failure(HiscoreError::unreadable, path, notRegular(st.st_mode));
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.ok()) {
-    if (errno == ENOENT) return failure(HiscoreError::missing, path);
-    return failure(HiscoreError::unreadable, path, errorText(errno));
-  }
-  if (::fstat(fd.get(), &st) != 0) return failure(HiscoreError::unreadable, path, errorText(errno));
-  if (!S_ISREG(st.st_mode)) return failure(HiscoreError::unreadable, path, notRegular(st.st_mode));
   return readOpened(path, fd.get());
 }
 

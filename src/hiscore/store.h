@@ -33,6 +33,9 @@ struct HiscoreResult {
 std::string hiscoreErrorMessage(const HiscoreResult& result);
 
 // Only a regular file is read; a FIFO or a device is unreadable, never waited on.
+// Both calls follow a symbolic link only if we or root made it, or if it lies
+// in a folder that nobody else may write; any other is refused, since in a
+// shared folder it may be a trap aimed at one of the player's own files.
 HiscoreResult readHiscoreFile(const std::string& path);
 // Reports success only once every byte of the record is on disk; a failure
 // leaves the old record whole. A file of ours in a folder we may write is

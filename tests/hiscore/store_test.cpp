@@ -116,6 +116,8 @@ class HiscoreTest : public QObject {
   void recordInAFolderWeMayNotWrite();
   void keepsOwnerGroupModeAndLinks_data();
   void keepsOwnerGroupModeAndLinks();
+  void symbolicLinkOfAnotherUser_data();
+  void symbolicLinkOfAnotherUser();
   void leftoversOfAKilledWrite();
 };
 
@@ -483,6 +485,65 @@ void HiscoreTest::keepsOwnerGroupModeAndLinks() {
   struct stat linkAfter {};
   QCOMPARE(::lstat(path.toLocal8Bit(), &linkAfter), 0);
   QCOMPARE(S_ISLNK(linkAfter.st_mode), S_ISLNK(link.st_mode));
+}
+
+void HiscoreTest::symbolicLinkOfAnotherUser_data() {
+  QTest::addColumn<QString>("folderMode");  // "shared": the group may write it
+  QTest::addColumn<QString>("linkBy");      // "other" or "us"
+  QTest::addColumn<bool>("followed");
+  QTest::newRow("planted by another member of the group") << "shared" << "other" << false;
+  QTest::newRow("another user's link in a folder only we may write") << "private" << "other" << true;
+  QTest::newRow("our own link in a shared folder") << "shared" << "us" << true;
+}
+
+void HiscoreTest::symbolicLinkOfAnotherUser() {
+  QFETCH(QString, folderMode);
+  QFETCH(QString, linkBy);
+  QFETCH(bool, followed);
+  if (!runningAsRoot()) QSKIP("only root can act as another user of the folder's group");
+  // The player's private file elsewhere, which a planted link points at.
+  Folder home;
+  const QString secret = home.file("private.txt");
+  writeBytes(secret, "my own words\n");
+  QCOMPARE(::chmod(secret.toLocal8Bit(), 0600), 0);
+
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  if (folderMode == "shared") {
+    QCOMPARE(::chown(folder.path().toLocal8Bit(), static_cast<uid_t>(-1), testchild::unprivilegedGid()), 0);
+    QCOMPARE(::chmod(folder.path().toLocal8Bit(), 0775), 0);
+  }
+  if (linkBy == "other" && folderMode == "shared") {
+    // The other user plants it: the folder's group lets them.
+    testchild::Setup setup;
+    setup.unprivileged = true;
+    const testchild::Run plant = testchild::inChild(setup, [&] {
+      hiscore::HiscoreResult r;
+      if (::symlink(secret.toLocal8Bit(), path.toLocal8Bit()) != 0) r.error = HiscoreError::unwritable;
+      return r;
+    });
+    QVERIFY2(plant.end == testchild::Run::End::result && plant.result.ok(), "the other user could not plant the link");
+  } else {
+    QCOMPARE(::symlink(secret.toLocal8Bit(), path.toLocal8Bit()), 0);
+    if (linkBy == "other")
+      QCOMPARE(::lchown(path.toLocal8Bit(), testchild::unprivilegedUid(), testchild::unprivilegedGid()), 0);
+  }
+
+  const hiscore::HiscoreResult read = hiscore::readHiscoreFile(path.toStdString());
+  const hiscore::HiscoreResult write = hiscore::writeHiscoreFile(path.toStdString(), 57);
+  if (followed) {
+    QVERIFY2(write.ok(), write.detail.c_str());
+    QCOMPARE(readBytes(secret), QByteArray("57\r\n"));
+    return;
+  }
+  const QString reason = "symbolic link made by another user (nobody)";
+  QCOMPARE(readBytes(secret), QByteArray("my own words\n"));
+  QCOMPARE(write.error, HiscoreError::unwritable);
+  QVERIFY2(QString::fromStdString(write.detail).contains(reason), write.detail.c_str());
+  QCOMPARE(read.error, HiscoreError::unreadable);
+  QVERIFY2(QString::fromStdString(read.detail).contains(reason), read.detail.c_str());
+  QCOMPARE(meta(secret).mode, mode_t(0600));
+  QCOMPARE(QFileInfo(path).symLinkTarget(), secret);
 }
 
 void HiscoreTest::leftoversOfAKilledWrite() {
