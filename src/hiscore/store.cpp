@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -32,6 +34,9 @@ constexpr int kMaxLinks = 8;
 // Tries at opening the file that a name led to, when another program keeps
 // putting a new one in its place.
 constexpr int kOpenAttempts = 100;
+// A copy of the game holds its lock on the file only while it writes; one
+// held longer is someone else's, and is not waited for for ever.
+constexpr auto kLockWait = std::chrono::seconds(10);
 
 class Fd {
  public:
@@ -211,12 +216,27 @@ void findFile(const std::string& path, Found& found) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Takes `kind` (LOCK_SH or LOCK_EX) on the file; 0 or the error. A file
+// system without locks is used without them, as it always was.
+int lockFile(int fd, int kind) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  while (::flock(fd, kind | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return 0;
+    if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
+    ::usleep(1000);
+  }
+  return 0;
+}
+
 enum class Opening { opened, missing, failed };
 
 // Opens the regular file that `path` leads to, never through its last name
-// as a link and only if it is still the file that was looked at; a name that
-// changed hands in between is looked up again. `why` is set on failure.
-Opening openFile(const std::string& path, int flags, Found& found, Fd& fd, std::string& why) {
+// as a link and only if it is still the file that was looked at, and locks
+// it with `lock`; a name that changed hands in between is looked up again.
+// Writers lock it exclusively and readers shared, so that no reader sees a
+// file half written in place. `why` is set on failure.
+Opening openFile(const std::string& path, int flags, int lock, Found& found, Fd& fd, std::string& why) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     findFile(path, found);
     if (!found.refusal.empty()) {
@@ -247,6 +267,15 @@ Opening openFile(const std::string& path, int flags, Found& found, Fd& fd, std::
       return Opening::failed;
     }
     if (!sameFile(opened, found.st)) continue;
+    if (lockFile(fd.get(), lock) != 0) {
+      why = "another program has kept it locked for " + std::to_string(kLockWait.count()) + " seconds";
+      return Opening::failed;
+    }
+    // A copy that replaced the file while we waited leaves us holding the
+    // old one: the lock only counts on the file the name leads to now.
+    struct stat now {};
+    if (::fstatat(found.folder.get(), found.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, opened))
+      continue;
     found.st = opened;
     return Opening::opened;
   }
@@ -394,21 +423,30 @@ void removeStaleTemporaries(const std::string& path) {
   ::closedir(dir);
 }
 
-HiscoreResult writeRecord(const std::string& path, std::string_view record) {
+HiscoreResult writeRecord(const std::string& path, std::int16_t score) {
+  const std::string record = hiscoreRecord(score);
+  const auto written = [score](HiscoreResult result) {
+    if (result.ok()) result.value = score;
+    return result;
+  };
   // Opening it for writing honours a file the player made read-only, which
   // a rename alone would slip past.
   Found found;
   Fd fd;
   std::string why;
-  switch (openFile(path, O_RDWR, found, fd, why)) {
+  switch (openFile(path, O_RDWR, LOCK_EX, found, fd, why)) {
     case Opening::failed: return failure(HiscoreError::unwritable, path, why);
     case Opening::missing: {
       bool unused = false;
-      return replaceAtomically(path, record, nullptr, unused);
+      return written(replaceAtomically(path, record, nullptr, unused));
     }
     case Opening::opened: break;
   }
   const struct stat& st = found.st;
+
+  // Another copy of the game may have set a higher record since this one
+  // read the file: read again under the lock, and keep the higher one.
+  if (const HiscoreResult stored = readOpened(path, fd.get()); stored.ok() && stored.value >= score) return stored;
 
   // A rename would give the file our owner and cut its other links, and
   // would replace a symbolic link itself: such files are rewritten in place.
@@ -416,9 +454,9 @@ HiscoreResult writeRecord(const std::string& path, std::string_view record) {
   if (replaceable) {
     bool inPlace = false;
     HiscoreResult result = replaceAtomically(path, record, &st, inPlace);
-    if (!inPlace) return result;
+    if (!inPlace) return written(result);
   }
-  return rewriteInPlace(path, fd, record, st.st_size);
+  return written(rewriteInPlace(path, fd, record, st.st_size));
 }
 
 // ---- messages ----
@@ -455,7 +493,7 @@ HiscoreResult readHiscoreFile(const std::string& path) {
   Found found;
   Fd fd;
   std::string why;
-  switch (openFile(path, O_RDONLY, found, fd, why)) {
+  switch (openFile(path, O_RDONLY, LOCK_SH, found, fd, why)) {
     case Opening::failed: return failure(HiscoreError::unreadable, path, why);
     case Opening::missing: return failure(HiscoreError::missing, path);
     case Opening::opened: break;
@@ -464,10 +502,9 @@ HiscoreResult readHiscoreFile(const std::string& path) {
 }
 
 HiscoreResult writeHiscoreFile(const std::string& path, std::int16_t score) {
-  HiscoreResult result = writeRecord(path, hiscoreRecord(score));
+  HiscoreResult result = writeRecord(path, score);
   if (!result.ok()) return result;
   removeStaleTemporaries(path);
-  result.value = score;
   return result;
 }
 

@@ -38,7 +38,10 @@ std::string hiscoreErrorMessage(const HiscoreResult& result);
 // shared folder it may be a trap aimed at one of the player's own files.
 HiscoreResult readHiscoreFile(const std::string& path);
 // Reports success only once every byte of the record is on disk; a failure
-// leaves the old record whole. A file of ours in a folder we may write is
+// leaves the old record whole. Under an exclusive lock on the file (readers
+// take a shared one) the stored number is read again: if another copy of the
+// game has meanwhile stored one at least as high, that one stays, the call
+// succeeds, and `value` is that number rather than `score`. A file of ours in a folder we may write is
 // replaced: the record goes to a temporary file "nup.dat.nuporo-XXXXXX"
 // beside it, which is renamed over it. Any other file (another user's, one
 // with more links, a symbolic link, one in a folder we may not write) is

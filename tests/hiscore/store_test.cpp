@@ -10,10 +10,12 @@
 #include <QTest>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <ctime>
+#include <functional>
 
 #include "child.h"
 #include "hiscore/store.h"
@@ -84,6 +86,27 @@ QByteArray utf16(const QString& text, bool bigEndian) {
   return bytes;
 }
 
+// Starts `call` in a child that waits until the write end of `release` is
+// closed everywhere, so that several children start at the same moment. The
+// child's exit status is what `call` returns; it is killed if stuck.
+pid_t startReleased(const int release[2], const std::function<int()>& call) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::close(release[1]);
+  ::alarm(20);
+  char byte;
+  while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::_exit(call());
+}
+
+int exitStatus(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // Makes a file look `seconds` old.
 void age(const QString& path, int seconds) {
   const timespec then{std::time(nullptr) - seconds, 0};
@@ -119,6 +142,9 @@ class HiscoreTest : public QObject {
   void symbolicLinkOfAnotherUser_data();
   void symbolicLinkOfAnotherUser();
   void leftoversOfAKilledWrite();
+  void lowerScoreKeepsHigherRecord();
+  void twoCopiesAtOnce_data();
+  void twoCopiesAtOnce();
 };
 
 void HiscoreTest::parses_data() {
@@ -290,7 +316,7 @@ void HiscoreTest::messageNamesFileAndReason() {
 void HiscoreTest::shorterRecordReplacesLongerOne() {
   QTemporaryDir dir;
   const QString path = dir.filePath("nup.dat");
-  writeBytes(path, "1234\r\n");
+  writeBytes(path, "-1234\r\n");
   const hiscore::HiscoreResult result = hiscore::writeHiscoreFile(path.toStdString(), 57);
   QVERIFY2(result.ok(), result.detail.c_str());
   QCOMPARE(readBytes(path), QByteArray("57\r\n"));
@@ -362,7 +388,7 @@ void HiscoreTest::failedWriteKeepsOldRecord_data() {
   QTest::addColumn<int>("score");
   QTest::addColumn<QString>("reason");
 
-  const QByteArray old = "1234\r\n";
+  const QByteArray old = "-1234\r\n";
   QTest::newRow("every write fails, own file") << old << false << 0LL << "" << 57 << "File too large";
   QTest::newRow("every write fails, in place") << old << true << 0LL << "" << 57 << "File too large";
   QTest::newRow("every write fails, no file yet") << QByteArray() << false << 0LL << "" << 57 << "File too large";
@@ -418,7 +444,7 @@ void HiscoreTest::recordInAFolderWeMayNotWrite() {
   // open to everyone. The record goes in place; owner and mode stay.
   Folder folder;
   const QString path = folder.file("nup.dat");
-  writeBytes(path, "1234\r\n");
+  writeBytes(path, "-1234\r\n");
   QCOMPARE(::chmod(path.toLocal8Bit(), 0666), 0);
   QCOMPARE(::chmod(folder.path().toLocal8Bit(), 0555), 0);
   const Meta before = meta(path);
@@ -455,7 +481,7 @@ void HiscoreTest::keepsOwnerGroupModeAndLinks() {
     data = folder.file("real.dat");
     QCOMPARE(::symlink("real.dat", path.toLocal8Bit()), 0);
   }
-  writeBytes(data, "1234\r\n");
+  writeBytes(data, "-1234\r\n");
   if (how == "other owner") {
     if (!runningAsRoot()) QSKIP("only root can give a file to another user");
     QCOMPARE(::chown(data.toLocal8Bit(), testchild::unprivilegedUid(), testchild::unprivilegedGid()), 0);
@@ -549,7 +575,7 @@ void HiscoreTest::symbolicLinkOfAnotherUser() {
 void HiscoreTest::leftoversOfAKilledWrite() {
   Folder folder;
   const QString path = folder.file("nup.dat");
-  writeBytes(path, "1234\r\n");
+  writeBytes(path, "-1234\r\n");
 
   // Killed while writing: the file size signal at its default action.
   testchild::Setup setup;
@@ -559,7 +585,7 @@ void HiscoreTest::leftoversOfAKilledWrite() {
       testchild::inChild(setup, [&] { return hiscore::writeHiscoreFile(path.toStdString(), 57); });
   QCOMPARE(int(run.end), int(testchild::Run::End::signalled));
   QCOMPARE(run.signal, SIGXFSZ);
-  QCOMPARE(readBytes(path), QByteArray("1234\r\n"));
+  QCOMPARE(readBytes(path), QByteArray("-1234\r\n"));
   const QStringList left = folder.entries();
   QCOMPARE(left.size(), 2);
   const QString temporary = left.at(0) == "nup.dat" ? left.at(1) : left.at(0);
@@ -587,6 +613,69 @@ void HiscoreTest::leftoversOfAKilledWrite() {
   expected << "nup.dat";
   expected.sort();
   QCOMPARE(folder.entries(), expected);
+}
+
+void HiscoreTest::lowerScoreKeepsHigherRecord() {
+  // Another copy set 1500 while this one played, having read 0: its 57 is a
+  // record to it, but the higher one stays.
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  writeBytes(path, "1500\r\n");
+  const hiscore::HiscoreResult result = hiscore::writeHiscoreFile(path.toStdString(), 57);
+  QVERIFY2(result.ok(), result.detail.c_str());
+  QCOMPARE(int(result.value), 1500);
+  QCOMPARE(readBytes(path), QByteArray("1500\r\n"));
+}
+
+void HiscoreTest::twoCopiesAtOnce_data() {
+  QTest::addColumn<bool>("linked");  // a second hard link: written in place
+  QTest::newRow("own file, replaced") << false;
+  QTest::newRow("hard link, in place") << true;
+}
+
+void HiscoreTest::twoCopiesAtOnce() {
+  // Two copies end their games at the same moment, each with a record over
+  // the 0 they read, while a third starts and reads the file. Records of
+  // different lengths, so that a write cut short or overwritten shows.
+  QFETCH(bool, linked);
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  const std::string name = path.toStdString();
+  writeBytes(path, "0\r\n");
+  if (linked) QCOMPARE(::link(path.toLocal8Bit(), folder.file("other.dat").toLocal8Bit()), 0);
+  constexpr int kPairs = 500;
+  const std::pair<int, int> scores[] = {{7, 12345}, {1500, 5}, {12345, 7}, {5, 1500}};
+  for (int pair = 0; pair < kPairs; ++pair) {
+    const auto [a, b] = scores[pair % 4];
+    writeBytes(path, "0\r\n");  // in place, keeping the links
+    int release[2];
+    QCOMPARE(::pipe(release), 0);
+    const auto writer = [&](int score) {
+      return hiscore::writeHiscoreFile(name, static_cast<std::int16_t>(score)).ok() ? 0 : 1;
+    };
+    const pid_t first = startReleased(release, [&] { return writer(a); });
+    const pid_t second = startReleased(release, [&] { return writer(b); });
+    // The reader says what it saw: 0, 1 or 2 for the three values, 3 for
+    // anything else, 4 for an error.
+    const pid_t reader = startReleased(release, [&] {
+      const hiscore::HiscoreResult read = hiscore::readHiscoreFile(name);
+      if (!read.ok()) return 4;
+      return read.value == 0 ? 0 : read.value == a ? 1 : read.value == b ? 2 : 3;
+    });
+    ::close(release[0]);
+    ::close(release[1]);
+    const int firstStatus = exitStatus(first), secondStatus = exitStatus(second), seen = exitStatus(reader);
+    const auto record = [](int score) { return QByteArray::number(score) + "\r\n"; };
+    const QByteArray found = readBytes(path);
+    const QByteArray what = "pair " + QByteArray::number(pair) + " (" + QByteArray::number(a) + ", " +
+                            QByteArray::number(b) + "): file \"" + found.toPercentEncoding() + "\", reader " +
+                            QByteArray::number(seen);
+    QVERIFY2(firstStatus == 0 && secondStatus == 0, what + ": a write failed");
+    QVERIFY2(found == record(a) || found == record(b), what + ": a number that neither wrote");
+    QVERIFY2(found == record(std::max(a, b)), what + ": the lower record won");
+    QVERIFY2(seen <= 2, what + ": the reader saw a number that nobody wrote");
+    if (linked) QCOMPARE(readBytes(folder.file("other.dat")), found);
+  }
 }
 
 QTEST_GUILESS_MAIN(HiscoreTest)
