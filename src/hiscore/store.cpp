@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <vector>
 
 namespace hiscore {
 
@@ -345,12 +347,76 @@ int syncFolder(const std::string& folder) {
   return 0;
 }
 
+// ---- extended attributes ----
+
+// The access ACL, stored as an extended attribute of the system namespace.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// The names of the file's extended attributes; none where the file system
+// keeps none.
+int attributeNames(int fd, std::vector<std::string>& names) {
+  names.clear();
+  std::string list;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP ? 0 : errno;
+    list.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+    if (got < 0 && errno == ERANGE) continue;  // one was added meanwhile
+    if (got < 0) return errno;
+    list.resize(static_cast<std::size_t>(got));
+    for (std::size_t start = 0; start < list.size();) {
+      const std::size_t end = list.find('\0', start);
+      names.push_back(list.substr(start, end - start));
+      start = end == std::string::npos ? list.size() : end + 1;
+    }
+    return 0;
+  }
+  return ERANGE;
+}
+
+int attributeValue(int fd, const std::string& name, std::string& value) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (size < 0) return errno;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+    if (got < 0 && errno == ERANGE) continue;
+    if (got < 0) return errno;
+    value.resize(static_cast<std::size_t>(got));
+    return 0;
+  }
+  return ERANGE;
+}
+
+// Gives the new file `to` the old file's access ACL and user attributes,
+// and no ACL that the old one lacked (a folder's default ACL hands one to
+// every new file); 0 or the error. Attributes of other kinds cannot be
+// copied faithfully: ENOTSUP, and the file is written in place instead.
+int copyAttributes(int from, int to) {
+  std::vector<std::string> names;
+  if (const int error = attributeNames(from, names)) return error;
+  bool hasAcl = false;
+  for (const std::string& name : names) {
+    if (name != kAccessAcl && !name.starts_with("user.")) return ENOTSUP;
+    hasAcl = hasAcl || name == kAccessAcl;
+    std::string value;
+    if (const int error = attributeValue(from, name, value)) return error;
+    if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) return errno;
+  }
+  if (!hasAcl && ::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) return errno;
+  return 0;
+}
+
+// ---- putting the record in place ----
+
 // The record goes to a temporary file that is renamed over `path` once every
 // byte of it is on disk, so a failure at any step leaves the old file whole.
-// `old` is the file being replaced, whose group and mode the new one keeps,
-// or null when there is none. Sets `inPlace` instead of failing where the
-// folder takes no new file from us or the file's group cannot be kept.
-HiscoreResult replaceAtomically(const std::string& path, std::string_view record, const struct stat* old,
+// `old` is the file being replaced, open as `oldFd`, whose group, mode, ACL
+// and user attributes the new one keeps, or null when there is none. Sets
+// `inPlace` instead of failing where the folder takes no new file from us or
+// the file's group or attributes cannot be kept.
+HiscoreResult replaceAtomically(const std::string& path, std::string_view record, const struct stat* old, int oldFd,
                                 bool& inPlace) {
   inPlace = false;
   const std::string folder = folderOf(path);
@@ -372,6 +438,11 @@ HiscoreResult replaceAtomically(const std::string& path, std::string_view record
       inPlace = true;
       return cancel(errorText(errno));
     }
+    if (const int error = copyAttributes(oldFd, fd.get())) {
+      inPlace = true;
+      return cancel("cannot give the new file the old one's extended attributes: " + errorText(error));
+    }
+    // After the ACL, whose mask the old mode's group bits already are.
     if (::fchmod(fd.get(), old->st_mode & 07777) != 0) return cancel(errorText(errno));
   }
   if (const int error = writeAll(fd.get(), record, 0)) return cancel(errorText(error));
@@ -438,7 +509,7 @@ HiscoreResult writeRecord(const std::string& path, std::int16_t score) {
     case Opening::failed: return failure(HiscoreError::unwritable, path, why);
     case Opening::missing: {
       bool unused = false;
-      return written(replaceAtomically(path, record, nullptr, unused));
+      return written(replaceAtomically(path, record, nullptr, -1, unused));
     }
     case Opening::opened: break;
   }
@@ -453,7 +524,7 @@ HiscoreResult writeRecord(const std::string& path, std::int16_t score) {
   const bool replaceable = !found.viaLink && st.st_uid == ::geteuid() && st.st_nlink == 1;
   if (replaceable) {
     bool inPlace = false;
-    HiscoreResult result = replaceAtomically(path, record, &st, inPlace);
+    HiscoreResult result = replaceAtomically(path, record, &st, fd.get(), inPlace);
     if (!inPlace) return written(result);
   }
   return written(rewriteInPlace(path, fd, record, st.st_size));

@@ -45,7 +45,9 @@ HiscoreResult readHiscoreFile(const std::string& path);
 // replaced: the record goes to a temporary file "nup.dat.nuporo-XXXXXX"
 // beside it, which is renamed over it. Any other file (another user's, one
 // with more links, a symbolic link, one in a folder we may not write) is
-// rewritten in place, keeping its owner, group, mode and links. Temporary
+// rewritten in place, keeping its owner, group, mode and links. A new file
+// gets the old one's ACL and user attributes; a file with attributes of any
+// other kind is rewritten in place. Temporary
 // files of ours that a killed run left behind go once a write succeeds.
 HiscoreResult writeHiscoreFile(const std::string& path, std::int16_t score);
 

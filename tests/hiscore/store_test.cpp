@@ -11,11 +11,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <ctime>
 #include <functional>
+#include <tuple>
 
 #include "child.h"
 #include "hiscore/store.h"
@@ -107,6 +109,36 @@ int exitStatus(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// An ACL as the kernel stores it in system.posix_acl_access or _default:
+// version 2, then entries of tag, permissions and id, sorted by tag and id.
+QByteArray acl(std::initializer_list<std::tuple<quint16, quint16, quint32>> entries) {
+  QByteArray bytes;
+  const auto put = [&](auto value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  put(quint32(2));
+  for (const auto& [tag, permissions, id] : entries) {
+    put(tag);
+    put(permissions);
+    put(id);
+  }
+  return bytes;
+}
+enum : quint16 { kUserObj = 1, kUser = 2, kGroupObj = 4, kMask = 0x10, kOther = 0x20 };
+constexpr quint32 kNoId = 0xFFFFFFFF;
+
+// Every extended attribute of the file, by name.
+QMap<QByteArray, QByteArray> attributes(const QString& path) {
+  QMap<QByteArray, QByteArray> found;
+  QByteArray names(4096, '\0');
+  const ssize_t size = ::listxattr(path.toLocal8Bit(), names.data(), names.size());
+  for (const QByteArray& name : names.left(size < 0 ? 0 : size).split('\0')) {
+    if (name.isEmpty()) continue;
+    QByteArray value(65536, '\0');
+    const ssize_t n = ::getxattr(path.toLocal8Bit(), name, value.data(), value.size());
+    found.insert(name, value.left(n < 0 ? 0 : n));
+  }
+  return found;
+}
+
 // Makes a file look `seconds` old.
 void age(const QString& path, int seconds) {
   const timespec then{std::time(nullptr) - seconds, 0};
@@ -139,6 +171,8 @@ class HiscoreTest : public QObject {
   void recordInAFolderWeMayNotWrite();
   void keepsOwnerGroupModeAndLinks_data();
   void keepsOwnerGroupModeAndLinks();
+  void keepsAclAndAttributes_data();
+  void keepsAclAndAttributes();
   void symbolicLinkOfAnotherUser_data();
   void symbolicLinkOfAnotherUser();
   void leftoversOfAKilledWrite();
@@ -511,6 +545,61 @@ void HiscoreTest::keepsOwnerGroupModeAndLinks() {
   struct stat linkAfter {};
   QCOMPARE(::lstat(path.toLocal8Bit(), &linkAfter), 0);
   QCOMPARE(S_ISLNK(linkAfter.st_mode), S_ISLNK(link.st_mode));
+}
+
+void HiscoreTest::keepsAclAndAttributes_data() {
+  QTest::addColumn<QByteArray>("name");  // of the attribute on the file, "" for none
+  QTest::addColumn<QByteArray>("value");
+  QTest::addColumn<QByteArray>("folderDefault");  // a default ACL on the folder
+  QTest::addColumn<bool>("replaced");
+  const quint32 nobody = testchild::unprivilegedUid();
+  // As setfacl -m u:nobody:rw on a 0640 file: the group bits show the mask.
+  const QByteArray named = acl({{kUserObj, 6, kNoId}, {kUser, 6, nobody}, {kGroupObj, 4, kNoId}, {kMask, 6, kNoId},
+                                {kOther, 0, kNoId}});
+  QTest::newRow("ACL naming another user") << QByteArray("system.posix_acl_access") << named << QByteArray() << true;
+  QTest::newRow("user attribute") << QByteArray("user.origin") << QByteArray("hand-made") << QByteArray() << true;
+  QTest::newRow("no ACL, the folder's default one") << QByteArray() << QByteArray() << named << true;
+  // One we cannot copy faithfully: the file is written in place.
+  QTest::newRow("trusted attribute") << QByteArray("trusted.origin") << QByteArray("x") << QByteArray() << false;
+}
+
+void HiscoreTest::keepsAclAndAttributes() {
+  QFETCH(QByteArray, name);
+  QFETCH(QByteArray, value);
+  QFETCH(QByteArray, folderDefault);
+  QFETCH(bool, replaced);
+  if (name.startsWith("trusted.") && !runningAsRoot()) QSKIP("only root can set a trusted attribute");
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  writeBytes(path, "-1234\r\n");
+  QCOMPARE(::chmod(path.toLocal8Bit(), 0640), 0);
+  const auto set = [](const QString& file, const QByteArray& attribute, const QByteArray& bytes) {
+    return ::setxattr(file.toLocal8Bit(), attribute, bytes.constData(), bytes.size(), 0) == 0;
+  };
+  if (!name.isEmpty() && !set(path, name, value))
+    QSKIP(qPrintable("this file system takes no " + name + ": " + QString::fromLocal8Bit(std::strerror(errno))));
+  if (!folderDefault.isEmpty() && !set(folder.path(), "system.posix_acl_default", folderDefault))
+    QSKIP(qPrintable("this file system takes no default ACL: " + QString::fromLocal8Bit(std::strerror(errno))));
+  const Meta before = meta(path);
+  const auto attributesBefore = attributes(path);
+
+  const hiscore::HiscoreResult result = hiscore::writeHiscoreFile(path.toStdString(), 57);
+  QVERIFY2(result.ok(), result.detail.c_str());
+  QCOMPARE(readBytes(path), QByteArray("57\r\n"));
+  const Meta after = meta(path);
+  QCOMPARE(after.inode != before.inode, replaced);
+  QCOMPARE(attributes(path), attributesBefore);
+  QCOMPARE(after.mode, before.mode);
+  QCOMPARE(after.gid, before.gid);
+
+  // The user the ACL names can still set a record.
+  if (name != "system.posix_acl_access" || !runningAsRoot()) return;
+  testchild::Setup setup;
+  setup.unprivileged = true;
+  const testchild::Run run = testchild::inChild(setup, [&] { return hiscore::writeHiscoreFile(path.toStdString(), 58); });
+  if (run.end == testchild::Run::End::skipped) QSKIP(run.note.c_str());
+  QVERIFY2(run.end == testchild::Run::End::result && run.result.ok(), run.result.detail.c_str());
+  QCOMPARE(readBytes(path), QByteArray("58\r\n"));
 }
 
 void HiscoreTest::symbolicLinkOfAnotherUser_data() {
