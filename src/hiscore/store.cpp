@@ -247,7 +247,10 @@ Opening openFile(const std::string& path, int flags, int lock, Found& found, Fd&
     }
     if (found.error) {
       why = errorText(found.error);
-      return found.error == ENOENT ? Opening::missing : Opening::failed;
+      if (found.error != ENOENT) return Opening::failed;
+      // A link of ours that leads nowhere is not replaced by a file.
+      if (found.viaLink) why = "it is a symbolic link to nothing (" + why + ")";
+      return found.viaLink ? Opening::failed : Opening::missing;
     }
     if (!found.exists) return Opening::missing;
     // Nothing but a regular file is opened: a FIFO would wait for a writer,

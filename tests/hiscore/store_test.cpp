@@ -382,6 +382,7 @@ void HiscoreTest::notARegularFile_data() {
   QTest::newRow("FIFO") << "fifo" << "it is a FIFO, not a regular file";
   QTest::newRow("device behind a link") << "device" << "it is a character device, not a regular file";
   QTest::newRow("directory") << "directory" << "directory";
+  QTest::newRow("link to nothing") << "dangling" << "symbolic link to nothing (No such file or directory)";
 }
 
 void HiscoreTest::notARegularFile() {
@@ -392,6 +393,7 @@ void HiscoreTest::notARegularFile() {
   if (kind == "fifo") QCOMPARE(::mkfifo(path.c_str(), 0666), 0);
   if (kind == "device") QCOMPARE(::symlink("/dev/null", path.c_str()), 0);
   if (kind == "directory") QCOMPARE(::mkdir(path.c_str(), 0755), 0);
+  if (kind == "dangling") QCOMPARE(::symlink("gone.dat", path.c_str()), 0);
   struct stat before {};
   QCOMPARE(::lstat(path.c_str(), &before), 0);
 
