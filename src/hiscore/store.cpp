@@ -122,13 +122,13 @@ int syncAndClose(Fd& fd) {
 
 // ---- finding the file ----
 
-// Why an existing file could not be opened ; for writing, read-only says so.
+// Why an existing file could not be opened; one of ours that we made
+// read-only says so.
 std::string openFailure(int error, const struct stat& st) {
   if (error == EACCES && st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0)
     return "the file is read-only (" + errorText(error) + ")";
   return errorText(error);
 }
-
 
 std::string userName(uid_t uid) {
   const passwd* user = ::getpwuid(uid);
@@ -187,11 +187,11 @@ void findFile(const std::string& path, Found& found) {
       found.exists = true;
       return;
     }
-    struct stat folder {};
     if (links == kMaxLinks) {
       found.error = ELOOP;
       return;
     }
+    struct stat folder {};
     if (::fstat(found.folder.get(), &folder) != 0) {
       found.error = errno;
       return;
