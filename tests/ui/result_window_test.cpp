@@ -108,8 +108,10 @@ void ResultWindowTest::verdict_data() {
   QTest::newRow("25 against 24") << 25 << 24 << QByteArray("24\r\n") << "新記録樹立!!" << QByteArray("25\r\n");
   QTest::newRow("0 against a hand-edited -5") << 0 << -5 << QByteArray("-5\r\n") << "新記録樹立!!"
                                                << QByteArray("0\r\n");
-  QTest::newRow("57 over 1234 stored by another run") << 57 << 12 << QByteArray("1234\r\n") << "新記録樹立!!"
-                                                      << QByteArray("57\r\n");
+  // A higher record that another copy stored meanwhile is kept; this game
+  // still beat the record it started against.
+  QTest::newRow("57 against 12, 1234 stored by another run")
+      << 57 << 12 << QByteArray("1234\r\n") << "新記録樹立!!" << QByteArray("1234\r\n");
 }
 
 void ResultWindowTest::verdict() {
