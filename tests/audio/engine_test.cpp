@@ -1,6 +1,12 @@
 // The real engine on SDL's disk driver, whose output file is what "heard"
 // means here: effects cutting each other off, the synchronous wait, music
 // starting over and playing once, failures changing nothing.
+//
+// Time is kept by the output, not the wall clock: the file grows by one
+// mixing buffer at a time, and a busy machine stretches the wall clock's
+// pauses and calls but not where a sound lands in the output. So the tests
+// wait for so much output to pass, and find what a call started or stopped
+// between where the output stood before and after the call.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -9,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -27,9 +34,27 @@ using testaudio::rms;
 using testaudio::toneLevel;
 
 constexpr double kHeard = 0.01;  // -40 dBFS: clearly something, not dither
+// A call lands in the buffer mixed next, which may already be on its way
+// out when the call is made.
+constexpr double kMixBuffer = double(audio::kBufferFrames) / audio::kRate;
+// The signal measures look through 10 and 20 ms windows, so an edge is found
+// up to a window early or late.
+constexpr double kWindow = 0.025;
 
-double secondsSince(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+// Where the output stood, in seconds, just before and just after a call.
+struct Span {
+  double from = 0;
+  double to = 0;
+  double length() const { return to - from; }
+};
+
+// Whether an edge found at `t` is where a call made during `call` puts it.
+::testing::AssertionResult heardWithin(double t, Span call) {
+  const double earliest = call.from - kWindow;
+  const double latest = call.to + kMixBuffer + kWindow;
+  if (t >= earliest && t <= latest) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "heard at " << t << " s of output, the call was made between " << call.from
+                                       << " s and " << call.to << " s";
 }
 
 class Engine : public ::testing::Test {
@@ -61,6 +86,33 @@ class Engine : public ::testing::Test {
   }
   std::string file(const char* name) const { return (dir_.path() / name).string(); }
 
+  // Seconds of output written so far (16-bit stereo frames).
+  double outputSeconds() const { return double(std::filesystem::file_size(raw_)) / (4.0 * audio::kRate); }
+  // Where the output stood around `call`.
+  Span during(const std::function<void()>& call) const {
+    Span s;
+    s.from = outputSeconds();
+    call();
+    s.to = outputSeconds();
+    return s;
+  }
+  // Lets `seconds` of output go by while `going` holds; false if it still
+  // holds after them. The wall-clock limit is only there so that a device
+  // that stops writing fails the test instead of hanging it.
+  bool letPlayWhile(const std::function<bool()>& going, double seconds) const {
+    const double until = outputSeconds() + seconds;
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    while (going() && outputSeconds() < until) {
+      if (std::chrono::steady_clock::now() > giveUp) {
+        ADD_FAILURE() << "the output stopped at " << outputSeconds() << " s";
+        return false;
+      }
+      std::this_thread::sleep_for(2ms);
+    }
+    return !going();
+  }
+  void letPlay(double seconds) const { letPlayWhile([] { return true; }, seconds); }
+
   testaudio::TempDir dir_;
   std::filesystem::path raw_;
   std::filesystem::path home_;
@@ -70,21 +122,22 @@ class Engine : public ::testing::Test {
 };
 
 TEST_F(Engine, AnEffectIsCutOffByTheNextAndNothingResumes) {
-  testaudio::writeTone(file("long.wav"), 500, 1.0);
+  testaudio::writeTone(file("long.wav"), 500, 2.0);
   testaudio::writeTone(file("short.wav"), 2000, 0.2);
-  const auto start = std::chrono::steady_clock::now();
-  sound_->sndPlaySound(file("long.wav"), audio::kAsync);
-  EXPECT_LT(secondsSince(start), 0.3) << "an asynchronous effect must not wait";
-  std::this_thread::sleep_for(300ms);
-  sound_->sndPlaySound(file("short.wav"), audio::kAsync);
-  std::this_thread::sleep_for(700ms);
+  const Span firstCall = during([&] { sound_->sndPlaySound(file("long.wav"), audio::kAsync); });
+  // Waiting for the sound would let all of its 2 s go out first.
+  EXPECT_LT(firstCall.length(), 1.0) << "an asynchronous effect must not wait";
+  letPlay(0.3);
+  const Span secondCall = during([&] { sound_->sndPlaySound(file("short.wav"), audio::kAsync); });
+  letPlay(0.7);
   const testaudio::Mono out = output();
 
   const double first = firstTone(out, 500, 0.1);
   ASSERT_GE(first, 0) << "the first effect was never heard";
+  EXPECT_TRUE(heardWithin(first, firstCall)) << "the first effect did not start when asked";
   const double second = firstTone(out, 2000, 0.1, first);
   ASSERT_GT(second, first) << "the second effect was never heard";
-  EXPECT_NEAR(second - first, 0.3, 0.1);
+  EXPECT_TRUE(heardWithin(second, secondCall)) << "the second effect did not start when asked";
   EXPECT_GT(toneLevel(out, 500, first + 0.05, second - 0.05), 0.2);
   EXPECT_GT(toneLevel(out, 2000, second + 0.03, second + 0.17), 0.2);
   EXPECT_LT(toneLevel(out, 500, second + 0.03, second + 0.17), 0.01) << "the first effect plays on beneath the second";
@@ -93,77 +146,74 @@ TEST_F(Engine, AnEffectIsCutOffByTheNextAndNothingResumes) {
 
 TEST_F(Engine, AnEmptyPathStopsTheEffectPlaying) {
   testaudio::writeTone(file("long.wav"), 500, 1.0);
-  sound_->sndPlaySound(file("long.wav"), audio::kAsync);
-  std::this_thread::sleep_for(200ms);
-  sound_->sndPlaySound("", audio::kAsync);
-  std::this_thread::sleep_for(500ms);
+  const Span start = during([&] { sound_->sndPlaySound(file("long.wav"), audio::kAsync); });
+  letPlay(0.2);
+  const Span stop = during([&] { sound_->sndPlaySound("", audio::kAsync); });
+  letPlay(0.5);
   const testaudio::Mono out = output();
   const double on = firstAbove(out, kHeard);
   ASSERT_GE(on, 0);
-  EXPECT_NEAR(lastAbove(out, kHeard) - on, 0.2, 0.1);
+  EXPECT_TRUE(heardWithin(on, start));
+  EXPECT_TRUE(heardWithin(lastAbove(out, kHeard), stop)) << "the effect did not stop when asked";
 }
 
 TEST_F(Engine, ASynchronousEffectReturnsOnlyOnceItHasBeenHeardToItsEnd) {
   testaudio::writeTone(file("half.wav"), 1000, 0.5);
-  std::this_thread::sleep_for(100ms);
-  const auto start = std::chrono::steady_clock::now();
-  sound_->sndPlaySound(file("half.wav"), audio::kNoDefault);
-  const double waited = secondsSince(start);
+  letPlay(0.1);
+  const Span call = during([&] { sound_->sndPlaySound(file("half.wav"), audio::kNoDefault); });
   // What the device had put out by the moment the call returned.
   const testaudio::Mono atReturn = testaudio::readRaw(raw_, audio::kRate);
 
-  EXPECT_GE(waited, 0.5);
-  EXPECT_LT(waited, 1.2);
+  EXPECT_GE(call.length(), 0.5) << "the call returned before the sound's length of output had gone out";
   const double on = firstTone(atReturn, 1000, 0.1);
   ASSERT_GE(on, 0) << "nothing of the sound had been put out when the call returned";
   const double off = lastAbove(atReturn, kHeard);
   EXPECT_GE(off - on, 0.48) << "the call returned before the end of the sound was put out";
   EXPECT_GE(atReturn.seconds() - off, 0.01) << "the call returned right at the end, with no silence after it";
+  EXPECT_LT(atReturn.seconds() - off, 0.5) << "the call held on for another sound's length after the end";
 }
 
 TEST_F(Engine, MusicStartsFromItsBeginningAfterCloseOpenPlay) {
   testaudio::writeNoteMidi(file("tune.mid"), 80, 69, 0.4, 3.0);  // A4 = 440 Hz, then 2.6 s of rest
-  const auto start = std::chrono::steady_clock::now();
   music_->mciSendString("open tune.mid");
-  music_->mciSendString("play tune.mid");
-  EXPECT_LT(secondsSince(start), 0.5) << "play must return at once";
-  std::this_thread::sleep_for(1200ms);
+  const Span firstPlay = during([&] { music_->mciSendString("play tune.mid"); });
+  // Playing to the end would hold the caller for the piece's 3 s.
+  EXPECT_LT(firstPlay.length(), 1.5) << "play must return at once";
+  letPlay(1.2);
   music_->mciSendString("close all");
   music_->mciSendString("open tune.mid");
-  music_->mciSendString("play tune.mid");
-  std::this_thread::sleep_for(800ms);
+  const Span secondPlay = during([&] { music_->mciSendString("play tune.mid"); });
+  letPlay(0.8);
   const testaudio::Mono out = output();
 
   const double first = firstTone(out, 440, 0.02);
   ASSERT_GE(first, 0) << "the music was never heard";
+  EXPECT_TRUE(heardWithin(first, firstPlay)) << "the music did not start when played";
   EXPECT_GT(rms(out, first, first + 0.3), kHeard);
   const double again = firstTone(out, 440, 0.02, first + 0.7);
   ASSERT_GT(again, first) << "the music did not start again";
-  EXPECT_NEAR(again - first, 1.2, 0.25);
+  EXPECT_TRUE(heardWithin(again, secondPlay)) << "the music did not start again from its beginning when played";
   EXPECT_LT(toneLevel(out, 440, first + 0.8, again - 0.05), 0.005);
 }
 
 TEST_F(Engine, MusicThatHasEndedStaysSilentUntilClosedAndOpenedAgain) {
   testaudio::writeNoteMidi(file("tune.mid"), 80, 69, 0.3, 0.6);
   music_->mciSendString("open tune.mid");
-  const auto firstPlay = std::chrono::steady_clock::now();
   music_->mciSendString("play tune.mid");
-  for (int i = 0; i < 800 && Mix_PlayingMusic(); ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_FALSE(Mix_PlayingMusic()) << "the piece never ended";
+  ASSERT_TRUE(letPlayWhile([] { return Mix_PlayingMusic() != 0; }, 8.0)) << "the piece never ended";
   music_->mciSendString("play tune.mid");  // an ended device does not start over
-  std::this_thread::sleep_for(600ms);
-  const double reopened = secondsSince(firstPlay);
+  letPlay(0.6);
   music_->mciSendString("close all");
   music_->mciSendString("open tune.mid");
-  music_->mciSendString("play tune.mid");
-  std::this_thread::sleep_for(600ms);
+  const Span reopened = during([&] { music_->mciSendString("play tune.mid"); });
+  letPlay(0.6);
   const testaudio::Mono out = output();
 
   const double first = firstTone(out, 440, 0.02);
   ASSERT_GE(first, 0);
   const double next = firstTone(out, 440, 0.02, first + 0.5);
   ASSERT_GT(next, first);
-  EXPECT_NEAR(next - first, reopened, 0.2) << "the music sounded again before it was opened again";
+  EXPECT_TRUE(heardWithin(next, reopened)) << "the music sounded again before it was opened again";
 }
 
 TEST_F(Engine, CommandsThatFailChangeNothing) {
@@ -172,7 +222,7 @@ TEST_F(Engine, CommandsThatFailChangeNothing) {
   std::ofstream(file("fake.mid")) << "not music either";
   music_->mciSendString("open tune.mid");
   music_->mciSendString("play tune.mid");
-  std::this_thread::sleep_for(300ms);
+  letPlay(0.3);
   testing::internal::CaptureStderr();
   for (const char* command : {"open missing.mid", "open tune.mid", "open notes.txt", "open fake.mid", "play missing.mid",
                               "play", "stop tune.mid", "", "close", "open a.mid b.mid", "play tune.mid"})
@@ -182,7 +232,7 @@ TEST_F(Engine, CommandsThatFailChangeNothing) {
   EXPECT_TRUE(Mix_PlayingMusic());
   EXPECT_NE(errors.find("missing.mid"), std::string::npos) << errors;
   EXPECT_NE(errors.find("fake.mid"), std::string::npos) << errors;
-  std::this_thread::sleep_for(800ms);
+  letPlay(0.8);
   const testaudio::Mono out = output();
   // One unbroken note: nothing restarted or stopped it.
   const double on = firstTone(out, 440, 0.02);
@@ -197,10 +247,10 @@ TEST_F(Engine, MusicPlaysOnBeneathASynchronousEffectUntilClosedAfterIt) {
   testaudio::writeTone(file("over.wav"), 2000, 0.5);
   music_->mciSendString("open tune.mid");
   music_->mciSendString("play tune.mid");
-  std::this_thread::sleep_for(300ms);
+  letPlay(0.3);
   sound_->sndPlaySound(file("over.wav"), audio::kNoDefault);
-  music_->mciSendString("close all");
-  std::this_thread::sleep_for(300ms);
+  const Span closed = during([&] { music_->mciSendString("close all"); });
+  letPlay(0.3);
   const testaudio::Mono out = output();
 
   const double music = firstTone(out, 220, 0.02);
@@ -209,7 +259,7 @@ TEST_F(Engine, MusicPlaysOnBeneathASynchronousEffectUntilClosedAfterIt) {
   ASSERT_GT(effect, music);
   EXPECT_GT(toneLevel(out, 2000, effect + 0.02, effect + 0.45), 0.2);
   EXPECT_GT(toneLevel(out, 220, effect + 0.02, effect + 0.45), 0.02) << "the music stopped under the effect";
-  EXPECT_LT(rms(out, effect + 0.65, out.seconds()), 0.003) << "the music went on after close all";
+  EXPECT_LT(rms(out, closed.to + kMixBuffer + kWindow, out.seconds()), 0.003) << "the music went on after close all";
 }
 
 struct Unplayable {
@@ -226,13 +276,13 @@ TEST_P(UnplayableFile, GivesTheDefaultSoundEachTimeOrSilenceWhenSynchronous) {
   GetParam().make(path);
   testing::internal::CaptureStderr();
   sound_->sndPlaySound(path, audio::kAsync);
-  std::this_thread::sleep_for(500ms);
+  letPlay(0.5);
   sound_->sndPlaySound(path, audio::kAsync);
-  std::this_thread::sleep_for(500ms);
-  const auto start = std::chrono::steady_clock::now();
-  sound_->sndPlaySound(path, audio::kNoDefault);
-  EXPECT_LT(secondsSince(start), 0.2) << "an unplayable file must not hold the caller";
-  std::this_thread::sleep_for(400ms);
+  letPlay(0.5);
+  const Span call = during([&] { sound_->sndPlaySound(path, audio::kNoDefault); });
+  // Well short of the 0.36 s default sound, and of any wait for a sound.
+  EXPECT_LT(call.length(), 0.2) << "an unplayable file must not hold the caller";
+  letPlay(0.4);
   const std::string errors = testing::internal::GetCapturedStderr();
   const testaudio::Mono out = output();
 
