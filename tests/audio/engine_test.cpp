@@ -170,7 +170,7 @@ TEST_F(Engine, ASynchronousEffectReturnsOnlyOnceItHasBeenHeardToItsEnd) {
   const double off = lastAbove(atReturn, kHeard);
   EXPECT_GE(off - on, 0.48) << "the call returned before the end of the sound was put out";
   EXPECT_GE(atReturn.seconds() - off, 0.01) << "the call returned right at the end, with no silence after it";
-  EXPECT_LT(atReturn.seconds() - off, 0.5) << "the call held on for another sound's length after the end";
+  EXPECT_LT(atReturn.seconds() - off, 0.3) << "the call held on well after the end of the sound";
 }
 
 TEST_F(Engine, MusicStartsFromItsBeginningAfterCloseOpenPlay) {
