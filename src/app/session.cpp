@@ -48,7 +48,13 @@ void Session::resumePlay() {
   main_->takeKeyboard();
 }
 
-void Session::showResult(QWidget* parent) { (new ui::ResultWindow([this] { sheet_.release(); }, parent))->exec(); }
+void Session::showResult(QWidget* parent) {
+  auto* result = new ui::ResultWindow([this] { sheet_.release(); }, parent);
+  // The game ends by itself: a player who went to another program meanwhile
+  // keeps the keyboard there.
+  desktop::openWithoutStealingKeyboard(result);
+  result->exec();
+}
 
 void Session::showHelp(QWidget* parent) { (new ui::HelpWindow([this] { resumePlay(); }, parent))->exec(); }
 

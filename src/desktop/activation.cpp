@@ -2,17 +2,24 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include "desktop/x11.h"
 
 namespace desktop {
 
 namespace {
 
 constexpr int kWatchMs = 1000;
+// A window manager hands the keyboard on within a few event loops of our
+// window going; a player takes far longer to switch to another program.
+constexpr int kHandOffMs = 200;
 constexpr int kPollMs = 40;
+constexpr int kHandOverPollMs = 5;
 
 class Activation : public QObject {
  public:
@@ -34,7 +41,12 @@ class Activation : public QObject {
            window_->isMinimized();
   }
 
+  // Another program's window had the keyboard just as ours went: the window
+  // manager handed it there by itself (a player takes longer to switch).
+  bool handedOff() const { return !hadIt_ && since_.elapsed() < kHandOffMs; }
+
   void request() {
+    if (x11::keyboardFocus().holder == x11::Holder::Other && !handedOff()) return;
     // Straight to the window: QWidget::activateWindow() does nothing while a
     // window of ours that is about to go (the help window) still has the
     // keyboard.
@@ -46,15 +58,122 @@ class Activation : public QObject {
       deleteLater();
       return;
     }
-    if (QGuiApplication::focusWindow() != window_->windowHandle()) request();
+    const x11::Focus focus = x11::keyboardFocus();
+    switch (focus.holder) {
+      case x11::Holder::Other:
+        if (handedOff()) {
+          request();
+        } else {
+          // The player went to another program: the keyboard is theirs to keep.
+          deleteLater();
+        }
+        return;
+      case x11::Holder::Us:
+      case x11::Holder::Nobody:
+        if (focus.window == window_->internalWinId())
+          hadIt_ = true;
+        else
+          request();
+        return;
+      case x11::Holder::Unknown:
+        if (QGuiApplication::focusWindow() != window_->windowHandle()) request();
+        return;
+    }
   }
 
   QWidget* window_;
   QTimer poll_;
   QElapsedTimer since_;
+  bool hadIt_ = false;  // the window has had the keyboard since the request
+};
+
+// Asks for attention once the window is on the screen, where the window
+// manager can mark it (_NET_WM_STATE_DEMANDS_ATTENTION).
+class AttentionOnShow : public QObject {
+ public:
+  explicit AttentionOnShow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      window_ = static_cast<QWidget*>(watched);
+      window_->removeEventFilter(this);
+      connect(&poll_, &QTimer::timeout, this, [this] { checkMapped(); });
+      poll_.start(kPollMs);
+    }
+    return false;
+  }
+
+ private:
+  void checkMapped() {
+    QWindow* handle = window_->windowHandle();
+    if (handle && !handle->isExposed()) return;
+    poll_.stop();
+    if (handle) handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    // Asked of the window manager straight away: Qt takes a modal window for
+    // the active one and would not ask.
+    constexpr std::uint32_t kAdd = 1, kFromApplication = 1;
+    x11::tellWindowManager(window_->internalWinId(), "_NET_WM_STATE",
+                           {kAdd, x11::atom("_NET_WM_STATE_DEMANDS_ATTENTION"), 0, kFromApplication, 0});
+    deleteLater();
+  }
+
+  QWidget* window_ = nullptr;
+  QTimer poll_;
+};
+
+// Whether the window has the keyboard, as the X server says where it can.
+bool hasKeyboard(QWidget* window) {
+  const x11::Focus focus = x11::keyboardFocus();
+  if (focus.holder == x11::Holder::Unknown) return QGuiApplication::focusWindow() == window->windowHandle();
+  return focus.holder == x11::Holder::Us && focus.window == window->internalWinId();
+}
+
+class DismissWhenLeft : public QObject {
+ public:
+  DismissWhenLeft(QWidget* window, std::function<void()> dismiss)
+      : QObject(window), window_(window), dismiss_(std::move(dismiss)) {
+    connect(&poll_, &QTimer::timeout, this, [this] { check(); });
+    since_.start();
+    poll_.start(kHandOverPollMs);
+  }
+
+ private:
+  void check() {
+    if (hasKeyboard(window_) && since_.elapsed() < kWatchMs) return;
+    poll_.stop();
+    deleteLater();
+    dismiss_();
+  }
+
+  QWidget* window_;
+  std::function<void()> dismiss_;
+  QTimer poll_;
+  QElapsedTimer since_;
 };
 
 }  // namespace
+
+void dismissOnceKeyboardLeaves(QWidget* window, std::function<void()> dismiss) {
+  if (!window || !window->isVisible() || !hasKeyboard(window)) {
+    dismiss();
+    return;
+  }
+  new DismissWhenLeft(window, std::move(dismiss));
+}
+
+bool anotherProgramHasKeyboard() { return x11::keyboardFocus().holder == x11::Holder::Other; }
+
+void openWithoutStealingKeyboard(QWidget* window) {
+  if (!window || !anotherProgramHasKeyboard()) return;
+  // Mapped with a user time of 0, which window managers read as "do not
+  // give it the keyboard".
+  window->setAttribute(Qt::WA_ShowWithoutActivating);
+  // Qt asks for a modal window to be activated as soon as it is mapped; a
+  // window that takes no keyboard is not. It takes it again once mapped.
+  window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  new AttentionOnShow(window);
+}
 
 void activate(QWidget* window) {
   if (!window) return;

@@ -122,9 +122,41 @@ std::optional<QPoint> screenPosition(WId window) {
   return p;
 }
 
+Focus keyboardFocus() {
+  xcb_connection_t* c = connection();
+  if (!c) return {};
+  auto* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+  if (!reply) return {};
+  const xcb_window_t w = reply->focus;
+  std::free(reply);
+  if (w == XCB_NONE || w == XCB_INPUT_FOCUS_POINTER_ROOT || w == root(c)) return {Holder::Nobody, 0};
+  // Every window a client makes carries its client's id in the bits the
+  // server's mask leaves out.
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const auto client = [setup](xcb_window_t x) { return x & ~setup->resource_id_mask; };
+  if (client(w) == setup->resource_id_base) return {Holder::Us, WId(w)};
+  const auto check = property(WId(root(c)), "_NET_SUPPORTING_WM_CHECK");
+  if (!check.empty() && check[0] && client(w) == client(check[0])) return {Holder::Nobody, 0};
+  return {Holder::Other, 0};
+}
+
+std::vector<std::uint32_t> keysDown() {
+  std::vector<std::uint32_t> keys;
+  xcb_connection_t* c = connection();
+  if (!c) return keys;
+  auto* reply = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+  if (!reply) return keys;
+  for (std::uint32_t code = 0; code < 256; ++code)
+    if (reply->keys[code / 8] & (1u << (code % 8))) keys.push_back(code);
+  std::free(reply);
+  return keys;
+}
+
 #else
 
 xcb_connection_t* connection() { return nullptr; }
+Focus keyboardFocus() { return {}; }
+std::vector<std::uint32_t> keysDown() { return {}; }
 bool available() { return false; }
 std::uint32_t atom(const char*) { return 0; }
 std::vector<std::uint32_t> property(WId, const char*) { return {}; }

@@ -1,7 +1,8 @@
 // The few X11 requests the window services make themselves, on Qt's own
 // connection: atoms, a window's 32-bit properties, a message to the window
-// manager, where a window lies on the screen; and that connection itself for
-// the play field's shared memory. Off X11 (another Qt platform) every call
+// manager, where a window lies on the screen, who has the keyboard and which
+// keys are down; and that connection itself for the play field's shared
+// memory. Off X11 (another Qt platform) every call
 // does nothing and reports nothing.
 #pragma once
 
@@ -42,5 +43,22 @@ void requestPosition(WId window, QPoint position);
 std::optional<QSize> size(WId window);
 // Where the window's top-left pixel lies on the screen.
 std::optional<QPoint> screenPosition(WId window);
+
+// Who holds the keyboard now, as the X server says (Qt's own idea of the
+// focus can lag behind, or miss a window manager's own window taking it).
+enum class Holder {
+  Us,       // a window of this program
+  Nobody,   // no window, the root, or a window of the window manager's own
+  Other,    // another program's window
+  Unknown,  // not X11
+};
+struct Focus {
+  Holder holder = Holder::Unknown;
+  WId window = 0;  // the window that has it, when it is ours
+};
+Focus keyboardFocus();
+// The X key codes (Qt's native scan codes on X11) of the keys held down now;
+// empty off X11.
+std::vector<std::uint32_t> keysDown();
 
 }  // namespace desktop::x11

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "desktop/activation.h"
 #include "look/colours.h"
 #include "look/controls.h"
 #include "look/fonts.h"
@@ -101,8 +102,18 @@ void TitleWindow::Command1_Click() {
   const auto music = music_;
   const auto startMain = startMain_;
 
-  dismiss();
-  startMain();
+  if (isModal()) {
+    // The version window: the main window beneath gets the keyboard back
+    // from the window manager as this one goes.
+    dismiss();
+    startMain();
+  } else {
+    // The first window of the run: it goes once the main window has taken
+    // the keyboard from it, so that the window manager never hands the
+    // keyboard back to the program the game was started from.
+    startMain();
+    desktop::dismissOnceKeyboardLeaves(this, [this] { dismiss(); });
+  }
   music("close all");
   music("open Bg.mid");
   music("play Bg.mid");

@@ -158,11 +158,17 @@ void TitleWindowTest::keysPressOk() {
   QFETCH(bool, modal);
   Log log;
   QPointer<ui::TitleWindow> alive;
-  // The title is gone from the screen before the main window comes (whose
-  // setup may stop the run with an error box).
+  // The version window is gone before the main window beneath resumes. The
+  // first window stays until the main window has taken the keyboard from
+  // it, so that the window manager never hands the keyboard on by itself.
+  QWidget next;
   auto* w = new ui::TitleWindow([&log](std::string_view c) { log.emplace_back(c); },
-                                [&log, &alive] { log.emplace_back(alive && alive->isVisible() ? "start main over title"
-                                                                                             : "start main"); });
+                                [&log, &alive, &next] {
+                                  log.emplace_back(alive && alive->isVisible() ? "start main over title"
+                                                                               : "start main");
+                                  next.show();
+                                  next.activateWindow();
+                                });
   alive = w;
   const auto press = [w, key] { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); };
   if (modal) {
@@ -176,8 +182,9 @@ void TitleWindowTest::keysPressOk() {
     QVERIFY(QTest::qWaitForWindowActive(w));
     press();
   }
-  QCOMPARE(log, (Log{"close all", "open s1.mid", "play s1.mid", "start main", "close all", "open Bg.mid",
-                     "play Bg.mid"}));
+  const char* start = modal ? "start main" : "start main over title";
+  QCOMPARE(log, (Log{"close all", "open s1.mid", "play s1.mid", start, "close all", "open Bg.mid", "play Bg.mid"}));
+  if (!modal) QTRY_VERIFY2_WITH_TIMEOUT(!alive || !alive->isVisible(), "the title window goes once the keyboard has left it", 500);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY2(!alive, "the title window is destroyed");
 }
