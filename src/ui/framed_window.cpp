@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include "desktop/held_keys.h"
 #include "desktop/placement.h"
 #include "desktop/taskbar.h"
 #include "look/colours.h"
@@ -25,6 +26,7 @@ FramedWindow::FramedWindow(const QString& name, QSize clientSize, bool dialogFra
   setBackground(client_, background);
   desktop::setSkipTaskbar(this);
   desktop::centreOnScreen(this);
+  desktop::ignoreKeysHeldBefore(this);
 }
 
 void FramedWindow::dismiss() {

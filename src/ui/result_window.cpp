@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "desktop/held_keys.h"
 #include "desktop/placement.h"
 #include "game/state.h"
 #include "hiscore/record.h"
@@ -60,6 +61,7 @@ ResultWindow::ResultWindow(std::function<void()> releaseSheet, QWidget* parent, 
   Command1->setFocus();
 
   desktop::centreOnScreen(this);
+  desktop::ignoreKeysHeldBefore(this);
   Form_Load();
 }
 

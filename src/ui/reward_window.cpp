@@ -1,5 +1,6 @@
 #include "ui/reward_window.h"
 
+#include "desktop/held_keys.h"
 #include "look/fonts.h"
 #include "slot/slot_machine.h"
 
@@ -17,6 +18,7 @@ RewardWindow::RewardWindow(QWidget* parent)
   auto* slot1 = new slot::SlotMachine(this);
   slot1->setGeometry(0, 0, 442, 421);
   slot1->setFocus();
+  desktop::ignoreKeysHeldBefore(this);
 }
 
 void RewardWindow::showEvent(QShowEvent* event) {

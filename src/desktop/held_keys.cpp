@@ -1,0 +1,101 @@
+#include "desktop/held_keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "desktop/x11.h"
+
+namespace desktop {
+
+namespace {
+
+// One watcher for the whole program: it sees every key event as it reaches a
+// window, before any widget of that window does.
+class HeldKeyGate : public QObject {
+ public:
+  static HeldKeyGate& instance() {
+    static QPointer<HeldKeyGate> gate;
+    if (!gate) gate = new HeldKeyGate(qApp);
+    return *gate;
+  }
+
+  void add(QWidget* window) { windows_.push_back(window); }
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* window = qobject_cast<QWindow*>(receiver);
+    if (!window) return false;
+    return !pass(window, *static_cast<QKeyEvent*>(event));
+  }
+
+ private:
+  explicit HeldKeyGate(QObject* parent) : QObject(parent) {
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) { keyboardCameTo(w); });
+  }
+
+  // X11's key code where there is one, else Qt's key.
+  static std::uint32_t keyOf(const QKeyEvent& key) {
+    return key.nativeScanCode() ? key.nativeScanCode() : 0x10000u + std::uint32_t(key.key());
+  }
+
+  bool gated(QWindow* window) {
+    std::erase_if(windows_, [](const QPointer<QWidget>& w) { return !w; });
+    return std::any_of(windows_.begin(), windows_.end(),
+                       [window](const QPointer<QWidget>& w) { return w->windowHandle() == window; });
+  }
+
+  // Whatever is down as the keyboard arrives was pressed somewhere else.
+  void keyboardCameTo(QWindow* window) {
+    if (!window || !gated(window)) return;
+    for (std::uint32_t code : x11::keysDown()) heldBefore_.insert(code);
+  }
+
+  // Qt tells an automatic repeat's release from a real one by the press
+  // that follows it; where the keyboard moved in between, it takes the
+  // repeat's release for a real one. The X server knows.
+  bool stillDown(std::uint32_t id) const {
+    if (!heldBefore_.count(id)) return false;
+    const auto down = x11::keysDown();
+    return std::find(down.begin(), down.end(), id) != down.end();
+  }
+
+  bool pass(QWindow* window, const QKeyEvent& key) {
+    const std::uint32_t id = keyOf(key);
+    const bool fresh = !heldBefore_.count(id) && pressedIn_.count(id) && pressedIn_[id] == window;
+    if (key.type() == QEvent::KeyPress && !key.isAutoRepeat()) {
+      // Qt marks a press as a repeat only when it saw the key go down; one
+      // held since before the keyboard came here may look new.
+      if (heldBefore_.count(id) && gated(window)) return false;
+      pressedIn_[id] = window;
+      return true;
+    }
+    if (key.type() == QEvent::KeyRelease && !key.isAutoRepeat() && !stillDown(id)) {
+      heldBefore_.erase(id);
+      pressedIn_.erase(id);
+    }
+    return fresh || !gated(window);
+  }
+
+  std::vector<QPointer<QWidget>> windows_;
+  std::set<std::uint32_t> heldBefore_;         // down when a gated window got the keyboard
+  std::map<std::uint32_t, QWindow*> pressedIn_;  // where each key's last press went
+};
+
+}  // namespace
+
+void ignoreKeysHeldBefore(QWidget* window) {
+  if (window) HeldKeyGate::instance().add(window);
+}
+
+}  // namespace desktop
