@@ -69,6 +69,7 @@ void Router::deliver(const input::KeyEvent& event) {
       pressedIn = t.place;
       if (t.place == Place::Game) {
         if (code) main_->Form_KeyDown(*code);
+        if (event.key == input::Key::Help) main_->Help_Click();
       } else if (t.place == Place::Window) {
         if (event.key == input::Key::Fire || event.key == input::Key::Start) pressFocusedButton(t.window);
         if (event.key == input::Key::PreviousButton) moveButtonFocus(t.window, -1);

@@ -70,6 +70,7 @@ ui::MainWindowServices Session::mainWindowServices() {
   s.showResult = [this](QWidget* parent) { showResult(parent); };
   s.showHelp = [this](QWidget* parent) { showHelp(parent); };
   s.showVersion = [this](QWidget* parent) { showVersion(parent); };
+  s.toggleMute = [this] { device_.setMuted(!device_.muted()); };
   return s;
 }
 

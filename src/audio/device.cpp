@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "audio/library_log.h"
 
@@ -80,7 +81,15 @@ Device::Device() {
   if (!soundFonts_.usable.empty()) Mix_SetSoundFonts(joinSoundFonts(soundFonts_.usable).c_str());
   Mix_Init(MIX_INIT_MID);
   holdInstPatch();
+  Mix_SetPostMix(&Device::silence, this);
 }
+
+void Device::silence(void* device, std::uint8_t* stream, int bytes) {
+  // Signed 16-bit samples: all-zero bytes are silence.
+  if (static_cast<Device*>(device)->muted_) std::memset(stream, 0, std::size_t(bytes));
+}
+
+void Device::setMuted(bool muted) { muted_ = muted; }
 
 bool Device::open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

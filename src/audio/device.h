@@ -6,6 +6,8 @@
 // The music's soundfonts are chosen here (audio/soundfont).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -45,9 +47,17 @@ class Device {
   // from above: the device's buffers plus a little.
   int outputLagMs() const;
 
+  // Silences everything that leaves the mixer, or lets it be heard again.
+  // The effects and the music play on unheard, so a tune unmuted goes on
+  // where it has got to.
+  void setMuted(bool muted);
+  bool muted() const { return muted_; }
+
  private:
   bool open();
+  static void silence(void* device, std::uint8_t* stream, int bytes);
   bool ok_ = false;
+  std::atomic<bool> muted_ = false;  // read on SDL's audio thread
   bool sdlUp_ = false;
   std::string driver_;
   int rate_ = 0;

@@ -20,6 +20,7 @@ bool padButton(Uint8 sdl, Button& out) {
     case SDL_CONTROLLER_BUTTON_START: out = Button::Start; return true;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = Button::LeftShoulder; return true;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = Button::RightShoulder; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: out = Button::Back; return true;
     default: return false;
   }
 }

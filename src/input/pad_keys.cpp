@@ -54,6 +54,7 @@ std::array<bool, kKeys> PadKeys::wanted() const {
     want(Key::Start, b[index(Button::Start)]);
     want(Key::PreviousButton, b[index(Button::LeftShoulder)]);
     want(Key::NextButton, b[index(Button::RightShoulder)]);
+    want(Key::Help, b[index(Button::Back)]);
   }
   return w;
 }

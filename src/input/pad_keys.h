@@ -1,6 +1,7 @@
 // What the game controllers' buttons and sticks mean as keys: the d-pad and
 // the left stick are the four arrows, the south button is Z, Start and the
-// shoulder buttons press and move between a window's buttons. Every pad that
+// shoulder buttons press and move between a window's buttons, and Back
+// (Select) opens the help window as P does. Every pad that
 // is plugged in adds to one shared set of held keys, and each held arrow and
 // Z repeats at the desktop's keyboard rate, as a held key does. Plain logic:
 // the clock and the pads come from outside.
@@ -17,14 +18,14 @@ namespace input {
 using Clock = std::chrono::steady_clock;
 
 // The pad buttons that mean something here.
-enum class Button { Up, Down, Left, Right, South, Start, LeftShoulder, RightShoulder };
-constexpr int kButtons = 8;
+enum class Button { Up, Down, Left, Right, South, Start, LeftShoulder, RightShoulder, Back };
+constexpr int kButtons = 9;
 
 enum class Axis { LeftX, LeftY };
 
 // What the pads ask for once merged. Up to Fire they stand for keyboard keys.
-enum class Key { Up, Down, Left, Right, Fire, Start, PreviousButton, NextButton };
-constexpr int kKeys = 8;
+enum class Key { Up, Down, Left, Right, Fire, Start, PreviousButton, NextButton, Help };
+constexpr int kKeys = 9;
 
 enum class Stroke { Press, Repeat, Release };
 

@@ -58,4 +58,13 @@ std::int16_t classicKeyCode(int qtKey, std::uint32_t nativeScanCode) {
   return 255;  // any other key: acts as no game key, but a release still stops the hero
 }
 
+WindowKey windowKey(int qtKey, std::uint32_t nativeScanCode) {
+  if (qtKey == Qt::Key_Pause) return WindowKey::Pause;
+  switch (classicKeyCode(qtKey, nativeScanCode)) {
+    case 'P': return WindowKey::Pause;
+    case 'M': return WindowKey::Mute;
+    default: return WindowKey::None;
+  }
+}
+
 }  // namespace ui

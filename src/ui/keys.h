@@ -13,4 +13,9 @@ namespace ui {
 // pressed (0 when not known). Keys the game has no code for give 255.
 std::int16_t classicKeyCode(int qtKey, std::uint32_t nativeScanCode);
 
+// The keys the main window answers itself, outside the game: P and Pause
+// open the help window, which pauses the game; M mutes and unmutes.
+enum class WindowKey { None, Pause, Mute };
+WindowKey windowKey(int qtKey, std::uint32_t nativeScanCode);
+
 }  // namespace ui

@@ -188,6 +188,15 @@ void MainWindow::takeKeyboard() {
 }
 
 void MainWindow::keyDown(const QKeyEvent& key) {
+  switch (windowKey(key.key(), key.nativeScanCode())) {
+    case WindowKey::Pause:
+      if (!key.isAutoRepeat()) Help_Click();
+      return;
+    case WindowKey::Mute:
+      if (!key.isAutoRepeat() && services_.toggleMute) services_.toggleMute();
+      return;
+    case WindowKey::None: break;
+  }
   const std::int16_t code = classicKeyCode(key.key(), key.nativeScanCode());
   if (std::find(held_.begin(), held_.end(), code) == held_.end()) held_.push_back(code);
   Form_KeyDown(code);
@@ -196,7 +205,7 @@ void MainWindow::keyDown(const QKeyEvent& key) {
 void MainWindow::keyUp(const QKeyEvent& key) {
   // X11 sends each automatic repeat as a release and a press; only a real
   // release lets go of the key.
-  if (key.isAutoRepeat()) return;
+  if (key.isAutoRepeat() || windowKey(key.key(), key.nativeScanCode()) != WindowKey::None) return;
   const std::int16_t code = classicKeyCode(key.key(), key.nativeScanCode());
   std::erase(held_, code);
   Form_KeyUp(code);

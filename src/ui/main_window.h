@@ -38,6 +38,7 @@ struct MainWindowServices {
   std::function<void(QWidget* parent)> showResult;                     // frmend, modally
   std::function<void(QWidget* parent)> showHelp;                       // HHelp, modally
   std::function<void(QWidget* parent)> showVersion;                    // About, modally
+  std::function<void()> toggleMute;                                    // every sound and the music
 };
 
 constexpr auto kTickPeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
