@@ -2,10 +2,12 @@
 //   screen_probe shot FILE                       the whole screen as a PNG
 //   screen_probe find WINDOW X Y W H RRGGBB      pixels of that colour
 //   screen_probe ink WINDOW X Y W H RRGGBB       pixels of any other colour
+//   screen_probe digest WINDOW X Y W H           a digest of the pixels there
 // The rectangle is in the window's own pixels (WINDOW: an X window id in
 // decimal or 0x hex). find and ink print the box around the pixels they
 // found, "LEFT TOP RIGHT BOTTOM" (inclusive, in the window's pixels), or
 // "none".
+#include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -23,7 +25,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: screen_probe shot FILE | {find|ink} WINDOW X Y W H RRGGBB\n");
+  std::fprintf(stderr, "usage: screen_probe shot FILE | {find|ink} WINDOW X Y W H RRGGBB | digest WINDOW X Y W H\n");
   return 64;
 }
 
@@ -41,19 +43,38 @@ bool windowOrigin(unsigned long window, QPoint& origin) {
   return true;
 }
 
-int probe(bool same, char** argv) {
+// The pixels of the rectangle given as WINDOW X Y W H in argv[2] to argv[6].
+bool grab(char** argv, QRect& box, QImage& image) {
   const unsigned long window = std::strtoul(argv[2], nullptr, 0);
-  const QRect box(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
-  const QRgb colour = QRgb(std::strtoul(argv[7], nullptr, 16)) & 0xFFFFFF;
+  box = QRect(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
   QPoint origin;
   if (!windowOrigin(window, origin)) {
     std::fprintf(stderr, "screen_probe: no window %s\n", argv[2]);
-    return 1;
+    return false;
   }
-  const QImage image = QGuiApplication::primaryScreen()
-                           ->grabWindow(0, origin.x() + box.x(), origin.y() + box.y(), box.width(), box.height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
+  image = QGuiApplication::primaryScreen()
+              ->grabWindow(0, origin.x() + box.x(), origin.y() + box.y(), box.width(), box.height())
+              .toImage()
+              .convertToFormat(QImage::Format_RGB32);
+  return true;
+}
+
+int digest(char** argv) {
+  QRect box;
+  QImage image;
+  if (!grab(argv, box, image)) return 1;
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  for (int y = 0; y < image.height(); ++y)
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4));
+  std::printf("%s\n", hash.result().toHex().constData());
+  return 0;
+}
+
+int probe(bool same, char** argv) {
+  const QRgb colour = QRgb(std::strtoul(argv[7], nullptr, 16)) & 0xFFFFFF;
+  QRect box;
+  QImage image;
+  if (!grab(argv, box, image)) return 1;
   QRect found;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
@@ -75,5 +96,6 @@ int main(int argc, char** argv) {
     return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
   if (argc == 8 && std::strcmp(argv[1], "find") == 0) return probe(true, argv);
   if (argc == 8 && std::strcmp(argv[1], "ink") == 0) return probe(false, argv);
+  if (argc == 7 && std::strcmp(argv[1], "digest") == 0) return digest(argv);
   return usage();
 }

@@ -1,0 +1,268 @@
+#!/bin/sh
+# The game beside another program on a real desktop, as a player meets it:
+# the real program in the C locale under a real window manager, with a window
+# of another program (other_program) beside it, and the keyboard wherever
+# the window manager and the game put it (the test never moves it itself;
+# the player's clicks do). The steps, each in a game of its own:
+#   switch_away       a click on the other program at 0.3, 0.5 and 0.7 s
+#                     after OK stays there; keys typed there reach only it
+#   result_elsewhere  the game ends while the other program has the
+#                     keyboard: it keeps it, the result window asks for
+#                     attention, Return typed there leaves the game running;
+#                     a click on the result window brings the keyboard back
+#   held_arrow        an arrow held as the game ends does nothing on the
+#                     result window: Return then presses 終わる (status 0)
+#   round_trips       after a minimise, twenty help round trips, each giving
+#                     the play field the keyboard back
+#   pause_key         P and Pause open the help window with the game paused;
+#                     Return (以上) resumes it
+#   mute_key          M silences the audio output (read back through SDL's
+#                     disk driver) and M again brings it back
+#   citizen.sh BUILD_DIR WM SCREEN_PROBE OTHER_PROGRAM [STEP...]   (all steps
+#   when none is named). With NUPORO_E2E_SHOTS set to a folder, screenshots
+#   of the stages go there.
+set -eu
+build=$(cd "$1" && pwd)
+wm=$2
+probe=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+other_program=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
+shift 4
+steps=${*:-"switch_away result_elsewhere held_arrow round_trips pause_key mute_key"}
+shots=${NUPORO_E2E_SHOTS:-}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/desktop.sh"
+. "$here/player.sh"
+
+work=$(mktemp -d)
+game=""
+other_pid=""
+firing=""
+cleanup() {
+  for p in $firing $game $other_pid; do kill "$p" 2>/dev/null || true; done
+  desktop_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "citizen ($wm, $step): $*" >&2
+  [ -n "$shots" ] && "$probe" shot "$shots/$wm-$step-failure.png" 2>/dev/null
+  [ -s "$work/game.log" ] && sed 's/^/citizen: game: /' "$work/game.log" >&2
+  exit 1
+}
+say() { echo "citizen ($wm, $step): $*"; }
+shot() { [ -z "$shots" ] || "$probe" shot "$shots/$wm-$step-$1.png"; }
+# A check that the game's own end may cut short: status 2 when the game
+# ended by itself meanwhile.
+check_failed() {
+  ending && return 2
+  fail "$1"
+}
+
+for v in $(env | sed -n 's/^\(LANG\|LANGUAGE\|LC_[A-Z]*\)=.*/\1/p'); do unset "$v"; done
+step=start
+desktop_start "$wm" "$work" || exit 1
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb  # for the probe; the game must choose X11 by itself
+
+# The other program, in the screen's top-left corner, clear of the game's
+# windows (which are centred).
+"$other_program" 20 20 >"$work/other.log" 2>&1 &
+other_pid=$!
+for i in $(seq 1 50); do
+  other=$(sed -n 's/^window //p' "$work/other.log")
+  [ -n "$other" ] && xwininfo -id "$other" 2>/dev/null | grep -q IsViewable && break
+  sleep 0.1
+done
+[ -n "$other" ] || fail "the other program did not come up"
+
+mkdir "$work/game"
+cp "$build/nuporo" "$work/game/"
+for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$work/game/"; done
+cd "$work"
+
+start_game() {  # [ENVIRONMENT...]: a new game from the title, up to play with the keyboard
+  printf '0\r\n' >"$work/game/nup.dat"
+  env -u QT_QPA_PLATFORM SDL_AUDIODRIVER=dummy "$@" "$work/game/nuporo" >"$work/game.log" 2>&1 &
+  game=$!
+  title=$(wait_for_untitled 424x228) || fail "no title window"
+  sleep 0.3
+  xdotool key Return
+  main=$(wait_for_window "ヌポロ的空中飛行ver0.01" 10) || fail "no main window after Enter"
+}
+play_with_keyboard() {
+  has_keyboard "$main" || fail "the main window does not have the keyboard after OK"
+  top=$(client_top)
+}
+end_game() {
+  kill "$game" 2>/dev/null || true
+  wait "$game" 2>/dev/null || true
+  game=""
+}
+focus_now() { xdotool getwindowfocus 2>/dev/null || echo 0; }
+keys_typed_there() { grep -c '^key ' "$work/other.log" || true; }
+# A click in the other program's window, as a player switching to it.
+click_other() { xdotool mousemove --window "$other" 150 100 click 1; }
+# Whether the other program keeps the keyboard for SECONDS, looking every 50 ms.
+other_keeps_keyboard() {  # SECONDS WHAT
+  for i in $(seq 1 $(($1 * 20))); do
+    f=$(focus_now)
+    [ "$f" = "$other" ] || fail "$2: the keyboard went to $f ($(xdotool getwindowname "$f" 2>/dev/null || true)) after $((i * 50)) ms"
+    sleep 0.05
+  done
+}
+wait_for_result() { wait_for_window "残念…" 90 || fail "the game did not end within 90 s"; }
+
+step_switch_away() {
+  for delay in 0.3 0.5 0.7; do
+    start_game
+    sleep "$delay"
+    click_other
+    sleep 0.1
+    [ "$(focus_now)" = "$other" ] || fail "a click on the other program $delay s after OK did not give it the keyboard"
+    other_keeps_keyboard 2 "switched away $delay s after OK"
+    before=$(keys_typed_there)
+    xdotool key Left Left z
+    sleep 0.3
+    [ $(($(keys_typed_there) - before)) -eq 3 ] || fail "the keys typed in the other program did not all reach it"
+    say "switched to the other program $delay s after OK: it kept the keyboard for 2 s, and what was typed there"
+    end_game
+  done
+}
+
+step_result_elsewhere() {
+  start_game
+  play_with_keyboard
+  click_other
+  result=$(wait_for_result)
+  other_keeps_keyboard 1 "as the result window opened"
+  xprop -id "$result" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION ||
+    fail "the result window does not ask for attention: $(xprop -id "$result" _NET_WM_STATE)"
+  shot attention
+  before=$(keys_typed_there)
+  xdotool key Return
+  sleep 1
+  [ $(($(keys_typed_there) - before)) -eq 1 ] || fail "Return typed in the other program did not reach it"
+  running || fail "Return typed in the other program ended the game"
+  xwininfo -id "$result" | grep -q IsViewable || fail "the result window went away"
+  say "the game ended behind the other program, which kept the keyboard; the result window asks for attention"
+  xdotool mousemove --window "$result" 150 20 click 1
+  has_keyboard "$result" || fail "a click on the result window did not give it the keyboard"
+  xdotool key Return
+  for i in $(seq 1 50); do running || break; sleep 0.1; done
+  running && fail "Return on the result window did not end the program"
+  wait "$game" && status=0 || status=$?
+  game=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  say "back on the result window, Return pressed 終わる"
+}
+
+step_held_arrow() {
+  start_game
+  play_with_keyboard
+  # Down keeps the hero where HOU falls on it at the start, so the game ends.
+  xdotool keydown Down
+  result=$(wait_for_result)
+  has_keyboard "$result" || fail "the result window does not have the keyboard"
+  sleep 1  # the held key's repeats reach the result window meanwhile
+  xdotool keyup Down
+  shot result
+  xdotool key Return
+  for i in $(seq 1 50); do running || break; sleep 0.1; done
+  running && fail "Return after an arrow held through the end did not press 終わる (the program runs on)"
+  wait "$game" && status=0 || status=$?
+  game=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  say "an arrow held through the end of the game left 終わる focused"
+}
+
+# Keeps firing, as a player would, so that the game lasts.
+start_firing() {
+  (while :; do xdotool key z 2>/dev/null; sleep 0.06; done) &
+  firing=$!
+}
+stop_firing() {
+  [ -z "$firing" ] || kill "$firing" 2>/dev/null || true
+  firing=""
+  sleep 0.1
+}
+
+step_round_trips() {
+  done_trips=0
+  games=0
+  while [ "$done_trips" -lt 20 ]; do
+    games=$((games + 1))
+    [ "$games" -le 6 ] || fail "six games ended before twenty round trips were done ($done_trips)"
+    start_game
+    play_with_keyboard
+    xdotool windowminimize "$main"
+    sleep 0.5
+    has_keyboard "$main" || fail "the minimised main window did not come back with the keyboard"
+    start_firing
+    while [ "$done_trips" -lt 20 ] && ! ended; do
+      stop_firing
+      menu_item 0
+      help=$(wait_for_untitled 321x111) || { ended && break; fail "no help window from the menu"; }
+      has_keyboard "$help" || fail "round trip $((done_trips + 1)): the help window does not have the keyboard"
+      xdotool key Return
+      has_keyboard "$main" || { ended && break; fail "round trip $((done_trips + 1)): after 以上 the main window does not have the keyboard"; }
+      steer "round trip $((done_trips + 1))" || break
+      done_trips=$((done_trips + 1))
+      start_firing
+    done
+    stop_firing
+    end_game
+  done
+  say "twenty help round trips after a minimise, each with the keyboard back on the play field"
+}
+
+field_digest() { "$probe" digest "$main" 2 $((top + 2)) 417 417; }
+
+step_pause_key() {
+  for key in p Pause; do
+    start_game
+    play_with_keyboard
+    xdotool key "$key"
+    help=$(wait_for_untitled 321x111) || fail "$key did not open the help window"
+    has_keyboard "$help" || fail "the help window from $key does not have the keyboard"
+    first=$(field_digest)
+    sleep 0.5
+    [ "$(field_digest)" = "$first" ] || fail "the play field changed while the help window from $key was open"
+    shot "paused-$key"
+    xdotool key Return
+    has_keyboard "$main" || fail "after 以上 the main window does not have the keyboard"
+    steer "after $key and 以上"
+    end_game
+  done
+}
+
+# The bytes the disk driver writes from now on for SECONDS, and how many of
+# them are not zero (silence).
+heard() {  # SECONDS
+  from=$(stat -c %s "$work/audio.raw")
+  sleep "$1"
+  tail -c +$((from + 1)) "$work/audio.raw" | tr -d '\000' | wc -c
+}
+
+step_mute_key() {
+  start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+  play_with_keyboard
+  sleep 1
+  [ "$(heard 0.5)" -gt 0 ] || fail "no sound before M"
+  xdotool key m
+  sleep 0.4  # what the mixer had already handed on
+  loud=$(heard 1)
+  [ "$loud" -eq 0 ] || fail "M did not silence the output: $loud bytes not silent"
+  xdotool key m
+  sleep 0.4
+  [ "$(heard 0.5)" -gt 0 ] || fail "M again did not bring the sound back"
+  running || fail "the game ended"
+  say "M silenced the output for a second, M again brought it back"
+  end_game
+}
+
+for step in $steps; do
+  "step_$step"
+done
