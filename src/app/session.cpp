@@ -66,7 +66,11 @@ ui::MainWindowServices Session::mainWindowServices() {
   ui::MainWindowServices s;
   s.sound = [this](const std::string& path, unsigned flags) { sound_.sndPlaySound(path, flags); };
   s.music = [this](std::string_view command) { sendMusic(command); };
-  s.readHiscore = [] { return ui::HISCORE_READ(ui::hiscorePath()); };
+  s.readHiscore = [] {
+    const std::string path = ui::hiscorePath();
+    ui::preparePlayerRecord(path);  // a player's first game in the system layout
+    return ui::HISCORE_READ(path);
+  };
   s.showResult = [this](QWidget* parent) { showResult(parent); };
   s.showHelp = [this](QWidget* parent) { showHelp(parent); };
   s.showVersion = [this](QWidget* parent) { showVersion(parent); };

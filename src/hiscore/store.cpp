@@ -555,6 +555,19 @@ std::string reason(const HiscoreResult& r) {
   return {};
 }
 
+// Makes every missing folder on the way to `folder`; 0 or the error, and
+// the folder that could not be made.
+int makeFolders(const std::string& folder, std::string& failed) {
+  for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+    const std::string part = folder.substr(0, at);
+    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      failed = part;
+      return errno;
+    }
+    if (at == std::string::npos) return 0;
+  }
+}
+
 }  // namespace
 
 std::string hiscoreErrorMessage(const HiscoreResult& result) {
@@ -580,6 +593,46 @@ HiscoreResult writeHiscoreFile(const std::string& path, std::int16_t score) {
   if (!result.ok()) return result;
   removeStaleTemporaries(path);
   return result;
+}
+
+HiscoreResult createHiscoreFile(const std::string& path, std::int16_t score) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return success(path, score);
+  if (errno != ENOENT) return failure(HiscoreError::unwritable, path, errorText(errno));
+  const std::string folder = folderOf(path);
+  std::string failed;
+  if (const int error = makeFolders(folder, failed))
+    return failure(HiscoreError::unwritable, path, "cannot make the folder " + failed + ": " + errorText(error));
+
+  // Written whole to a temporary file first and then linked to the name,
+  // which fails rather than replace a file that appeared meanwhile.
+  Fd fd;
+  std::string temporary;
+  if (const int error = createTemporary(path, 0644, fd, temporary))
+    return failure(HiscoreError::unwritable, path,
+                   "cannot create a new file in the folder " + folder + ": " + errorText(error));
+  const auto cancel = [&](const std::string& detail) {
+    ::unlink(temporary.c_str());
+    return failure(HiscoreError::unwritable, path, detail);
+  };
+  if (const int error = writeAll(fd.get(), hiscoreRecord(score), 0)) return cancel(errorText(error));
+  if (const int error = syncAndClose(fd)) return cancel(errorText(error));
+  if (::link(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    if (error == EEXIST) {
+      ::unlink(temporary.c_str());
+      return success(path, score);
+    }
+    // A file system without hard links: the name is still free, checked
+    // just now, so the rename takes it.
+    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP) return cancel(errorText(error));
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return cancel(errorText(errno));
+  } else {
+    ::unlink(temporary.c_str());
+  }
+  if (const int error = syncFolder(folder))
+    return failure(HiscoreError::unwritable, path, "the folder could not be synced: " + errorText(error));
+  return success(path, score);
 }
 
 }  // namespace hiscore

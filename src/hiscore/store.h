@@ -51,4 +51,11 @@ HiscoreResult readHiscoreFile(const std::string& path);
 // files of ours that a killed run left behind go once a write succeeds.
 HiscoreResult writeHiscoreFile(const std::string& path, std::int16_t score);
 
+// A player's first record: makes the missing folders on the way to `path`
+// (mode 0700 under the umask, as for a user's data folders) and creates
+// `path` holding `score`, mode 0644 under the umask. Anything already there
+// under that name, also one made meanwhile by another copy of the game, is
+// left as it is and the result is ok; reading it then says what it is.
+HiscoreResult createHiscoreFile(const std::string& path, std::int16_t score);
+
 }  // namespace hiscore

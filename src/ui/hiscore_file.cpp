@@ -2,7 +2,11 @@
 
 #include <QApplication>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "hiscore/store.h"
 #include "look/message_box.h"
@@ -11,6 +15,8 @@
 namespace ui {
 
 namespace {
+
+constexpr bool kSystemLayout = NUPORO_SYSTEM_LAYOUT;
 
 [[noreturn]] void reportAndEnd(const hiscore::HiscoreResult& result) {
   const std::string message = hiscore::hiscoreErrorMessage(result);
@@ -22,7 +28,36 @@ namespace {
 
 }  // namespace
 
-std::string hiscorePath() { return programFile(QString::fromLatin1(hiscore::kFileName)).toStdString(); }
+std::string playerHiscorePath(const char* xdgDataHome, const char* home) {
+  const std::string name = std::string("/nuporo/") + hiscore::kFileName;
+  if (xdgDataHome && xdgDataHome[0] == '/') return xdgDataHome + name;
+  if (home && home[0] != '\0') return std::string(home) + "/.local/share" + name;
+  return {};
+}
+
+std::string hiscorePath() {
+  if (!kSystemLayout) return dataFile(QString::fromLatin1(hiscore::kFileName)).toStdString();
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] == '\0') {
+    // A session without HOME still has an account with a home folder.
+    const passwd* account = ::getpwuid(::getuid());
+    home = account ? account->pw_dir : nullptr;
+  }
+  return playerHiscorePath(std::getenv("XDG_DATA_HOME"), home);
+}
+
+void preparePlayerRecord(const std::string& path) {
+  if (!kSystemLayout) return;
+  if (path.empty()) {
+    hiscore::HiscoreResult result;
+    result.error = hiscore::HiscoreError::unwritable;
+    result.path = std::string("$HOME/.local/share/nuporo/") + hiscore::kFileName;
+    result.detail = "neither XDG_DATA_HOME nor HOME names a folder, and the account has no home folder";
+    reportAndEnd(result);
+  }
+  const hiscore::HiscoreResult result = hiscore::createHiscoreFile(path, 0);
+  if (!result.ok()) reportAndEnd(result);
+}
 
 std::int16_t HISCORE_READ(const std::string& path) {
   const hiscore::HiscoreResult result = hiscore::readHiscoreFile(path);

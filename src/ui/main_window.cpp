@@ -72,9 +72,9 @@ void MainWindow::installKeyPreview() {
 
 void MainWindow::Form_Load() {
   // The music opens its files by bare name (the title window does the same),
-  // so the program's directory must be current before the game's first
+  // so the data folder must be current before the game's first
   // music command.
-  makeProgramDirCurrent();
+  makeDataDirCurrent();
   game::Form_Load(game_);
   TimerALL->setEnabled(true);
   REN->start();
@@ -248,7 +248,7 @@ void MainWindow::setFieldWidth(int units) {
 }
 
 void MainWindow::playSound(std::string_view file, game::SoundMode mode) {
-  services_.sound(programFile(QString::fromUtf8(file.data(), qsizetype(file.size()))).toStdString(),
+  services_.sound(dataFile(QString::fromUtf8(file.data(), qsizetype(file.size()))).toStdString(),
                   unsigned(mode));
 }
 

@@ -10,9 +10,15 @@ namespace ui {
 
 QString programDir() { return QCoreApplication::applicationDirPath(); }
 
-QString programFile(const QString& name) { return programDir() + QLatin1Char('/') + name; }
+QString dataDir() {
+  const QString relative = QStringLiteral(NUPORO_DATA_FROM_PROGRAM);
+  if (relative == QLatin1String(".")) return programDir();
+  return QDir::cleanPath(programDir() + QLatin1Char('/') + relative);
+}
 
-void makeProgramDirCurrent() { QDir::setCurrent(programDir()); }
+QString dataFile(const QString& name) { return dataDir() + QLatin1Char('/') + name; }
+
+void makeDataDirCurrent() { QDir::setCurrent(dataDir()); }
 
 void endProgram(int status) {
   // Whatever was written to the terminal should still reach it; files were

@@ -1,6 +1,7 @@
-// Where the program lives and how it ends: its directory (data files are
-// found there, never in the current directory), making that directory
-// current for the music, and ending the run at once.
+// Where the program lives and how it ends: its directory, the folder of its
+// data files (found from the program's own place, never the current
+// directory), making that folder current for the music, and ending the run
+// at once.
 #pragma once
 
 #include <QString>
@@ -12,14 +13,19 @@ inline const QString kMaker = QStringLiteral("ヌポロ工房");
 
 // Directory of the running executable (not the current directory).
 QString programDir();
-// programDir() + "/" + name.
-QString programFile(const QString& name);
+// The folder of the sound and music files: the program's directory in the
+// folder layout, share/games/nuporo beside games/ in the system layout. It
+// is a path relative to the program's directory, so a tree installed or
+// unpacked under another root still finds its files.
+QString dataDir();
+// dataDir() + "/" + name.
+QString dataFile(const QString& name);
 
 // The music is opened by bare file names ("open Bg.mid"), relative to the
 // current directory. The title window's and the main window's load handlers
-// both call this, so that those names find the files beside the program
-// whichever window the music command follows; keep both calls.
-void makeProgramDirCurrent();
+// both call this, so that those names find the data files whichever window
+// the music command follows; keep both calls.
+void makeDataDirCurrent();
 
 // Ends the process at once, also from inside nested event loops: no close
 // handler runs and control never comes back to the caller.

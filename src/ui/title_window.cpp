@@ -88,8 +88,8 @@ void TitleWindow::buildControls(QWidget* client) {
 }
 
 void TitleWindow::Form_Load() {
-  // The music below opens its file by bare name, in the program directory.
-  makeProgramDirCurrent();
+  // The music below opens its file by bare name, in the data folder.
+  makeDataDirCurrent();
   music_("close all");
   music_("open s1.mid");
   music_("play s1.mid");

@@ -1,15 +1,17 @@
-# An install into a fresh prefix: the game as one folder at its top, the
-# desktop entry, listing and manual under share/, each valid, the entries
-# pointing at the installed program.
-#   cmake -DBUILD=... -DPREFIX=... -DSCRIPTS=... -DAPPSTREAMCLI=... -DMAN=... -DDESKTOP_FILE_VALIDATE=... -P check_install.cmake
+# An install of the folder layout into a fresh prefix: the game as one folder
+# at its top, the desktop entry, listing and manual under share/, each valid,
+# the entries pointing at the installed program, and every installed file in
+# install_manifest.txt (which an uninstall goes by).
+#   cmake -DBUILD=... -DPREFIX=... -DSCRIPTS=... -DAPP_ID=... -DAPPSTREAMCLI=... -DMAN=... -DDESKTOP_FILE_VALIDATE=... -P check_install.cmake
+cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${err}")
 endif()
-set(id example.nuporo.Nuporo)
-foreach(file nuporo nup.dat nuporo.png nuporo.desktop nu.wav bo.wav kurau.wav nothing.wav s1.mid Bg.mid
+set(id ${APP_ID})
+foreach(file nuporo nup.dat nuporo.png nuporo.desktop LICENSE nu.wav bo.wav kurau.wav nothing.wav s1.mid Bg.mid
              share/applications/${id}.desktop share/metainfo/${id}.metainfo.xml share/man/man6/nuporo.6)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "the install has no ${file}")
@@ -24,6 +26,18 @@ foreach(entry nuporo.desktop share/applications/${id}.desktop)
   execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/${entry} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
     message(FATAL_ERROR "${entry}: ${out}")
+  endif()
+endforeach()
+file(STRINGS ${BUILD}/install_manifest.txt listed)
+set(manifest "")
+foreach(file ${listed})
+  cmake_path(NORMAL_PATH file)
+  list(APPEND manifest ${file})
+endforeach()
+file(GLOB_RECURSE installed LIST_DIRECTORIES false ${PREFIX}/*)
+foreach(file ${installed})
+  if(NOT file IN_LIST manifest)
+    message(FATAL_ERROR "${file} was installed but is not in install_manifest.txt")
   endif()
 endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -DAPPSTREAMCLI=${APPSTREAMCLI} -DFILE=${PREFIX}/share/metainfo/${id}.metainfo.xml

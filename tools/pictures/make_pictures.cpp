@@ -2,6 +2,8 @@
 //
 //   make_pictures <pictures-dir> [<icon-dir>]          writes the files
 //   make_pictures --check <pictures-dir> [<icon-dir>]  compares them byte for byte
+//   make_pictures --theme <dir> <name>                 the icon in the hicolor theme's
+//                                                      sizes: <dir>/<size>x<size>/apps/<name>.png
 //
 // The committed assets/pictures and assets/icon are this program's output;
 // the check mode proves that they still are.
@@ -22,7 +24,8 @@ using pictures::File;
 namespace {
 
 int usage() {
-  std::cerr << "usage: make_pictures [--check] <pictures-dir> [<icon-dir>]\n";
+  std::cerr << "usage: make_pictures [--check] <pictures-dir> [<icon-dir>]\n"
+               "       make_pictures --theme <dir> <name>\n";
   return 2;
 }
 
@@ -38,6 +41,7 @@ bool writeFiles(const fs::path& dir, const std::vector<File>& files) {
   for (const File& f : files) {
     const fs::path path = dir / f.name;
     const fs::path part = dir / (f.name + ".part");
+    fs::create_directories(path.parent_path(), ec);
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
     out.close();
@@ -106,6 +110,15 @@ bool checkFiles(const fs::path& dir, const std::vector<File>& files) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--theme") {
+    if (args.size() != 3) return usage();
+    try {
+      return writeFiles(args[1], pictures::themeIconFiles(args[2])) ? 0 : 1;
+    } catch (const std::exception& e) {
+      std::cerr << "make_pictures: " << e.what() << "\n";
+      return 1;
+    }
+  }
   bool check = false;
   if (!args.empty() && args[0] == "--check") {
     check = true;

@@ -146,32 +146,69 @@ std::vector<File> gamePictureFiles() {
   return files;
 }
 
-std::vector<File> iconFiles() {
+namespace {
+
+constexpr int kIconSize = 32;
+
+// The icon's art as palette indexes: 1 is the see-through entry, the
+// icon's own colours follow it.
+struct IndexedIcon {
+  Palette palette{};
+  std::vector<std::uint8_t> indexes;
+};
+
+IndexedIcon indexedIcon() {
   const Art art = icon();
-  if (art.width() != 32 || art.height() != 32) throw ArtError("nuporo.png: the icon must be 32 x 32");
-  // Index 1 is the see-through entry; the icon's own colours follow it.
+  if (art.width() != kIconSize || art.height() != kIconSize)
+    throw ArtError("nuporo.png: the icon must be 32 x 32");
   std::set<Rgb> colours;
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x)
+  for (int y = 0; y < kIconSize; ++y)
+    for (int x = 0; x < kIconSize; ++x)
       if (art.opaque(x, y) && art.at(x, y) != kBlack && art.at(x, y) != kWhite) colours.insert(art.at(x, y));
   if (colours.size() > 253) throw ArtError("nuporo.png: too many colours for one palette");
-  Palette pal{};
+  IndexedIcon out;
+  Palette& pal = out.palette;
   pal.fill(kBlack);
   std::size_t next = 2;
   for (const Rgb& c : colours) pal[next++] = c;
   pal[255] = kWhite;
-  std::vector<std::uint8_t> indexes;
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
+  for (int y = 0; y < kIconSize; ++y)
+    for (int x = 0; x < kIconSize; ++x) {
       const Rgb c = art.at(x, y);
-      if (!art.opaque(x, y)) indexes.push_back(1);
-      else if (c == kBlack) indexes.push_back(0);
-      else if (c == kWhite) indexes.push_back(255);
-      else indexes.push_back(std::uint8_t(std::find(pal.begin() + 2, pal.end(), c) - pal.begin()));
+      if (!art.opaque(x, y)) out.indexes.push_back(1);
+      else if (c == kBlack) out.indexes.push_back(0);
+      else if (c == kWhite) out.indexes.push_back(255);
+      else out.indexes.push_back(std::uint8_t(std::find(pal.begin() + 2, pal.end(), c) - pal.begin()));
     }
-  const std::uint8_t alpha[] = {255, 0};
-  const Bytes png = encodeIndexedPng(32, 32, indexes, pal, alpha);
-  return {{"nuporo.png", png}, {"nuporo.ico", wrapPngAsIco(png, 32, 32)}};
+  return out;
+}
+
+constexpr std::uint8_t kIconAlpha[] = {255, 0};
+
+}  // namespace
+
+std::vector<File> iconFiles() {
+  const IndexedIcon icon = indexedIcon();
+  const Bytes png = encodeIndexedPng(kIconSize, kIconSize, icon.indexes, icon.palette, kIconAlpha);
+  return {{"nuporo.png", png}, {"nuporo.ico", wrapPngAsIco(png, kIconSize, kIconSize)}};
+}
+
+std::vector<File> themeIconFiles(const std::string& name) {
+  const IndexedIcon icon = indexedIcon();
+  std::vector<File> files;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    // Each pixel takes the art's pixel under its centre.
+    std::vector<std::uint8_t> scaled;
+    scaled.reserve(std::size_t(size) * std::size_t(size));
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const int sx = (2 * x + 1) * kIconSize / (2 * size), sy = (2 * y + 1) * kIconSize / (2 * size);
+        scaled.push_back(icon.indexes[std::size_t(sy) * kIconSize + std::size_t(sx)]);
+      }
+    const std::string dir = std::to_string(size) + "x" + std::to_string(size);
+    files.push_back({dir + "/apps/" + name + ".png", encodeIndexedPng(size, size, scaled, icon.palette, kIconAlpha)});
+  }
+  return files;
 }
 
 }  // namespace pictures

@@ -18,5 +18,9 @@ struct File {
 std::vector<File> gamePictureFiles();
 // nuporo.png and nuporo.ico.
 std::vector<File> iconFiles();
+// The icon for the desktop's hicolor theme at each of its sizes (16 to 256),
+// scaled from the 32 x 32 art nearest-neighbour so its pixels stay sharp:
+// "<size>x<size>/apps/<name>.png".
+std::vector<File> themeIconFiles(const std::string& name);
 
 }  // namespace pictures

@@ -1,0 +1,43 @@
+# The two ways the game is laid out, in the build tree and once installed.
+#
+# folder: one folder holds the program, its sound and music files and the
+#   record nup.dat, as a portable copy keeps them (the build tree's default).
+# system: the FHS and Debian's games policy: the program in games/, its data
+#   in share/games/nuporo, the documentation in share/doc/nuporo, and each
+#   player's record in their own $XDG_DATA_HOME/nuporo/nup.dat.
+#
+# Either way the program finds its data by a path relative to its own folder,
+# so an installed tree moved under another root still runs.
+set(NUPORO_LAYOUT "folder" CACHE STRING "Install layout: folder or system")
+set_property(CACHE NUPORO_LAYOUT PROPERTY STRINGS folder system)
+if(NOT NUPORO_LAYOUT MATCHES "^(folder|system)$")
+  message(FATAL_ERROR "NUPORO_LAYOUT is '${NUPORO_LAYOUT}': it must be folder or system")
+endif()
+# The desktop id, the listing's id and the icon's name; a distribution puts
+# its own here.
+set(NUPORO_APP_ID "example.nuporo.Nuporo" CACHE STRING "Application id (desktop entry, listing, icon)")
+
+include(GNUInstallDirs)
+if(NUPORO_LAYOUT STREQUAL "system")
+  set(NUPORO_INSTALL_BINDIR "games")
+  set(NUPORO_INSTALL_DATADIR "${CMAKE_INSTALL_DATAROOTDIR}/games/nuporo")
+  set(NUPORO_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/nuporo")
+else()
+  set(NUPORO_INSTALL_BINDIR ".")
+  set(NUPORO_INSTALL_DATADIR ".")
+  set(NUPORO_INSTALL_DOCDIR ".")
+endif()
+cmake_path(RELATIVE_PATH NUPORO_INSTALL_DATADIR BASE_DIRECTORY ${NUPORO_INSTALL_BINDIR}
+           OUTPUT_VARIABLE NUPORO_DATA_FROM_PROGRAM)
+if(NUPORO_DATA_FROM_PROGRAM STREQUAL "")
+  set(NUPORO_DATA_FROM_PROGRAM ".")
+endif()
+
+# The build tree is laid out as an install is, so the program built here
+# finds its files the same way.
+cmake_path(ABSOLUTE_PATH NUPORO_INSTALL_BINDIR BASE_DIRECTORY ${CMAKE_BINARY_DIR} NORMALIZE
+           OUTPUT_VARIABLE NUPORO_PROGRAM_DIR)
+cmake_path(ABSOLUTE_PATH NUPORO_INSTALL_DATADIR BASE_DIRECTORY ${CMAKE_BINARY_DIR} NORMALIZE
+           OUTPUT_VARIABLE NUPORO_DATA_DIR)
+string(REGEX REPLACE "/$" "" NUPORO_PROGRAM_DIR "${NUPORO_PROGRAM_DIR}")
+string(REGEX REPLACE "/$" "" NUPORO_DATA_DIR "${NUPORO_DATA_DIR}")

@@ -1,0 +1,37 @@
+# The Debian package of the system layout, from a build of its own: the game
+# alone (no tests, tools or benchmarks), installed under /usr, packed by
+# cpack. The same commit gives the same bytes in any folder: the times inside
+# come from SOURCE_DATE_EPOCH, by default the last commit's time.
+#   cmake -DSOURCE=... -DBUILD=... -DOUT=... [-DAPP_ID=...] [-DGENERATOR=Ninja] -P build_package.cmake
+if(NOT GENERATOR)
+  set(GENERATOR Ninja)
+endif()
+set(options -DCMAKE_BUILD_TYPE=Release -DNUPORO_LAYOUT=system -DBUILD_TESTING=OFF
+            -DNUPORO_BUILD_TOOLS=OFF -DNUPORO_BUILD_BENCHMARKS=OFF -DCMAKE_INSTALL_PREFIX=/usr)
+if(APP_ID)
+  list(APPEND options -DNUPORO_APP_ID=${APP_ID})
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/source_date.cmake)
+nuporo_source_date(${SOURCE} epoch)
+if(epoch)
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+endif()
+# Files made with the same mode whatever the caller's umask.
+execute_process(COMMAND sh -c "umask 022 && \"$0\" \"$@\"" ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -G ${GENERATOR} ${options}
+                COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND sh -c "umask 022 && \"$0\" \"$@\"" ${CMAKE_COMMAND} --build ${BUILD}
+                COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB old ${BUILD}/nuporo_*.deb)
+if(old)
+  file(REMOVE ${old})
+endif()
+execute_process(COMMAND sh -c "umask 022 && \"$0\" \"$@\"" cpack -G DEB
+                WORKING_DIRECTORY ${BUILD} COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB debs ${BUILD}/nuporo_*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "cpack made ${count} packages in ${BUILD}, not one: ${debs}")
+endif()
+get_filename_component(name ${debs} NAME)
+file(COPY_FILE ${debs} ${OUT}/${name})
+message(STATUS "the package: ${OUT}/${name}")
