@@ -14,7 +14,7 @@ PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils openbox icewm desktop-file-utils
-  appstream man-db
+  appstream appstream-compose lintian man-db
   python3
 "
 

@@ -1,0 +1,78 @@
+#!/bin/sh
+# The package as a user would get it, unpacked into a throwaway folder (the
+# machine's own dpkg database is never touched):
+#   - the system layout's tree, and nothing of the folder layout's;
+#   - the version of CMake in the package, the listing, the manual page and
+#     --version;
+#   - the desktop entry and the listing valid, appstreamcli compose finding
+#     the icon, lintian without an error.
+#   check_package.sh DEB VERSION APP_ID
+set -eu
+deb=$1 version=$2 id=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "package: $*" >&2; exit 1; }
+
+dpkg-deb -x "$deb" "$work/root"
+root=$work/root
+echo "package: the installed tree"
+(cd "$root" && find . -mindepth 1 | sort | sed 's/^\./  /')
+
+for f in usr/games/nuporo usr/share/games/nuporo/Bg.mid usr/share/games/nuporo/s1.mid \
+         usr/share/games/nuporo/nu.wav usr/share/games/nuporo/bo.wav usr/share/games/nuporo/kurau.wav \
+         usr/share/games/nuporo/nothing.wav usr/share/applications/$id.desktop \
+         usr/share/metainfo/$id.metainfo.xml usr/share/man/man6/nuporo.6.gz \
+         usr/share/doc/nuporo/copyright usr/share/doc/nuporo/LICENSE usr/share/doc/nuporo/changelog.gz; do
+  [ -f "$root/$f" ] || fail "no $f"
+done
+for size in 16 24 32 48 64 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png
+  [ -f "$icon" ] || fail "no $size x $size icon"
+  file "$icon" | grep -q "PNG image data, $size x $size" || fail "$icon: $(file -b "$icon")"
+done
+# Each player's record is their own: none is shipped.
+[ -z "$(find "$root" -name nup.dat)" ] || fail "the package ships a nup.dat"
+gzip -t "$root/usr/share/man/man6/nuporo.6.gz" || fail "the manual page is not gzip"
+
+# One version everywhere.
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), not $version"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section), not games"
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "the listing's release is not $version"
+zcat "$root/usr/share/man/man6/nuporo.6.gz" | grep -q "^\.TH NUPORO 6 .* \"Nuporo $version\"" ||
+  fail "the manual page's heading does not say $version"
+got=$("$root/usr/games/nuporo" --version) || fail "--version failed"
+[ "$got" = "nuporo $version" ] || fail "--version says '$got', not 'nuporo $version'"
+deps=$(dpkg-deb -f "$deb" Depends)
+for p in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho timgm6mb-soundfont; do
+  echo "$deps" | grep -q "$p" || fail "Depends has no $p: $deps"
+done
+
+# The desktop entry names what the desktop finds on PATH and in the theme.
+entry=$root/usr/share/applications/$id.desktop
+grep -qx 'Exec=nuporo' "$entry" || fail "$entry: $(grep ^Exec "$entry")"
+grep -qx "Icon=$id" "$entry" || fail "$entry: $(grep ^Icon "$entry")"
+out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "appstreamcli validate failed"
+
+# A software centre's view: compose the tree's metadata; no error, and the
+# icon found and cached.
+compose=$work/compose
+appstreamcli compose --no-net --origin=nuporo --result-root="$compose" --prefix=/usr "$root" >"$work/compose.log" 2>&1 ||
+  { cat "$work/compose.log"; fail "appstreamcli compose failed"; }
+cat "$work/compose.log"
+grep -qi 'error' "$work/compose.log" && fail "appstreamcli compose reports an error"
+hints=$(find "$compose" -name '*hints*' -exec sh -c 'case "$1" in *.gz) zcat "$1";; *) cat "$1";; esac' _ {} \; 2>/dev/null || true)
+echo "$hints" | grep -q 'icon-not-found' && fail "appstreamcli compose did not find the icon: $hints"
+find "$compose" -path '*icons*' -name "*.png" | grep -q . || fail "appstreamcli compose cached no icon"
+zcat "$(find "$compose" -name '*.xml.gz' | head -n 1)" | grep -q "<icon type=\"cached\"" ||
+  fail "the composed listing has no icon"
+
+# lintian: no error (warnings are named in the output).
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
+lintian --pedantic --info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+cat "$work/lintian.log"
+grep -q '^E:' "$work/lintian.log" && fail "lintian reports an error"
+echo "package: $deb is fine"

@@ -1,0 +1,137 @@
+#!/bin/sh
+# The installed game played as a player meets it: the package unpacked into
+# a throwaway root (standing in for /), played by a user who is not root,
+# with an empty home folder, on a desktop of its own under openbox, through
+# a game over with a score. The player's first game creates their record in
+# ~/.local/share/nuporo/nup.dat, the new record lands there, the window is
+# known to the window manager by the desktop entry's id, and nothing is
+# written under the installed tree.
+#   play_installed.sh DEB APP_ID
+# Run as root, it plays as the user nobody (setpriv); without that user it
+# is skipped (status 77).
+set -eu
+deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+id=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../e2e/desktop.sh"
+
+say() { echo "package.play: $*"; }
+if [ "$(id -u)" -eq 0 ]; then
+  if ! id nobody >/dev/null 2>&1 || ! command -v setpriv >/dev/null 2>&1; then
+    say "skipped: running as root, and there is no user nobody (or no setpriv) to play as"
+    exit 77
+  fi
+  player=nobody
+  as_player="setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups"
+else
+  player=$(id -un)
+  as_player=""
+fi
+
+work=$(mktemp -d)
+game=""
+cleanup() {
+  [ -z "$game" ] || kill "$game" 2>/dev/null || true
+  desktop_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+fail() {
+  echo "package.play: $*" >&2
+  [ -s "$work/game.log" ] && sed 's/^/package.play: game: /' "$work/game.log" >&2
+  exit 1
+}
+
+# The tree as dpkg would leave it: owned by root, readable by everyone.
+chmod 755 "$work"
+dpkg-deb -x "$deb" "$work/root"
+root=$work/root
+chmod -R a+rX "$root"
+home=$work/home
+runtime=$work/runtime
+mkdir "$home" "$work/desktop"
+mkdir -m 700 "$runtime"
+[ -z "$as_player" ] || chown "$player" "$home" "$runtime"
+snapshot() { (cd "$root" && find . -printf '%p %s %m %T@\n' | sort); }
+snapshot >"$work/before"
+
+desktop_start openbox "$work/desktop" || exit 1
+# The player's own session: an empty home, no XDG_DATA_HOME, the C locale.
+# shellcheck disable=SC2086
+$as_player env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime" \
+  SDL_AUDIODRIVER=dummy "$root/usr/games/nuporo" >"$work/game.log" 2>&1 &
+game=$!
+running() { kill -0 "$game" 2>/dev/null; }
+
+wait_for() {  # SECONDS COMMAND...: until COMMAND prints a window id
+  seconds=$1
+  shift
+  for i in $(seq 1 $((seconds * 10))); do
+    found=$("$@" 2>/dev/null | head -n 1 || true)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    running || return 1
+    sleep 0.1
+  done
+  return 1
+}
+# The title window has no caption of its own: the window system knows it by
+# the application's name.
+untitled() {
+  for w in $(xdotool search --onlyvisible --pid "$game" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Nuporo ] && echo "$w"
+  done
+}
+title=$(wait_for 20 untitled) || fail "no title window"
+sleep 0.5
+xdotool key Return
+main=$(wait_for 10 xdotool search --all --onlyvisible --pid "$game" --name "ヌポロ的空中飛行") || fail "no main window"
+say "played by $player ($(ps -o user= -p "$game")), title window $title, main window $main"
+
+# Docks match the window to the desktop entry by WM_CLASS.
+class=$(xprop -id "$main" WM_CLASS)
+say "the main window's $class"
+echo "$class" | grep -q "\"$id\"" || fail "WM_CLASS does not name $id: $class"
+
+for i in $(seq 1 30); do
+  [ "$(xdotool getwindowfocus 2>/dev/null || echo 0)" = "$main" ] && break
+  sleep 0.1
+done
+# HOU falls straight onto the hero at the start: shots from under it score.
+# Firing for a while, then the hero waits until something hits it.
+for i in $(seq 1 120); do
+  running || break
+  xdotool search --all --onlyvisible --pid "$game" --name "残念…" >/dev/null 2>&1 && break
+  xdotool key z
+  sleep 0.06
+done
+result=$(wait_for 180 xdotool search --all --onlyvisible --pid "$game" --name "残念…") || fail "no game over within 3 minutes"
+record=$home/.local/share/nuporo/nup.dat
+[ -f "$record" ] || fail "no record at $record"
+bytes=$(od -An -tx1 "$record" | tr -d ' \n')
+case "$bytes" in *0d0a) ;; *) fail "$record does not end in CR LF: $bytes" ;; esac
+score=$(head -c -2 "$record")
+case "$score" in "" | *[!0-9]*) fail "$record holds '$score'" ;; esac
+[ "$score" -gt 0 ] || fail "$record holds $score, not a new record"
+owner=$(stat -c '%U %a' "$record")
+say "game over with $score points: $record ($owner)"
+[ "$owner" = "$player 644" ] || fail "$record is '$owner', not '$player 644'"
+[ "$(stat -c %U "$home/.local/share/nuporo")" = "$player" ] || fail "the record's folder is not $player's"
+
+# Enter presses 終わる on the result window.
+for i in 1 2 3; do
+  focus=$(xdotool getwindowfocus 2>/dev/null || echo 0)
+  [ "$focus" != "$result" ] && [ "$(xdotool getwindowname "$focus" 2>/dev/null)" = Nuporo ] || break
+  xdotool key Return  # a message box that stray keys opened
+  sleep 0.3
+done
+xdotool key Return
+for i in $(seq 1 50); do running || break; sleep 0.1; done
+running && fail "the program is still running after 終わる"
+wait "$game" && status=0 || status=$?
+game=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+
+snapshot >"$work/after"
+cmp -s "$work/before" "$work/after" || fail "the installed tree changed: $(diff "$work/before" "$work/after")"
+say "the program has ended; nothing under the installed tree changed"
