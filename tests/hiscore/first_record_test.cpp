@@ -1,0 +1,98 @@
+// A player's first record in an installed game: where it goes (the XDG base
+// directory rules) and how it is made (folders as needed, 0 inside, never
+// over a file that is already there).
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+#include "hiscore/store.h"
+#include "ui/hiscore_file.h"
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+  return file.readAll();
+}
+
+mode_t modeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+}  // namespace
+
+class FirstRecordTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { ::umask(022); }
+
+  void playerPath_data() {
+    QTest::addColumn<QByteArray>("xdg");  // "-" for unset
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("XDG_DATA_HOME set") << QByteArray("/data") << QByteArray("/home/p") << "/data/nuporo/nup.dat";
+    QTest::newRow("unset") << QByteArray("-") << QByteArray("/home/p") << "/home/p/.local/share/nuporo/nup.dat";
+    QTest::newRow("empty") << QByteArray("") << QByteArray("/home/p") << "/home/p/.local/share/nuporo/nup.dat";
+    QTest::newRow("relative is ignored") << QByteArray("data") << QByteArray("/home/p")
+                                         << "/home/p/.local/share/nuporo/nup.dat";
+    QTest::newRow("no home") << QByteArray("-") << QByteArray("-") << QString();
+  }
+  void playerPath() {
+    QFETCH(QByteArray, xdg);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, expected);
+    const auto arg = [](const QByteArray& v) { return v == "-" ? nullptr : v.constData(); };
+    QCOMPARE(QString::fromStdString(ui::playerHiscorePath(arg(xdg), arg(home))), expected);
+  }
+
+  void madeWithItsFolders() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("home/.local/share/nuporo");
+    const QString path = folder + "/nup.dat";
+    const hiscore::HiscoreResult made = hiscore::createHiscoreFile(path.toStdString(), 0);
+    QVERIFY2(made.ok(), hiscore::hiscoreErrorMessage(made).c_str());
+    QCOMPARE(readBytes(path), QByteArray("0\r\n"));
+    QCOMPARE(modeOf(path), mode_t(0644));
+    QCOMPARE(modeOf(folder), mode_t(0700));
+    QCOMPARE(modeOf(dir.filePath("home/.local")), mode_t(0700));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"nup.dat"});  // no temporary left
+    QCOMPARE(hiscore::readHiscoreFile(path.toStdString()).value, std::int16_t(0));
+  }
+
+  void anExistingFileIsKept() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nup.dat");
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("57\r\n");
+    }
+    ::chmod(path.toLocal8Bit().constData(), 0600);
+    QVERIFY(hiscore::createHiscoreFile(path.toStdString(), 0).ok());
+    QCOMPARE(readBytes(path), QByteArray("57\r\n"));
+    QCOMPARE(modeOf(path), mode_t(0600));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"nup.dat"});
+  }
+
+  void aFolderThatCannotBeMadeIsNamed() {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("share"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where a folder should be
+    blocker.close();
+    const QString path = dir.filePath("share/nuporo/nup.dat");
+    const hiscore::HiscoreResult made = hiscore::createHiscoreFile(path.toStdString(), 0);
+    QCOMPARE(made.error, hiscore::HiscoreError::unwritable);
+    const QString message = QString::fromStdString(hiscore::hiscoreErrorMessage(made));
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains(dir.filePath("share/nuporo")) && message.contains("Not a directory"),
+             qPrintable(message));
+  }
+};
+
+QTEST_GUILESS_MAIN(FirstRecordTest)
+#include "first_record_test.moc"
