@@ -6,7 +6,7 @@
 #     --version;
 #   - the desktop entry and the listing valid, appstreamcli compose finding
 #     the icon, lintian without an error.
-#   check_package.sh DEB VERSION APP_ID
+#   check_package.sh DEB VERSION APP_ID [MANIFEST]
 set -eu
 deb=$1 version=$2 id=$3
 work=$(mktemp -d)
@@ -72,7 +72,7 @@ zcat "$(find "$compose" -name '*.xml.gz' | head -n 1)" | grep -q "<icon type=\"c
 
 # lintian: no error (warnings are named in the output).
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
-lintian --pedantic --info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+lintian --display-info --display-experimental --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 grep -q '^E:' "$work/lintian.log" && fail "lintian reports an error"
 echo "package: $deb is fine"
