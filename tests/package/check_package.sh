@@ -6,7 +6,7 @@
 #     --version;
 #   - the desktop entry and the listing valid, appstreamcli compose finding
 #     the icon, lintian without an error.
-#   check_package.sh DEB VERSION APP_ID [MANIFEST]
+#   check_package.sh DEB VERSION APP_ID
 set -eu
 deb=$1 version=$2 id=$3
 work=$(mktemp -d)
