@@ -20,6 +20,8 @@ constexpr int kWatchMs = 1000;
 constexpr int kHandOffMs = 200;
 constexpr int kPollMs = 40;
 constexpr int kHandOverPollMs = 5;
+// How long a window opened without the keyboard refuses it, once mapped.
+constexpr int kQuietMs = 1000;
 
 class Activation : public QObject {
  public:
@@ -87,20 +89,21 @@ class Activation : public QObject {
   bool hadIt_ = false;  // the window has had the keyboard since the request
 };
 
-// Asks for attention once the window is on the screen, where the window
-// manager can mark it (_NET_WM_STATE_DEMANDS_ATTENTION).
-class AttentionOnShow : public QObject {
+// Opened without the keyboard: once the window is on the screen it asks for
+// the player's attention (_NET_WM_STATE_DEMANDS_ATTENTION), and it takes the
+// keyboard again when the player clicks it, or after a while, when the
+// window manager has long done with its mapping.
+class QuietOpening : public QObject {
  public:
-  explicit AttentionOnShow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+  explicit QuietOpening(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+    connect(&poll_, &QTimer::timeout, this, [this] { checkMapped(); });
+  }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      window_ = static_cast<QWidget*>(watched);
-      window_->removeEventFilter(this);
-      connect(&poll_, &QTimer::timeout, this, [this] { checkMapped(); });
-      poll_.start(kPollMs);
-    }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show && !poll_.isActive()) poll_.start(kPollMs);
+    if (event->type() == QEvent::MouseButtonPress) takeKeyboardAgain(true);
     return false;
   }
 
@@ -109,16 +112,22 @@ class AttentionOnShow : public QObject {
     QWindow* handle = window_->windowHandle();
     if (handle && !handle->isExposed()) return;
     poll_.stop();
-    if (handle) handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     // Asked of the window manager straight away: Qt takes a modal window for
     // the active one and would not ask.
     constexpr std::uint32_t kAdd = 1, kFromApplication = 1;
     x11::tellWindowManager(window_->internalWinId(), "_NET_WM_STATE",
                            {kAdd, x11::atom("_NET_WM_STATE_DEMANDS_ATTENTION"), 0, kFromApplication, 0});
-    deleteLater();
+    QTimer::singleShot(kQuietMs, this, [this] { takeKeyboardAgain(false); });
   }
 
-  QWidget* window_ = nullptr;
+  void takeKeyboardAgain(bool clicked) {
+    QWindow* handle = window_->windowHandle();
+    if (!handle || !(handle->flags() & Qt::WindowDoesNotAcceptFocus)) return;
+    handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    if (clicked) handle->requestActivate();
+  }
+
+  QWidget* window_;
   QTimer poll_;
 };
 
@@ -170,9 +179,9 @@ void openWithoutStealingKeyboard(QWidget* window) {
   // give it the keyboard".
   window->setAttribute(Qt::WA_ShowWithoutActivating);
   // Qt asks for a modal window to be activated as soon as it is mapped; a
-  // window that takes no keyboard is not. It takes it again once mapped.
+  // window that takes no keyboard is not.
   window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-  new AttentionOnShow(window);
+  new QuietOpening(window);
 }
 
 void activate(QWidget* window) {
