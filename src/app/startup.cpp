@@ -1,12 +1,19 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QStyle>
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <langinfo.h>
 
 #include "desktop/display.h"
@@ -25,6 +32,65 @@ bool hasQtOption(int argc, char** argv, const char* name) {
     if (std::strncmp(arg, name, n) == 0 && (arg[n] == '\0' || arg[n] == '=')) return true;
   }
   return false;
+}
+
+std::optional<std::string> qtOptionValue(int argc, char** argv, const char* name) {
+  const std::size_t n = std::strlen(name);
+  std::optional<std::string> value;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg[0] != '-') continue;
+    arg += arg[1] == '-' ? 2 : 1;
+    if (std::strncmp(arg, name, n) != 0) continue;
+    if (arg[n] == '=') value = std::string(arg + n + 1);
+    else if (arg[n] == '\0' && i + 1 < argc) value = std::string(argv[++i]);
+  }
+  return value;
+}
+
+std::string firstInstalledPlatform(const std::string& asked, const std::vector<std::string>& installed) {
+  const auto lower = [](std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::size_t from = 0;
+  while (from <= asked.size()) {
+    std::size_t to = asked.find(';', from);
+    if (to == std::string::npos) to = asked.size();
+    const std::string entry = asked.substr(from, to - from);
+    const std::string name = lower(entry.substr(0, entry.find(':')));
+    for (const std::string& have : installed)
+      if (lower(have) == name) return name;
+    from = to + 1;
+  }
+  return {};
+}
+
+std::string missingPlatformReason(const std::string& asked, const std::vector<std::string>& installed) {
+  if (installed.empty() || !firstInstalledPlatform(asked, installed).empty()) return {};
+  std::string list;
+  for (const std::string& have : installed) list += (list.empty() ? "" : ", ") + have;
+  return "nuporo: the Qt platform \"" + asked + "\" is not installed; these are: " + list;
+}
+
+std::vector<std::string> installedPlatforms() {
+  QStringList folders;
+  const QString extra = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+  if (!extra.isEmpty()) folders += extra.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  const QStringList pluginFolders =
+      qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts) +
+      QStringList{QLibraryInfo::path(QLibraryInfo::PluginsPath)};
+  for (const QString& folder : pluginFolders) folders += folder + QStringLiteral("/platforms");
+  std::set<std::string> names;
+  for (const QString& folder : folders) {
+    const QDir dir(folder);
+    for (const QString& file : dir.entryList({QStringLiteral("*.so")}, QDir::Files)) {
+      const QJsonObject meta = QPluginLoader(dir.filePath(file)).metaData().value(QStringLiteral("MetaData")).toObject();
+      for (const QJsonValue& key : meta.value(QStringLiteral("Keys")).toArray())
+        names.insert(key.toString().toStdString());
+    }
+  }
+  return {names.begin(), names.end()};
 }
 
 std::string noDisplayReason(const char* display, const char* waylandDisplay, bool userPlatform) {
@@ -80,8 +146,18 @@ void useUtf8Encoding() {
 std::optional<StartChoices> prepareStart(int argc, char** argv) {
   useUtf8Encoding();
 
-  const bool userPlatform = isSet("QT_QPA_PLATFORM") || start::hasQtOption(argc, argv, "platform");
-  const std::string reason = start::noDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), userPlatform);
+  // -platform outranks QT_QPA_PLATFORM, as in Qt.
+  std::optional<std::string> platform = start::qtOptionValue(argc, argv, "platform");
+  if (!platform && isSet("QT_QPA_PLATFORM")) platform = std::getenv("QT_QPA_PLATFORM");
+  const bool userPlatform = platform.has_value();
+  std::string reason = start::noDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), userPlatform);
+  // Qt aborts on a platform it cannot load; say which ones there are instead.
+  if (reason.empty() && platform) {
+    const std::vector<std::string> installed = start::installedPlatforms();
+    reason = start::missingPlatformReason(*platform, installed);
+    if (reason.empty() && start::firstInstalledPlatform(*platform, installed) == "xcb" && !desktop::displayOpens())
+      reason = std::string("nuporo: cannot open the display DISPLAY=") + (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+  }
   if (!reason.empty()) {
     std::fprintf(stderr, "%s\n", reason.c_str());
     return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -16,7 +17,8 @@ struct StartChoices {
 
 // Call before the QApplication exists, with main()'s arguments. Returns
 // nothing after printing one line to stderr when there is no display to
-// run on; main() then exits with status 1.
+// run on, or no such Qt platform as the user asked for; main() then exits
+// with status 1.
 std::optional<StartChoices> prepareStart(int argc, char** argv);
 
 // Call once the QApplication exists: Qt's built-in "Windows" style for every
@@ -28,6 +30,18 @@ namespace start {
 // Whether the arguments name Qt's option (e.g. "platform" for -platform X,
 // --platform X, -platform=X).
 bool hasQtOption(int argc, char** argv, const char* name);
+// The value given to Qt's option (-platform X, --platform X, -platform=X),
+// or nothing; the last one given counts, as for Qt.
+std::optional<std::string> qtOptionValue(int argc, char** argv, const char* name);
+// The line to print when none of the Qt platforms asked for ("wayland;xcb",
+// each perhaps with ":options") is among those installed, or empty. Nothing
+// is said when no platform could be found at all: Qt then speaks for itself.
+std::string missingPlatformReason(const std::string& asked, const std::vector<std::string>& installed);
+// The first of the platforms asked for that is installed, in lower case, or
+// empty.
+std::string firstInstalledPlatform(const std::string& asked, const std::vector<std::string>& installed);
+// The names of the Qt platforms installed (their plugins' keys).
+std::vector<std::string> installedPlatforms();
 // The line to print when nothing can be shown, or empty when a display is
 // there: DISPLAY and WAYLAND_DISPLAY as the environment has them, and
 // whether the user chose a Qt platform.

@@ -29,14 +29,14 @@ struct Run {
   QString err;
 };
 
-Run runProgram(const QStringList& unset, const QStringList& set, int ms = 10000) {
+Run runProgram(const QStringList& unset, const QStringList& set, int ms = 10000, const QStringList& args = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const QString& name : unset) env.remove(name);
   for (const QString& pair : set) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
   env.insert("SDL_AUDIODRIVER", "dummy");
   QProcess p;
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(NUPORO_PROGRAM), {});
+  p.start(QStringLiteral(NUPORO_PROGRAM), args);
   Run run;
   run.finished = p.waitForFinished(ms);
   if (!run.finished) {
@@ -88,6 +88,65 @@ class StartupTest : public QObject {
     QVERIFY(run.finished);
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains("DISPLAY=:4093"), qPrintable(run.err));
+  }
+
+  void platformOptionsAndTheirValues_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("value");  // "-" for none
+    QTest::newRow("-platform X") << QStringList{"-platform", "xcb"} << "xcb";
+    QTest::newRow("--platform X") << QStringList{"--platform", "xcb"} << "xcb";
+    QTest::newRow("-platform=X") << QStringList{"-platform=offscreen"} << "offscreen";
+    QTest::newRow("the last counts") << QStringList{"-platform", "xcb", "-platform", "bogus"} << "bogus";
+    QTest::newRow("no value") << QStringList{"-platform"} << "-";
+    QTest::newRow("another option") << QStringList{"-platformtheme", "gtk3"} << "-";
+  }
+  void platformOptionsAndTheirValues() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, value);
+    std::vector<QByteArray> bytes;
+    for (const QString& a : args) bytes.push_back(a.toUtf8());
+    std::vector<char*> argv{const_cast<char*>("nuporo")};
+    for (QByteArray& b : bytes) argv.push_back(b.data());
+    const auto got = app::start::qtOptionValue(int(argv.size()), argv.data(), "platform");
+    QCOMPARE(got ? QString::fromStdString(*got) : QString("-"), value);
+  }
+
+  void platformsThatAreNotInstalled_data() {
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("installed") << "xcb" << false;
+    QTest::newRow("in other case") << "XCB" << false;
+    QTest::newRow("with options") << "xcb:nomitshm" << false;
+    QTest::newRow("a list, the second installed") << "wayland;xcb" << false;
+    QTest::newRow("not installed") << "bogus" << true;
+    QTest::newRow("a list of none installed") << "bogus;wayland" << true;
+    QTest::newRow("empty") << "" << true;
+  }
+  void platformsThatAreNotInstalled() {
+    QFETCH(QString, asked);
+    QFETCH(bool, missing);
+    const std::string reason = app::start::missingPlatformReason(asked.toStdString(), {"offscreen", "xcb"});
+    QCOMPARE(!reason.empty(), missing);
+    if (missing) QVERIFY2(reason.find("offscreen, xcb") != std::string::npos, reason.c_str());
+    // Where no platform could be found at all, Qt speaks for itself.
+    QVERIFY(app::start::missingPlatformReason(asked.toStdString(), {}).empty());
+  }
+
+  // Qt aborts (status 134, a core dump) on a platform it cannot load.
+  void aPlatformThatIsNotInstalledIsNamed_data() {
+    QTest::addColumn<QStringList>("set");
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("QT_QPA_PLATFORM") << QStringList{"QT_QPA_PLATFORM=bogus"} << QStringList{};
+    QTest::newRow("-platform") << QStringList{} << QStringList{"-platform", "bogus"};
+  }
+  void aPlatformThatIsNotInstalledIsNamed() {
+    QFETCH(QStringList, set);
+    QFETCH(QStringList, args);
+    const Run run = runProgram({"QT_QPA_PLATFORM"}, set, 10000, args);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.err.contains("\"bogus\"") && run.err.contains("offscreen"), qPrintable(run.err));
   }
 
   void aUsersPlatformWins() {
