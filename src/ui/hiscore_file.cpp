@@ -2,12 +2,10 @@
 
 #include <QApplication>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
+#include "desktop/home.h"
 #include "hiscore/store.h"
 #include "look/message_box.h"
 #include "ui/program.h"
@@ -19,10 +17,10 @@ namespace {
 constexpr bool kSystemLayout = NUPORO_SYSTEM_LAYOUT;
 
 [[noreturn]] void reportAndEnd(const hiscore::HiscoreResult& result) {
-  const std::string message = hiscore::hiscoreErrorMessage(result);
-  std::fprintf(stderr, "nuporo: %s\n", message.c_str());
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-    showMessage(nullptr, QString::fromStdString(message), QMessageBox::Critical);
+  // The file's name as the system has it may not be text.
+  const QString message = readable(hiscore::hiscoreErrorMessage(result));
+  std::fprintf(stderr, "nuporo: %s\n", message.toUtf8().constData());
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) showMessage(nullptr, message, QMessageBox::Critical);
   endProgram(1);
 }
 
@@ -36,14 +34,9 @@ std::string playerHiscorePath(const char* xdgDataHome, const char* home) {
 }
 
 std::string hiscorePath() {
-  if (!kSystemLayout) return dataFile(QString::fromLatin1(hiscore::kFileName)).toStdString();
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] == '\0') {
-    // A session without HOME still has an account with a home folder.
-    const passwd* account = ::getpwuid(::getuid());
-    home = account ? account->pw_dir : nullptr;
-  }
-  return playerHiscorePath(std::getenv("XDG_DATA_HOME"), home);
+  if (!kSystemLayout) return dataFile(hiscore::kFileName);
+  const std::string home = desktop::homeFolder();
+  return playerHiscorePath(std::getenv("XDG_DATA_HOME"), home.c_str());
 }
 
 void preparePlayerRecord(const std::string& path) {

@@ -248,7 +248,7 @@ void MainWindow::setFieldWidth(int units) {
 }
 
 void MainWindow::playSound(std::string_view file, game::SoundMode mode) {
-  services_.sound(dataFile(QString::fromUtf8(file.data(), qsizetype(file.size()))).toStdString(),
+  services_.sound(dataFile(file),
                   unsigned(mode));
 }
 

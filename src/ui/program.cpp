@@ -1,24 +1,37 @@
 #include "ui/program.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace ui {
 
-QString programDir() { return QCoreApplication::applicationDirPath(); }
-
-QString dataDir() {
-  const QString relative = QStringLiteral(NUPORO_DATA_FROM_PROGRAM);
-  if (relative == QLatin1String(".")) return programDir();
-  return QDir::cleanPath(programDir() + QLatin1Char('/') + relative);
+std::string programDir() {
+  // The kernel's own link to the program, read as bytes; Qt's path is text.
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error && program.has_parent_path()) return program.parent_path().native();
+  return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
 }
 
-QString dataFile(const QString& name) { return dataDir() + QLatin1Char('/') + name; }
+std::string dataDir() {
+  const std::string_view relative = NUPORO_DATA_FROM_PROGRAM;
+  if (relative == ".") return programDir();
+  return (std::filesystem::path(programDir()) / relative).lexically_normal().native();
+}
 
-void makeDataDirCurrent() { QDir::setCurrent(dataDir()); }
+std::string dataFile(std::string_view name) { return dataDir() + "/" + std::string(name); }
+
+QString readable(const std::string& bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
+
+void makeDataDirCurrent() {
+  std::error_code ignored;  // the music then names what it cannot open
+  std::filesystem::current_path(dataDir(), ignored);
+}
 
 void endProgram(int status) {
   // Whatever was written to the terminal should still reach it; files were

@@ -6,20 +6,29 @@
 
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 namespace ui {
 
 // The game's maker, as the credit lines name it.
 inline const QString kMaker = QStringLiteral("ヌポロ工房");
 
+// Paths here are the bytes the system names the files by: a folder's name
+// need not be valid UTF-8, and text would not carry it there and back.
+
 // Directory of the running executable (not the current directory).
-QString programDir();
+std::string programDir();
 // The folder of the sound and music files: the program's directory in the
 // folder layout, share/games/nuporo beside games/ in the system layout. It
 // is a path relative to the program's directory, so a tree installed or
 // unpacked under another root still finds its files.
-QString dataDir();
+std::string dataDir();
 // dataDir() + "/" + name.
-QString dataFile(const QString& name);
+std::string dataFile(std::string_view name);
+// A path or a message naming one, as text to show: what is not UTF-8 shows
+// as U+FFFD.
+QString readable(const std::string& bytes);
 
 // The music is opened by bare file names ("open Bg.mid"), relative to the
 // current directory. The title window's and the main window's load handlers

@@ -36,10 +36,10 @@ QPushButton* addButton(QWidget* parent, const QString& name, const QRect& box, c
 
 }  // namespace
 
-ResultWindow::ResultWindow(std::function<void()> releaseSheet, QWidget* parent, QString hiscorePath)
+ResultWindow::ResultWindow(std::function<void()> releaseSheet, QWidget* parent, std::string hiscorePath)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       releaseSheet_(std::move(releaseSheet)),
-      hiscorePath_(hiscorePath.isEmpty() ? QString::fromStdString(ui::hiscorePath()) : std::move(hiscorePath)) {
+      hiscorePath_(hiscorePath.empty() ? ui::hiscorePath() : std::move(hiscorePath)) {
   setObjectName(QStringLiteral("frmend"));
   setWindowTitle(QStringLiteral("残念…"));
   setFont(defaultWindowFont());
@@ -73,7 +73,7 @@ void ResultWindow::Form_Load() {
   auto* Label3 = findChild<QLabel*>(QStringLiteral("Label3"));
   if (game::HISCORE < game::SCORE) {
     Label3->setText(QStringLiteral("新記録樹立!!"));
-    HISCORE_WRITE(hiscorePath_.toStdString(), game::SCORE);
+    HISCORE_WRITE(hiscorePath_, game::SCORE);
   } else {
     Label3->setText(QStringLiteral("だめだめね。"));
   }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace ui {
 
@@ -17,7 +18,7 @@ class ResultWindow : public QDialog {
   // releaseSheet lets go of the sprite sheet before the program ends.
   // hiscorePath is where a new record goes; empty means nup.dat beside the
   // program.
-  ResultWindow(std::function<void()> releaseSheet, QWidget* parent = nullptr, QString hiscorePath = {});
+  ResultWindow(std::function<void()> releaseSheet, QWidget* parent = nullptr, std::string hiscorePath = {});
 
   // The window has no close box and leaves only through "終わる", which ends
   // the program; nothing may lead back into the finished game.
@@ -29,7 +30,7 @@ class ResultWindow : public QDialog {
   void Command2_Click();
 
   std::function<void()> releaseSheet_;
-  QString hiscorePath_;
+  std::string hiscorePath_;
 };
 
 }  // namespace ui

@@ -11,7 +11,8 @@
 #     the keyboard;
 #   - at game over "GAMEOVER!" shows whole inside its box;
 #   - the result window takes Enter, which ends the program with status 0,
-#     and nup.dat holds the new record.
+#     and nup.dat holds the new record;
+#   - all the while it finds its files in a folder whose name is not UTF-8.
 # The game goes on while the test works, and an enemy may end it before every
 # step is done; the steps left then go on in a new game (at most three).
 #   play_through.sh BUILD_DIR WM SCREEN_PROBE     (WM: openbox or icewm)
@@ -55,14 +56,17 @@ export QT_QPA_PLATFORM=xcb  # for the probe; the game must choose X11 by itself
 
 # A program directory of its own: the game, its sounds and music, and a
 # high score of 0.
-mkdir "$work/game"
-cp "$build/nuporo" "$work/game/"
-for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$work/game/"; done
-printf '0\r\n' >"$work/game/nup.dat"
+# Its name is not UTF-8 (Latin-1 "gème"): the game must reach its files by the
+# folder's bytes.
+dir="$work/g$(printf '\350')me"
+mkdir "$dir"
+cp "$build/nuporo" "$dir/"
+for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$dir/"; done
+printf '0\r\n' >"$dir/nup.dat"
 
 cd "$work"  # not the program directory: the game must find its files itself
 start_game() {
-  env -u QT_QPA_PLATFORM SDL_AUDIODRIVER=dummy "$work/game/nuporo" >"$work/game.log" 2>&1 &
+  env -u QT_QPA_PLATFORM SDL_AUDIODRIVER=dummy "$dir/nuporo" >"$work/game.log" 2>&1 &
   game=$!
 }
 start_game
@@ -178,12 +182,12 @@ finish_game() {
   [ "$1" -ge 42 ] && [ "$3" -lt 386 ] && [ $(($3 - $1)) -ge 250 ] ||
     fail "GAMEOVER! ink from x $1 to $3 is not whole inside its box (x 42 to 386)"
 
-  bytes=$(od -An -tx1 "$work/game/nup.dat" | tr -d ' \n')
+  bytes=$(od -An -tx1 "$dir/nup.dat" | tr -d ' \n')
   case "$bytes" in
     *0d0a) ;;
     *) fail "nup.dat does not end in CR LF: $bytes" ;;
   esac
-  score=$(head -c -2 "$work/game/nup.dat")
+  score=$(head -c -2 "$dir/nup.dat")
   case "$score" in
     "" | *[!0-9]*) fail "nup.dat holds '$score' before its line end, not digits" ;;
   esac
@@ -197,6 +201,7 @@ finish_game() {
   wait "$game" && status=0 || status=$?
   game=""
   [ "$status" -eq 0 ] || fail "exit status $status"
+  ! grep -q 'cannot open' "$work/game.log" || fail "the game could not open its files: $(grep 'cannot open' "$work/game.log" | head -n 2)"
   say "the program has ended"
 }
 
@@ -208,7 +213,7 @@ while :; do
   games=$((games + 1))
   [ "$games" -le 3 ] || fail "three games ended by themselves before the steps were done"
   if [ "$games" -gt 1 ]; then
-    printf '0\r\n' >"$work/game/nup.dat"
+    printf '0\r\n' >"$dir/nup.dat"
     start_game
   fi
   if step_start; then

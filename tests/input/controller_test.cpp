@@ -227,7 +227,7 @@ class ControllerTest : public QObject {
     rig.makeMain();
     VirtualPad pad;
     rig.pads.pump();
-    auto* result = new ui::ResultWindow({}, rig.main.get(), dir.filePath("nup.dat"));
+    auto* result = new ui::ResultWindow({}, rig.main.get(), dir.filePath("nup.dat").toStdString());
     result->setAttribute(Qt::WA_DeleteOnClose);
     result->setWindowModality(Qt::ApplicationModal);
     result->show();

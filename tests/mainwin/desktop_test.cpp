@@ -100,7 +100,7 @@ class DesktopTest : public QObject {
     Main main;
     std::unique_ptr<QWidget> w;
     if (window == "MEIN") w = std::move(main.w);
-    if (window == "frmend") w = std::make_unique<ui::ResultWindow>([] {}, nullptr, QDir::temp().filePath("nup-unused.dat"));
+    if (window == "frmend") w = std::make_unique<ui::ResultWindow>([] {}, nullptr, QDir::temp().filePath("nup-unused.dat").toStdString());
     if (window == "About") w = std::make_unique<ui::TitleWindow>([](std::string_view) {}, [] {});
     if (window == "HHelp") w = std::make_unique<ui::HelpWindow>([] {});
     w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -126,7 +126,7 @@ class DesktopTest : public QObject {
   }
 
   void rewardWindowIsPlacedByTheWindowManager() {
-    ui::ResultWindow result([] {}, nullptr, QDir::temp().filePath("nup-unused.dat"));
+    ui::ResultWindow result([] {}, nullptr, QDir::temp().filePath("nup-unused.dat").toStdString());
     result.show();
     QVERIFY(QTest::qWaitForWindowExposed(&result));
     ui::RewardWindow reward(&result);

@@ -122,7 +122,7 @@ class ScaleTest : public QObject {
   void windowsScaleAsAWhole() {
     auto main = test::makeQuietMain(sheet_);
     ui::TitleWindow title([](std::string_view) {}, [] {});
-    ui::ResultWindow result({}, nullptr, QDir::temp().filePath("nuporo-scale-test-unused"));
+    ui::ResultWindow result({}, nullptr, QDir::temp().filePath("nuporo-scale-test-unused").toStdString());
     for (QWidget* w : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(&title), static_cast<QWidget*>(&result)}) {
       w->show();
       QVERIFY(QTest::qWaitForWindowExposed(w));

@@ -26,7 +26,7 @@ class ResultWindowTest : public QObject {
   std::unique_ptr<ui::ResultWindow> makeResult(int score, int hiscore) {
     game::SCORE = static_cast<std::int16_t>(score);
     game::HISCORE = static_cast<std::int16_t>(hiscore);
-    return std::make_unique<ui::ResultWindow>([] {}, nullptr, hiscorePath());
+    return std::make_unique<ui::ResultWindow>([] {}, nullptr, hiscorePath().toStdString());
   }
 
  private slots:

@@ -105,7 +105,7 @@ int resultCase(const char* path, int score, int hiscore, const QString& key) {
   answerBoxes(qApp);
   game::SCORE = static_cast<std::int16_t>(score);
   game::HISCORE = static_cast<std::int16_t>(hiscore);
-  auto* w = new ui::ResultWindow([] { say("sheet released"); }, nullptr, QString::fromLocal8Bit(path));
+  auto* w = new ui::ResultWindow([] { say("sheet released"); }, nullptr, path);
   say("constructed");
   QTimer::singleShot(0, w, [w, key] {
     if (!QTest::qWaitForWindowActive(w)) say("result window not active");
