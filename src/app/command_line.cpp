@@ -86,7 +86,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setApplicationDescription(QStringLiteral(
       "Nuporo, a small arcade shooter. Steer with the arrow keys or a game controller's\n"
-      "d-pad or left stick, fire with Z or the controller's south button."));
+      "d-pad or left stick, fire with Z or the controller's south button. P, Pause or the\n"
+      "controller's Back pause the game (the help window), M mutes and unmutes."));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Show the version and exit."));
