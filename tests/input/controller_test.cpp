@@ -132,6 +132,30 @@ class ControllerTest : public QObject {
     QCOMPARE(rig.v().KEY_LEFT, std::int16_t(0));
   }
 
+  // Back opens the help window in play, with the game paused, as P does.
+  void backPausesWithTheHelpWindow() {
+    Rig rig;
+    ui::MainWindowServices s = test::quietServices();
+    int helps = 0;
+    bool paused = false;
+    s.showHelp = [&](QWidget*) {
+      ++helps;
+      paused = !rig.main->frameTimerEnabled();
+    };
+    rig.main = std::make_unique<ui::MainWindow>(rig.sheet, s);
+    rig.main->show();
+    VirtualPad pad;
+    rig.pads.pump();
+    const game::GameState before = rig.v();
+    pad.button(SDL_CONTROLLER_BUTTON_BACK, true);
+    rig.pads.pump();
+    pad.button(SDL_CONTROLLER_BUTTON_BACK, false);
+    rig.pads.pump();
+    QCOMPARE(helps, 1);
+    QVERIFY(paused);
+    QVERIFY(rig.v() == before);
+  }
+
   // Held, it fires at the repeat rate, pumped by the controllers' own timer;
   // never faster than the rate allows.
   void heldSouthRepeats() {

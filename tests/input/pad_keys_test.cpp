@@ -45,7 +45,8 @@ TEST(PadKeys, DpadAndSouthPressAndReleaseTheirKeys) {
       {Button::Left, true, {press(Key::Left)}},      {Button::South, true, {press(Key::Fire)}},
       {Button::Left, false, {release(Key::Left)}},   {Button::South, false, {release(Key::Fire)}},
       {Button::Start, true, {press(Key::Start)}},    {Button::RightShoulder, true, {press(Key::NextButton)}},
-      {Button::LeftShoulder, true, {press(Key::PreviousButton)}},
+      {Button::LeftShoulder, true, {press(Key::PreviousButton)}}, {Button::Back, true, {press(Key::Help)}},
+      {Button::Back, false, {release(Key::Help)}},
   };
   for (const Step& s : steps) EXPECT_EQ(keys.button(1, s.button, s.down, t0), s.want);
   EXPECT_TRUE(keys.anyHeld());
@@ -94,6 +95,7 @@ TEST(PadKeys, HeldArrowsAndFireRepeatAtTheDesktopRate) {
   keys.button(1, Button::South, true, t0);
   keys.button(1, Button::Start, true, t0);        // no repeat
   keys.button(1, Button::LeftShoulder, true, t0);  // no repeat
+  keys.button(1, Button::Back, true, t0);          // no repeat
   EXPECT_EQ(keys.repeats(t0 + 499ms), Events{});
   EXPECT_EQ(keys.repeats(t0 + 500ms), Events{repeat(Key::Fire)});
   EXPECT_EQ(keys.repeats(t0 + 520ms), Events{});

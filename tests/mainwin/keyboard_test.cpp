@@ -49,6 +49,46 @@ class KeyboardTest : public QObject {
  private slots:
   void initTestCase() { ui::installFontSubstitutions(); }
 
+  // P and Pause open the help window as the menu item does, M mutes; none of
+  // them reaches the game, and their repeats do nothing.
+  void windowKeysActOutsideTheGame_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<uint>("scanCode");
+    QTest::addColumn<int>("helps");
+    QTest::addColumn<int>("mutes");
+    QTest::newRow("P") << int(Qt::Key_P) << 33u << 1 << 0;
+    QTest::newRow("Pause") << int(Qt::Key_Pause) << 127u << 1 << 0;
+    QTest::newRow("M") << int(Qt::Key_M) << 58u << 0 << 1;
+  }
+  void windowKeysActOutsideTheGame() {
+    QFETCH(int, key);
+    QFETCH(uint, scanCode);
+    QFETCH(int, helps);
+    QFETCH(int, mutes);
+    gfx::SpriteSheet sheet{test::standInPicture};
+    int helpOpened = 0, muted = 0;
+    bool frameTimerOnInHelp = true;
+    ui::MainWindowServices s = test::quietServices();
+    std::unique_ptr<ui::MainWindow> w;
+    s.showHelp = [&](QWidget*) {
+      ++helpOpened;
+      frameTimerOnInHelp = w->frameTimerEnabled();
+    };
+    s.toggleMute = [&] { ++muted; };
+    w = std::make_unique<ui::MainWindow>(sheet, s);
+    const game::GameState before = w->game().v;
+    for (bool repeat : {false, true, true}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, scanCode, 0, 0, QString(), repeat);
+      QCoreApplication::sendEvent(w->windowHandle(), &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, scanCode, 0, 0, QString(), false);
+    QCoreApplication::sendEvent(w->windowHandle(), &release);
+    QCOMPARE(helpOpened, helps);
+    QCOMPARE(muted, mutes);
+    if (helps) QVERIFY2(!frameTimerOnInHelp, "the game is paused while the help window is open");
+    QVERIFY(w->game().v == before);
+  }
+
   void greekZFiresThroughTheKeyPreview() {
     Main m;
     const std::int16_t before = m.v().RO_NEXT;

@@ -46,6 +46,26 @@ class KeysTest : public QObject {
     QFETCH(int, code);
     QCOMPARE(int(ui::classicKeyCode(key, scanCode)), code);
   }
+
+  void windowKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<uint>("scanCode");
+    QTest::addColumn<int>("meaning");  // ui::WindowKey
+    const int none = int(ui::WindowKey::None), pause = int(ui::WindowKey::Pause), mute = int(ui::WindowKey::Mute);
+    QTest::newRow("P") << int(Qt::Key_P) << 33u << pause;
+    QTest::newRow("Pause") << int(Qt::Key_Pause) << 127u << pause;
+    QTest::newRow("M") << int(Qt::Key_M) << uint(kKeyM) << mute;
+    QTest::newRow("M by its place on a Russian layout") << 0x042C << uint(kKeyM) << mute;
+    QTest::newRow("Z") << int(Qt::Key_Z) << uint(kKeyZ) << none;
+    QTest::newRow("an arrow") << int(Qt::Key_Left) << 113u << none;
+    QTest::newRow("AZERTY comma on M's place") << int(Qt::Key_Comma) << uint(kKeyM) << none;
+  }
+  void windowKeys() {
+    QFETCH(int, key);
+    QFETCH(uint, scanCode);
+    QFETCH(int, meaning);
+    QCOMPARE(int(ui::windowKey(key, scanCode)), meaning);
+  }
 };
 
 QTEST_APPLESS_MAIN(KeysTest)
