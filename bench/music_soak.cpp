@@ -5,8 +5,6 @@
 // the growth per opening. Exits 1 when that passes 1 KB, so it can guard.
 //   build/release/bench/nuporo_music_soak [openings] [folder holding s1.mid and Bg.mid]
 // Runs on SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,16 +12,12 @@
 #include <string>
 
 #include "audio/music.h"
+#include "heap.h"
 
 namespace {
 
 constexpr int kWarmUp = 20;  // the libraries' one-time setup and caches
 constexpr double kMaxGrowth = 1024;
-
-std::size_t heapInUse() {
-  const struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
 
 long residentKb() {
   std::ifstream status("/proc/self/status");
@@ -65,10 +59,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "nuporo_music_soak: the music did not open in %s\n", folder.c_str());
     return 2;
   }
-  const std::size_t before = heapInUse();
+  const std::size_t before = bench::heapInUse();
   const long rssBefore = residentKb();
   for (int i = kWarmUp; i < openings; ++i) openVersionWindow(music);
-  const std::size_t after = heapInUse();
+  const std::size_t after = bench::heapInUse();
   const long rssAfter = residentKb();
 
   const double perOpening = (double(after) - double(before)) / (openings - kWarmUp);

@@ -10,14 +10,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 
 #include "audio/device.h"
 #include "audio/music.h"
+#include "heap.h"
 #include "look/fonts.h"
 #include "ui/help_window.h"
 #include "ui/title_window.h"
@@ -26,11 +25,6 @@ namespace {
 
 constexpr int kWarmUp = 20;  // the libraries' one-time setup and caches
 constexpr double kMaxGrowth = 1024;
-
-std::size_t heapInUse() {
-  const struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
 
 // Opens the window modally and presses its button once it is up.
 void openAndClose(QDialog* window, const char* button) {
@@ -43,9 +37,9 @@ void openAndClose(QDialog* window, const char* button) {
 // Opens a window `openings` times and says how the heap grew per opening.
 double soak(const char* name, int openings, const std::function<void()>& open) {
   for (int i = 0; i < kWarmUp; ++i) open();
-  const std::size_t before = heapInUse();
+  const std::size_t before = bench::heapInUse();
   for (int i = kWarmUp; i < openings; ++i) open();
-  const std::size_t after = heapInUse();
+  const std::size_t after = bench::heapInUse();
   const double perOpening = (double(after) - double(before)) / (openings - kWarmUp);
   std::printf("%-15s %d openings: heap %zu bytes after the warm-up, %zu at the end: %+.1f bytes per opening\n",
               name, openings, before, after, perOpening);

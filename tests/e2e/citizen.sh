@@ -151,11 +151,7 @@ step_result_elsewhere() {
   xdotool mousemove --window "$result" 150 20 click 1
   has_keyboard "$result" || fail "a click on the result window did not give it the keyboard"
   xdotool key Return
-  for i in $(seq 1 50); do running || break; sleep 0.1; done
-  running && fail "Return on the result window did not end the program"
-  wait "$game" && status=0 || status=$?
-  game=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  program_ends "Return on the result window"
   say "back on the result window, Return pressed 終わる"
 }
 
@@ -170,11 +166,7 @@ step_held_arrow() {
   xdotool keyup Down
   shot result
   xdotool key Return
-  for i in $(seq 1 50); do running || break; sleep 0.1; done
-  running && fail "Return after an arrow held through the end did not press 終わる (the program runs on)"
-  wait "$game" && status=0 || status=$?
-  game=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  program_ends "Return after an arrow held through the end (終わる not focused)"
   say "an arrow held through the end of the game left 終わる focused"
 }
 

@@ -196,11 +196,7 @@ finish_game() {
 
   has_keyboard "$result" || fail "the result window does not have the keyboard"
   xdotool key Return
-  for i in $(seq 1 50); do running || break; sleep 0.1; done
-  running && fail "the program is still running after 終わる"
-  wait "$game" && status=0 || status=$?
-  game=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  program_ends "終わる"
   ! grep -q 'cannot open' "$work/game.log" || fail "the game could not open its files: $(grep 'cannot open' "$work/game.log" | head -n 2)"
   say "the program has ended"
 }

@@ -90,6 +90,16 @@ menu_item() {  # DOWNS: how many more Downs to reach the item (1: バージョ�
 }
 
 # Whether this game has ended by itself (its result window is up).
+# After the key that should end the program: it must be gone within 5
+# seconds, with status 0.
+program_ends() {  # WHAT: what should have ended it, for the message
+  for i in $(seq 1 50); do running || break; sleep 0.1; done
+  running && fail "the program is still running after $1"
+  wait "$game" && status=0 || status=$?
+  game=""
+  [ "$status" -eq 0 ] || fail "exit status $status after $1"
+}
+
 ended() { xdotool search --all --onlyvisible --pid "$game" --name "残念…" >/dev/null 2>&1; }
 # Whether the game has ended or is ending: the field narrows for most of a
 # second before the result window opens, and nothing moves meanwhile.

@@ -14,6 +14,7 @@ deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 id=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/desktop.sh"
+. "$here/../e2e/player.sh"
 
 say() { echo "package.play: $*"; }
 if [ "$(id -u)" -eq 0 ]; then
@@ -62,30 +63,10 @@ desktop_start openbox "$work/desktop" || exit 1
 $as_player env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime" \
   SDL_AUDIODRIVER=dummy "$root/usr/games/nuporo" >"$work/game.log" 2>&1 &
 game=$!
-running() { kill -0 "$game" 2>/dev/null; }
-
-wait_for() {  # SECONDS COMMAND...: until COMMAND prints a window id
-  seconds=$1
-  shift
-  for i in $(seq 1 $((seconds * 10))); do
-    found=$("$@" 2>/dev/null | head -n 1 || true)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    running || return 1
-    sleep 0.1
-  done
-  return 1
-}
-# The title window has no caption of its own: the window system knows it by
-# the application's name.
-untitled() {
-  for w in $(xdotool search --onlyvisible --pid "$game" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Nuporo ] && echo "$w"
-  done
-}
-title=$(wait_for 20 untitled) || fail "no title window"
+title=$(wait_for_untitled 424x228) || fail "no title window"
 sleep 0.5
 xdotool key Return
-main=$(wait_for 10 xdotool search --all --onlyvisible --pid "$game" --name "ヌポロ的空中飛行") || fail "no main window"
+main=$(wait_for_window "ヌポロ的空中飛行" 10) || fail "no main window"
 say "played by $player ($(ps -o user= -p "$game")), title window $title, main window $main"
 
 # Docks match the window to the desktop entry by WM_CLASS.
@@ -105,7 +86,7 @@ for i in $(seq 1 120); do
   xdotool key z
   sleep 0.06
 done
-result=$(wait_for 180 xdotool search --all --onlyvisible --pid "$game" --name "残念…") || fail "no game over within 3 minutes"
+result=$(wait_for_window "残念…" 180) || fail "no game over within 3 minutes"
 record=$home/.local/share/nuporo/nup.dat
 [ -f "$record" ] || fail "no record at $record"
 bytes=$(od -An -tx1 "$record" | tr -d ' \n')
@@ -126,11 +107,7 @@ for i in 1 2 3; do
   sleep 0.3
 done
 xdotool key Return
-for i in $(seq 1 50); do running || break; sleep 0.1; done
-running && fail "the program is still running after 終わる"
-wait "$game" && status=0 || status=$?
-game=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+program_ends "終わる"
 
 snapshot >"$work/after"
 cmp -s "$work/before" "$work/after" || fail "the installed tree changed: $(diff "$work/before" "$work/after")"
