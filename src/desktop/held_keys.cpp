@@ -28,7 +28,10 @@ class HeldKeyGate : public QObject {
     return *gate;
   }
 
-  void add(QWidget* window) { windows_.push_back(window); }
+  void add(QWidget* window) {
+    windows_.push_back(window);
+    window->installEventFilter(&shown_);
+  }
 
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
@@ -39,10 +42,26 @@ class HeldKeyGate : public QObject {
   }
 
  private:
-  explicit HeldKeyGate(QObject* parent) : QObject(parent) {
-    qApp->installEventFilter(this);
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) { keyboardCameTo(w); });
-  }
+  explicit HeldKeyGate(QObject* parent) : QObject(parent), shown_(this) { qApp->installEventFilter(this); }
+
+  // Once a window exists on the X server, it is told the keys down as each
+  // focus comes to it.
+  class Shown : public QObject {
+   public:
+    explicit Shown(HeldKeyGate* gate) : gate_(gate) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::Show) return false;
+      auto* window = static_cast<QWidget*>(watched);
+      window->removeEventFilter(this);
+      x11::watchKeysOnFocus(window->internalWinId(), [gate = gate_](const std::vector<std::uint32_t>& keys) {
+        gate->heldBefore_.insert(keys.begin(), keys.end());
+      });
+      return false;
+    }
+
+   private:
+    HeldKeyGate* gate_;
+  };
 
   // X11's key code where there is one, else Qt's key.
   static std::uint32_t keyOf(const QKeyEvent& key) {
@@ -53,12 +72,6 @@ class HeldKeyGate : public QObject {
     std::erase_if(windows_, [](const QPointer<QWidget>& w) { return !w; });
     return std::any_of(windows_.begin(), windows_.end(),
                        [window](const QPointer<QWidget>& w) { return w->windowHandle() == window; });
-  }
-
-  // Whatever is down as the keyboard arrives was pressed somewhere else.
-  void keyboardCameTo(QWindow* window) {
-    if (!window || !gated(window)) return;
-    for (std::uint32_t code : x11::keysDown()) heldBefore_.insert(code);
   }
 
   // Qt tells an automatic repeat's release from a real one by the press
@@ -87,8 +100,9 @@ class HeldKeyGate : public QObject {
     return fresh || !gated(window);
   }
 
+  Shown shown_;
   std::vector<QPointer<QWidget>> windows_;
-  std::set<std::uint32_t> heldBefore_;         // down when a gated window got the keyboard
+  std::set<std::uint32_t> heldBefore_;           // down when a gated window got the keyboard
   std::map<std::uint32_t, QWindow*> pressedIn_;  // where each key's last press went
 };
 

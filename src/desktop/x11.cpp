@@ -1,9 +1,13 @@
 #include "desktop/x11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QGuiApplication>
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #if __has_include(<QtGui/qguiapplication_platform.h>)
 #include <QtGui/qguiapplication_platform.h>
@@ -152,8 +156,72 @@ std::vector<std::uint32_t> keysDown() {
   return keys;
 }
 
+namespace {
+
+// Sees the X events as Qt takes them: a FocusIn on a watched window and the
+// KeymapNotify the server sends right after it.
+class FocusKeysFilter : public QAbstractNativeEventFilter {
+ public:
+  static FocusKeysFilter& instance() {
+    static FocusKeysFilter* filter = [] {
+      auto* f = new FocusKeysFilter;
+      qGuiApp->installNativeEventFilter(f);
+      return f;
+    }();
+    return *filter;
+  }
+  void watch(xcb_window_t window, KeysOnFocus handler) { handlers_[window] = std::move(handler); }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+      case XCB_FOCUS_IN:
+        focused_ = reinterpret_cast<const xcb_focus_in_event_t*>(event)->event;
+        break;
+      case XCB_KEYMAP_NOTIFY: {
+        const auto it = handlers_.find(std::exchange(focused_, 0));
+        if (it == handlers_.end()) break;
+        // The map leaves out its first byte (key codes 0 to 7, never keys).
+        const auto* map = reinterpret_cast<const xcb_keymap_notify_event_t*>(event);
+        std::vector<std::uint32_t> keys;
+        for (std::uint32_t code = 8; code < 256; ++code)
+          if (map->keys[code / 8 - 1] & (1u << (code % 8))) keys.push_back(code);
+        it->second(keys);
+        break;
+      }
+      case XCB_DESTROY_NOTIFY:
+        handlers_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  std::map<xcb_window_t, KeysOnFocus> handlers_;
+  xcb_window_t focused_ = 0;
+};
+
+}  // namespace
+
+void watchKeysOnFocus(WId window, KeysOnFocus handler) {
+  xcb_connection_t* c = connection();
+  if (!c || !window) return;
+  // Asked for on top of the events Qt asked for on its window.
+  auto* attributes =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr);
+  if (!attributes) return;
+  const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_KEYMAP_STATE;
+  std::free(attributes);
+  xcb_change_window_attributes(c, xcb_window_t(window), XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(c);
+  FocusKeysFilter::instance().watch(xcb_window_t(window), std::move(handler));
+}
+
 #else
 
+void watchKeysOnFocus(WId, KeysOnFocus) {}
 xcb_connection_t* connection() { return nullptr; }
 Focus keyboardFocus() { return {}; }
 std::vector<std::uint32_t> keysDown() { return {}; }

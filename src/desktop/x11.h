@@ -11,6 +11,7 @@
 #include <QtGui/qwindowdefs.h>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -60,5 +61,12 @@ Focus keyboardFocus();
 // The X key codes (Qt's native scan codes on X11) of the keys held down now;
 // empty off X11.
 std::vector<std::uint32_t> keysDown();
+
+// Calls `handler` each time the keyboard comes to `window`, with the keys
+// that were down at that very moment, as the X server reports them with the
+// focus (KeymapNotify); asking afterwards would also count a key pressed
+// just after. Off X11 it is never called.
+using KeysOnFocus = std::function<void(const std::vector<std::uint32_t>& keys)>;
+void watchKeysOnFocus(WId window, KeysOnFocus handler);
 
 }  // namespace desktop::x11
