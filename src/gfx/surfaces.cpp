@@ -1,5 +1,7 @@
 #include "gfx/surfaces.h"
 
+#include "gfx/damage.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,7 +16,17 @@ Surface::Surface(int width, int height, Pixel background, std::pmr::memory_resou
 
 void Surface::setScaleWidth(int width) { width_ = std::clamp(width, 0, stride_); }
 
-void Surface::fill(Pixel p) { std::fill(pixels_.begin(), pixels_.end(), p & 0x00FFFFFF); }
+void Surface::fill(Pixel p) {
+  if (watch_.damage) watch_.rawWrite(*this);
+  std::fill(pixels_.begin(), pixels_.end(), p & 0x00FFFFFF);
+}
+
+// A watched surface that takes another's pixels has been written past BitBlt.
+Surface::Watch& Surface::Watch::operator=(const Watch&) {
+  if (damage) damage->forget();
+  return *this;
+}
+void Surface::Watch::rawWrite(const Surface& s) const { damage->beforeRawWrite(s); }
 
 namespace {
 
@@ -68,10 +80,20 @@ ClipRect clipTransfer(const Surface& dest, int x, int y, int w, int h, const Sur
 
 int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
            std::uint32_t rop) {
+  if (rowOpFor(rop) == nullptr || w < 0 || h < 0) return 0;
+  if (Damage* d = dest.damage() ? dest.damage() : src.damage())
+    d->transfer(dest, x, y, w, h, src, sx, sy, rop);
+  else
+    detail::bitBlt(dest, x, y, w, h, src, sx, sy, rop);
+  return 1;
+}
+
+void detail::bitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
+                    std::uint32_t rop) {
   const RowOp op = rowOpFor(rop);
-  if (op == nullptr || w < 0 || h < 0) return 0;
+  if (op == nullptr || w < 0 || h < 0) return;
   const ClipRect c = clipTransfer(dest, x, y, w, h, src, sx, sy);
-  if (c.empty()) return 1;
+  if (c.empty()) return;
   const int n = c.i1 - c.i0;
   if (&dest == &src) {
     // Overlapping rows of one surface: read the source before writing.
@@ -81,10 +103,9 @@ int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx
                   std::size_t(n) * sizeof(Pixel));
     for (int j = c.j0; j < c.j1; ++j)
       op(dest.row(y + j) + x + c.i0, copy.data() + std::size_t(j - c.j0) * n, n);
-    return 1;
+    return;
   }
   for (int j = c.j0; j < c.j1; ++j) op(dest.row(y + j) + x + c.i0, src.row(sy + j) + sx + c.i0, n);
-  return 1;
 }
 
 namespace {
@@ -108,14 +129,22 @@ void maskedPass(Surface& dest, int x, int y, int w, int h, const Surface& mask,
 
 void MaskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
                const Surface& sprite) {
+  if (Damage* d = dest.damage())
+    d->masked(dest, x, y, w, h, mask, sprite);
+  else
+    detail::maskedBlt(dest, x, y, w, h, mask, sprite);
+}
+
+void detail::maskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
+                       const Surface& sprite) {
   if (sameSize(mask, sprite)) {
     maskedPass(dest, x, y, w, h, mask, sprite, rowMasked);
     return;
   }
   // Each transfer clips at its own source: pictures of two sizes take the
   // two transfers one after the other.
-  BitBlt(dest, x, y, w, h, mask, 0, 0, SRCERASE);
-  BitBlt(dest, x, y, w, h, sprite, 0, 0, SRCINVERT);
+  bitBlt(dest, x, y, w, h, mask, 0, 0, SRCERASE);
+  bitBlt(dest, x, y, w, h, sprite, 0, 0, SRCINVERT);
 }
 
 }  // namespace gfx

@@ -14,6 +14,8 @@
 
 namespace gfx {
 
+class Damage;
+
 using Pixel = std::uint32_t;
 
 constexpr Pixel rgb(int r, int g, int b) {
@@ -58,7 +60,10 @@ class Surface {
     return pixels_.data() + std::size_t(y) * std::size_t(stride_);
   }
   Pixel at(int x, int y) const { return row(y)[x]; }
-  void set(int x, int y, Pixel p) { row(y)[x] = p & 0x00FFFFFF; }
+  void set(int x, int y, Pixel p) {
+    if (watch_.damage) watch_.rawWrite(*this);
+    row(y)[x] = p & 0x00FFFFFF;
+  }
   void fill(Pixel p);
 
   // Row pitch in pixels, for code that walks the whole allocation.
@@ -67,12 +72,27 @@ class Surface {
 
   bool operator==(const Surface&) const = default;
 
+  // The damage bookkeeping watching this surface, if any (gfx/damage.h).
+  Damage* damage() const { return watch_.damage; }
+
  private:
+  friend class Damage;
+  // Not part of the pixels: a copy is not watched, and equality ignores it.
+  struct Watch {
+    Damage* damage = nullptr;
+    Watch() = default;
+    Watch(const Watch&) {}
+    Watch& operator=(const Watch&);
+    bool operator==(const Watch&) const { return true; }
+    void rawWrite(const Surface& s) const;
+  };
+
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;
   Pixel background_ = kBlack;
   std::pmr::vector<Pixel> pixels_;
+  Watch watch_;
 };
 
 // The part of a w x h transfer from (sx, sy) of src to (x, y) of dest that

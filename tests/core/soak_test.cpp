@@ -1,8 +1,11 @@
 // Plays a long game with random keys, the level timer and the game-over
-// timer, checking after every tick that each value stays in its range.
+// timer, checking after every tick that each value stays in its range, and
+// that the frame on the play field, composed where things changed, is the
+// one a whole recomposition of the same state gives, byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -59,6 +62,20 @@ bool inRanges(const GameState& v, long long tick) {
   return true;
 }
 
+// The coming tick on a twin of the game that composes its frame whole.
+void tickWhole(test::Fixture& twin, const Game& g) {
+  const std::int16_t score = SCORE, hiscore = HISCORE;
+  twin.g.v = g.v;
+  twin.g.rnd = g.rnd;
+  twin.g.over = g.over;
+  twin.g.fieldWidthUnits = g.fieldWidthUnits;
+  twin.g.M[FIELD].setScaleWidth(g.M[FIELD].ScaleWidth());  // narrowing after the game's end
+  twin.g.damage.forget();
+  TimerALL_Timer(twin.g);
+  SCORE = score;
+  HISCORE = hiscore;
+}
+
 }  // namespace
 
 TEST(Soak, RandomPlayKeepsEveryValueInItsRange) {
@@ -69,6 +86,8 @@ TEST(Soak, RandomPlayKeepsEveryValueInItsRange) {
   const std::int16_t keys[] = {37, 38, 39, 40, 90, 90, 90, 16, 65};
   const long long total = fromEnvironment("NUPORO_SOAK_TICKS", 2'000'000);
   int games = 1, bestScore = 0, mostDamage = 0;
+  test::Fixture twin;
+  long long compared = 0;
   for (long long tick = 0; tick < total; ++tick) {
     const unsigned roll = unsigned(rng() % 64);
     if (roll < 6) Form_KeyDown(f->g, keys[rng() % 9], std::int16_t(rng() % 8));
@@ -77,7 +96,16 @@ TEST(Soak, RandomPlayKeepsEveryValueInItsRange) {
     // frame tick goes on during the shrink, as if the help window resumed it.
     if (tick % 448 == 447) REN_Timer(f->g);
     if (f->out.gameOverTimer) Timer1_Timer(f->g);
+    const bool frame = !f->g.over;
+    if (frame) tickWhole(twin, f->g);
     TimerALL_Timer(f->g);
+    if (frame) {
+      ++compared;
+      if (!(twin.g.M[FIELD] == f->g.M[FIELD])) {
+        ADD_FAILURE() << "frame at tick " << tick << " differs from its whole recomposition";
+        return;
+      }
+    }
     if (tick % 4096 == 0) f->out.calls.clear();
     if (!inRanges(f->g.v, tick)) return;
     if (f->g.over) {
@@ -88,6 +116,10 @@ TEST(Soak, RandomPlayKeepsEveryValueInItsRange) {
     }
   }
   bestScore = std::max(bestScore, int(SCORE));
+  std::printf("frames compared with their whole recomposition: %lld of %lld ticks\n", compared, total);
+  RecordProperty("frames_compared", std::to_string(compared));
+  EXPECT_GT(compared, total / 2);
+  EXPECT_GT(f->g.damage.partialFrames(), f->g.damage.frames() / 2) << "frames were composed whole";
   EXPECT_GT(games, 1);
   EXPECT_GT(bestScore, 0);
   EXPECT_GT(mostDamage, 100);  // touches during the shrink

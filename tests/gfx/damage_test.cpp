@@ -1,0 +1,162 @@
+// Frames that move only what changed: a watched back buffer and screen end
+// every frame byte for byte as an unwatched pair given the same transfers in
+// full, and the rectangles handed out cover every pixel of the screen that
+// changed, whatever the frames do between them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "gfx/damage.h"
+#include "gfx/surfaces.h"
+
+using namespace gfx;
+
+namespace {
+
+constexpr int kW = 45, kH = 37;  // not whole tiles, so that the edges count
+
+Surface noise(int w, int h, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  Surface s(w, h, kBlack);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) s.set(x, y, rng() & 0xFFFFFF);
+  return s;
+}
+
+Surface silhouette(int w, int h, Pixel colour) {
+  Surface s(w, h, kWhite);
+  for (int y = 1; y + 1 < h; ++y)
+    for (int x = 1; x + 1 < w; ++x) s.set(x, y, colour);
+  return s;
+}
+
+struct Pictures {
+  Surface strip = noise(kW, 5, 1);
+  Surface strip2 = noise(kW, 5, 2);
+  Surface mask = silhouette(9, 7, kBlack);
+  Surface sprite = silhouette(9, 7, rgb(10, 200, 30));
+  Surface band = Surface(kW, 6, rgb(128, 0, 128));
+  Surface digits = noise(30, 6, 3);
+};
+
+// What a frame may do besides the usual: each case changes one thing at
+// frame 4 (or from it on).
+struct Case {
+  const char* name;
+  std::function<void(int frame, Pictures&, Surface& back, Surface& screen)> before;
+  int stripRows = 5;  // strip pitch: less than 5 overlaps them
+  bool shiftAt4 = false, fewerAt4 = false, otherSourceAt4 = false;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// One frame: strips down the back buffer, sprites that wander, the band and
+// a digit, then the copy to the screen.
+void compose(int frame, const Case& c, Pictures& p, Surface& back, Surface& screen) {
+  const int shift = c.shiftAt4 && frame >= 4 ? 1 : 0;
+  const int strips = c.fewerAt4 && frame == 4 ? 3 : (kH + c.stripRows - 1) / c.stripRows;
+  for (int k = 0; k < strips; ++k) {
+    const Surface& s = c.otherSourceAt4 && frame == 4 && k == 2 ? p.strip2 : p.strip;
+    BitBlt(back, shift, k * c.stripRows, s.ScaleWidth(), s.ScaleHeight(), s, 0, 0, SRCCOPY);
+  }
+  std::mt19937 rng{std::uint32_t(frame)};
+  for (int i = 0; i < 4; ++i)
+    MaskedBlt(back, int(rng() % 60) - 10, int(rng() % 50) - 10, 9, 7, p.mask, p.sprite);
+  MaskedBlt(back, -10000, -10000, 9, 7, p.mask, p.sprite);  // parked: nothing
+  BitBlt(back, 0, 0, kW, 6, p.band, 0, 0, SRCPAINT);
+  BitBlt(back, 0, 0, 6, 6, p.digits, 6 * (frame % 5), 0, SRCCOPY);
+  BitBlt(screen, 0, 0, kW, kH, back, 0, 0, SRCCOPY);
+}
+
+class Frames : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Frames, EndAsIfComposedWholeAndHandOutEveryChange) {
+  const Case& c = GetParam();
+  Pictures wp, up;  // each pair its own pictures, changed alike
+  Surface back(kW, kH, kBlack), screen(kW, kH, rgb(200, 200, 200));
+  Surface wholeBack = back, wholeScreen = screen;
+  Damage damage(back, screen);
+  Surface view = screen;  // what the window shows: only the parts handed out
+  for (int frame = 0; frame < 12; ++frame) {
+    if (c.before) {
+      c.before(frame, wp, back, screen);
+      c.before(frame, up, wholeBack, wholeScreen);
+    }
+    compose(frame, c, wp, back, screen);
+    compose(frame, c, up, wholeBack, wholeScreen);
+    ASSERT_EQ(back, wholeBack) << "frame " << frame;
+    ASSERT_EQ(screen, wholeScreen) << "frame " << frame;
+    for (const Rect& r : damage.takeChanged()) {
+      ASSERT_FALSE(r.empty());
+      BitBlt(view, r.x, r.y, r.w, r.h, screen, r.x, r.y, SRCCOPY);
+    }
+    view.setScaleWidth(screen.ScaleWidth());
+    ASSERT_EQ(view, screen) << "frame " << frame << ": a change not handed out";
+  }
+  EXPECT_EQ(damage.frames(), 12);
+  EXPECT_GE(damage.partialFrames(), 6) << "the frames were all composed whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Frames,
+    ::testing::Values(
+        Case{"StillBackground", nullptr},
+        Case{"OverlappingStrips", nullptr, 3},
+        Case{"BackgroundMoves", nullptr, 5, true},
+        Case{"FewerStrips", nullptr, 5, false, true},
+        Case{"OtherSourceOnce", nullptr, 5, false, false, true},
+        Case{"SourceRepainted",
+             [](int f, Pictures& p, Surface&, Surface&) {
+               if (f == 4) p.strip.set(3, 2, rgb(1, 2, 3));
+             }},
+        Case{"ScreenWrittenBetween",
+             [](int f, Pictures&, Surface&, Surface& screen) {
+               if (f == 4) screen.set(40, 30, rgb(9, 9, 9));
+             }},
+        Case{"BackWrittenBetween",
+             [](int f, Pictures&, Surface& back, Surface&) {
+               if (f == 4) back.fill(rgb(7, 7, 7));
+             }},
+        Case{"BackReadBetween",
+             [](int f, Pictures& p, Surface& back, Surface&) {
+               if (f == 4) BitBlt(p.digits, 0, 0, 10, 6, back, 3, 3, SRCCOPY);
+             }},
+        Case{"ScreenNarrowed",
+             [](int f, Pictures&, Surface&, Surface& screen) {
+               if (f == 8) screen.setScaleWidth(kW - 13);
+             }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Damage, AStillFrameChangesNothingAndHandsOutNothing) {
+  Pictures p;
+  Surface back(kW, kH, kBlack), screen(kW, kH, kBlack);
+  Damage damage(back, screen);
+  auto still = [&] {
+    for (int k = 0; k < 8; ++k) BitBlt(back, 0, 5 * k, kW, 5, p.strip, 0, 0, SRCCOPY);
+    MaskedBlt(back, 10, 10, 9, 7, p.mask, p.sprite);
+    BitBlt(screen, 0, 0, kW, kH, back, 0, 0, SRCCOPY);
+  };
+  still();
+  ASSERT_EQ(damage.takeChanged(), (std::vector<Rect>{{0, 0, kW, kH}}));  // the first frame whole
+  still();
+  EXPECT_TRUE(damage.takeChanged().empty());
+  for (int k = 0; k < 8; ++k) BitBlt(back, 0, 5 * k, kW, 5, p.strip, 0, 0, SRCCOPY);
+  MaskedBlt(back, 11, 10, 9, 7, p.mask, p.sprite);  // one pixel along: tiles 1 and 2 of rows 1 and 2
+  BitBlt(screen, 0, 0, kW, kH, back, 0, 0, SRCCOPY);
+  EXPECT_EQ(back.damage(), &damage);
+  const std::vector<Rect> changed = damage.takeChanged();
+  ASSERT_FALSE(changed.empty());
+  for (const Rect& r : changed) EXPECT_TRUE(r.x >= 8 && r.x + r.w <= 24 && r.y >= 8 && r.y + r.h <= 24);
+}
+
+TEST(Damage, ACopyOfAWatchedSurfaceIsNotWatched) {
+  Surface back(kW, kH, kBlack), screen(kW, kH, kBlack);
+  Damage damage(back, screen);
+  const Surface copy = back;
+  EXPECT_EQ(copy.damage(), nullptr);
+  EXPECT_EQ(copy, back);
+}
+
+}  // namespace
