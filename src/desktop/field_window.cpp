@@ -16,8 +16,11 @@ FieldWindow::FieldWindow(const gfx::Surface& field, const SharedField& shared, Q
 
 bool FieldWindow::suits() { return shared_.suits(winId()); }
 
-void FieldWindow::show(QRect part) { shared_.put(winId(), field_, part, part.topLeft()); }
+void FieldWindow::show(const QList<QRect>& parts) { shared_.put(winId(), field_, parts); }
 
-void FieldWindow::paintEvent(QPaintEvent* event) { show(event->rect()); }
+void FieldWindow::paintEvent(QPaintEvent* event) {
+  const QRegion& uncovered = event->region();
+  show(QList<QRect>(uncovered.begin(), uncovered.end()));
+}
 
 }  // namespace desktop

@@ -17,8 +17,8 @@ class FieldWindow : public QWidget {
   FieldWindow(const gfx::Surface& field, const SharedField& shared, QWidget* parent);
   // Whether the server takes our pixels as they are in this window.
   bool suits();
-  // Puts `part` of the field at the same place in the window.
-  void show(QRect part);
+  // Puts `parts` of the field at the same places in the window.
+  void show(const QList<QRect>& parts);
   QPaintEngine* paintEngine() const override { return nullptr; }
 
  protected:

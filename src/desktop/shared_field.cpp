@@ -99,19 +99,22 @@ bool SharedField::suits(WId window) const {
   return ok;
 }
 
-void SharedField::put(WId window, const gfx::Surface& surface, QRect part, QPoint at) const {
+void SharedField::put(WId window, const gfx::Surface& surface, const QList<QRect>& parts) const {
   xcb_connection_t* c = connection();
-  if (!c || !window || part.isEmpty()) return;
+  if (!c || !window || parts.isEmpty()) return;
   if (!gc_) {
     gc_ = xcb_generate_id(c);
     const std::uint32_t noExposures = 0;
     xcb_create_gc(c, gc_, xcb_drawable_t(window), XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   }
   const auto offset = std::uint32_t(reinterpret_cast<const char*>(surface.data()) - static_cast<const char*>(base_));
-  xcb_shm_put_image(c, xcb_drawable_t(window), gc_, std::uint16_t(surface.stride()),
-                    std::uint16_t(surface.ScaleHeight()), std::uint16_t(part.x()), std::uint16_t(part.y()),
-                    std::uint16_t(part.width()), std::uint16_t(part.height()), std::int16_t(at.x()),
-                    std::int16_t(at.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, offset);
+  for (const QRect& part : parts) {
+    if (part.isEmpty()) continue;
+    xcb_shm_put_image(c, xcb_drawable_t(window), gc_, std::uint16_t(surface.stride()),
+                      std::uint16_t(surface.ScaleHeight()), std::uint16_t(part.x()), std::uint16_t(part.y()),
+                      std::uint16_t(part.width()), std::uint16_t(part.height()), std::int16_t(part.x()),
+                      std::int16_t(part.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, offset);
+  }
   xcb_flush(c);
 }
 
@@ -120,7 +123,7 @@ void SharedField::put(WId window, const gfx::Surface& surface, QRect part, QPoin
 std::unique_ptr<SharedField> SharedField::create(std::size_t) { return nullptr; }
 SharedField::~SharedField() = default;
 bool SharedField::suits(WId) const { return false; }
-void SharedField::put(WId, const gfx::Surface&, QRect, QPoint) const {}
+void SharedField::put(WId, const gfx::Surface&, const QList<QRect>&) const {}
 
 #endif
 

@@ -6,6 +6,7 @@
 // and the play field paints through Qt from the same surface.
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QtGui/qwindowdefs.h>
 
@@ -31,8 +32,9 @@ class SharedField final : public std::pmr::memory_resource {
   bool suits(WId window) const;
   // Whether the surface's pixels lie in the segment, as they must to be put.
   bool holds(const gfx::Surface& surface) const;
-  // Shows `part` of `surface` (which must live in this segment) at `at` in `window`.
-  void put(WId window, const gfx::Surface& surface, QRect part, QPoint at) const;
+  // Shows `parts` of `surface` (which must live in this segment) at the same
+  // places in `window`: one request each, sent together.
+  void put(WId window, const gfx::Surface& surface, const QList<QRect>& parts) const;
 
  private:
   SharedField(void* base, std::size_t bytes, std::uint32_t segment);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "game/state.h"
+#include "gfx/damage.h"
 #include "look/controls.h"
 
 namespace ui {
@@ -16,6 +17,7 @@ std::unique_ptr<desktop::SharedField> PlayField::sharedMemory() {
 
 PlayField::PlayField(const gfx::Surface& field, const desktop::SharedField* shared, QWidget* parent)
     : QWidget(parent),
+      field_(field),
       // Format_RGB32 takes the surface's 0x00RRGGBB pixels as they are: its
       // top byte is ignored.
       image_(reinterpret_cast<const uchar*>(field.data()), field.allocatedWidth(),
@@ -43,11 +45,26 @@ QRect PlayField::inside() const {
   return QRect(b, b, std::max(0, width() - 2 * b), std::max(0, height() - 2 * b));
 }
 
+// Where the surface's renderer keeps count of what changed, only that;
+// else the whole frame.
+QList<QRect> PlayField::changed() {
+  QList<QRect> parts;
+  if (gfx::Damage* damage = field_.damage()) {
+    for (const gfx::Rect& r : damage->takeChanged()) parts.append(QRect(r.x, r.y, r.w, r.h));
+  } else {
+    parts.append(QRect(0, 0, field_.ScaleWidth(), field_.ScaleHeight()));
+  }
+  return parts;
+}
+
 void PlayField::showFrame() {
-  if (screen_)
-    screen_->show(QRect(QPoint(0, 0), screen_->size()));
-  else
-    update(inside());
+  const QList<QRect> parts = changed();
+  if (screen_) {
+    screen_->show(parts);
+    return;
+  }
+  const QRect in = inside();
+  for (const QRect& part : parts) update(part.translated(in.topLeft()).intersected(in));
 }
 
 void PlayField::resizeEvent(QResizeEvent*) {
@@ -65,8 +82,11 @@ void PlayField::paintEvent(QPaintEvent* event) {
   const QRect in = inside();
   // A frame repaints only the inside; the edge only when it was uncovered.
   if (!in.contains(event->rect())) drawSunkenEdge(p, rect());
-  const QRect part = in.intersected(event->rect());
-  if (!screen_ && !part.isEmpty()) p.drawImage(part, image_, part.translated(-in.topLeft()));
+  if (screen_) return;
+  for (const QRect& r : event->region()) {
+    const QRect part = in.intersected(r);
+    if (!part.isEmpty()) p.drawImage(part, image_, part.translated(-in.topLeft()));
+  }
 }
 
 }  // namespace ui

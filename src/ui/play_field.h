@@ -27,7 +27,8 @@ class PlayField : public QWidget {
 
   // `field` is M(0); `shared`, when given, is the memory it was allocated in.
   PlayField(const gfx::Surface& field, const desktop::SharedField* shared, QWidget* parent = nullptr);
-  // Shows the frame the surface holds now: the inside of the edge.
+  // Shows the frame the surface holds now: of the inside of the edge, the
+  // parts that changed since the last frame shown.
   void showFrame();
   // The surface's pixels as an image (no copy of its own).
   const QImage& frame() const { return image_; }
@@ -41,6 +42,8 @@ class PlayField : public QWidget {
  private:
   QRect inside() const;
   void paintThroughQt();
+  QList<QRect> changed();
+  const gfx::Surface& field_;
   QImage image_;
   desktop::FieldWindow* screen_ = nullptr;  // the inside, where the server fills it
 };
