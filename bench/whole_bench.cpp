@@ -343,7 +343,7 @@ fs::path programFolder(const fs::path& work, const fs::path& game) {
   fs::copy_file(game, dir / "nuporo");
   for (const auto& e : fs::directory_iterator(game.parent_path())) {
     const auto ext = e.path().extension();
-    if (ext == ".wav" || ext == ".mid") fs::copy_file(e.path(), dir / e.path().filename());
+    if (ext == ".wav" || ext == ".mid" || ext == ".flac") fs::copy_file(e.path(), dir / e.path().filename());
   }
   std::ofstream(dir / "nup.dat", std::ios::binary) << "0\r\n";
   return dir;

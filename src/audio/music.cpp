@@ -1,5 +1,7 @@
 #include "audio/music.h"
 
+#include "audio/tune.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -91,6 +93,7 @@ void Music::closeAll() {
 void Music::open(const std::string& file) {
   if (find(file)) return;  // the alias is taken
   Mix_Music* music = nullptr;
+  int volume = kMusicVolume;
   if (!isMidiName(file)) {
     SDL_SetError("not a MIDI file name");
   } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
@@ -103,7 +106,9 @@ void Music::open(const std::string& file) {
       if (soundFontsSaid_.insert(problem).second) std::fprintf(stderr, "nuporo: no music: %s\n", problem.c_str());
       return;
     } else {
-      music = Mix_LoadMUSType_RW(rw, MUS_MID, 1);
+      const Tune tune = openTune(file, rw, device_);  // pre-rendered where it belongs
+      music = tune.music;
+      volume = tune.volume;
     }
   } else {
     SDL_SetError("%s", std::strerror(errno));
@@ -113,12 +118,13 @@ void Music::open(const std::string& file) {
       std::fprintf(stderr, "nuporo: cannot open music file %s: %s\n", file.c_str(), SDL_GetError());
     return;
   }
-  opened_.push_back({file, music, false});
+  opened_.push_back({file, music, false, volume});
 }
 
 void Music::play(const std::string& alias) {
   Opened* device = find(alias);
   if (!device || device->started) return;
+  Mix_VolumeMusic(device->volume);
   if (Mix_PlayMusic(device->music, 0) == 0) device->started = true;
 }
 

@@ -48,6 +48,7 @@ class Music {
     std::string alias;
     _Mix_Music* music = nullptr;
     bool started = false;  // plays once: a started device never starts again
+    int volume = 0;        // the mixer's music volume it plays at
   };
 
   void closeAll();

@@ -19,6 +19,7 @@ echo "package: the installed tree"
 (cd "$root" && find . -mindepth 1 | sort | sed 's/^\./  /')
 
 for f in usr/games/nuporo usr/share/games/nuporo/Bg.mid usr/share/games/nuporo/s1.mid \
+         usr/share/games/nuporo/Bg.flac usr/share/games/nuporo/s1.flac \
          usr/share/games/nuporo/nu.wav usr/share/games/nuporo/bo.wav usr/share/games/nuporo/kurau.wav \
          usr/share/games/nuporo/nothing.wav usr/share/applications/$id.desktop \
          usr/share/metainfo/$id.metainfo.xml usr/share/man/man6/nuporo.6.gz \

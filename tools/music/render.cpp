@@ -19,6 +19,15 @@ void quiet(int, const char*, void*) {}
 
 }  // namespace
 
+Options gameOptions(const std::string& soundFont) {
+  Options o;
+  o.soundFont = soundFont;
+  o.rate = audio::kRate;
+  o.gain = 1.2 * audio::kMusicVolume / 128.0;  // as SDL_mixer sets FluidSynth's gain
+  o.tailSeconds = 0;  // SDL_mixer stops the music when the player is done
+  return o;
+}
+
 audio::wave::Pcm renderMidi(const std::string& midiPath, const Options& options) {
   fluid_set_log_function(FLUID_WARN, quiet, nullptr);
   fluid_set_log_function(FLUID_INFO, quiet, nullptr);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "audio/device.h"
 #include "audio/wave.h"
 
 namespace render {
@@ -16,6 +17,10 @@ struct Options {
   double gain = 0.2;         // FluidSynth's synth.gain
   double tailSeconds = 1.0;  // rendered after the player is done, for the releases
 };
+
+// The synthesizer as SDL_mixer runs it in the game at the music's volume,
+// until the player is done: what the game's pre-rendered tunes hold.
+Options gameOptions(const std::string& soundFont);
 
 // Throws std::runtime_error naming the file when it cannot be rendered.
 audio::wave::Pcm renderMidi(const std::string& midiPath, const Options& options);

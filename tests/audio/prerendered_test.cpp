@@ -1,0 +1,157 @@
+// The pre-rendered tunes: each built FLAC file holds, sample for sample, what
+// a fresh render of its MIDI file through the soundfont gives; the music
+// player plays it only when it belongs to the MIDI file and soundfont in use
+// and the mixer runs as it was rendered for, and synthesises live otherwise.
+#include <FLAC/stream_decoder.h>
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio/device.h"
+#include "audio/music.h"
+#include "audio/prerendered.h"
+#include "render.h"
+
+namespace fs = std::filesystem;
+namespace pre = audio::prerendered;
+
+namespace {
+
+std::string built(const std::string& name) { return std::string(NUPORO_DATA_DIR) + "/" + name; }
+
+struct Decoded {
+  unsigned rate = 0, channels = 0;
+  std::vector<std::int16_t> samples;
+};
+
+FLAC__StreamDecoderWriteStatus onFrame(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                       const FLAC__int32* const buffer[], void* data) {
+  auto* d = static_cast<Decoded*>(data);
+  d->rate = frame->header.sample_rate;
+  d->channels = frame->header.channels;
+  for (unsigned i = 0; i < frame->header.blocksize; ++i)
+    for (unsigned c = 0; c < frame->header.channels; ++c) d->samples.push_back(std::int16_t(buffer[c][i]));
+  return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+void onError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data) {
+  static_cast<Decoded*>(data)->channels = 0;
+}
+
+Decoded decode(const std::string& path) {
+  Decoded d;
+  FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
+  EXPECT_EQ(FLAC__stream_decoder_init_file(decoder, path.c_str(), onFrame, nullptr, onError, &d),
+            FLAC__STREAM_DECODER_INIT_STATUS_OK);
+  EXPECT_TRUE(FLAC__stream_decoder_process_until_end_of_stream(decoder));
+  FLAC__stream_decoder_delete(decoder);
+  return d;
+}
+
+class Tune : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Tune, HoldsAFreshRenderSampleForSampleAndTheDigestsOfWhatItCameFrom) {
+  const std::string midi = built(std::string(GetParam()) + ".mid");
+  const Decoded file = decode(pre::fileFor(midi));
+  const audio::wave::Pcm fresh = render::renderMidi(midi, render::gameOptions(audio::kSoundFont));
+  EXPECT_EQ(file.rate, unsigned(fresh.sampleRate));
+  EXPECT_EQ(file.channels, unsigned(fresh.channels));
+  ASSERT_EQ(file.samples.size(), fresh.samples.size());
+  EXPECT_TRUE(file.samples == fresh.samples);
+  const auto tags = pre::flacTags(pre::fileFor(midi));
+  ASSERT_TRUE(tags);
+  EXPECT_NE(std::find(tags->begin(), tags->end(), std::string(pre::kMidiTag) + "=" + *pre::digestOfFile(midi)),
+            tags->end());
+  EXPECT_NE(std::find(tags->begin(), tags->end(),
+                      std::string(pre::kSoundFontTag) + "=" + *pre::digestOfFile(audio::kSoundFont)),
+            tags->end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Built, Tune, ::testing::Values("s1", "Bg"));
+
+// A folder with Bg.mid and its pre-rendered file, as the program's folder has.
+struct Folder {
+  fs::path dir = fs::temp_directory_path() / ("nuporo-prerendered-" + std::to_string(::getpid()));
+  Folder() {
+    fs::create_directories(dir);
+    fs::copy_file(built("Bg.mid"), dir / "Bg.mid", fs::copy_options::overwrite_existing);
+    fs::copy_file(built("Bg.flac"), dir / "Bg.flac", fs::copy_options::overwrite_existing);
+  }
+  ~Folder() { fs::remove_all(dir); }
+  std::string midi() const { return (dir / "Bg.mid").string(); }
+};
+
+struct LookUpCase {
+  const char* name;
+  std::function<void(Folder&, pre::Wanted&)> change;
+  bool plays;
+};
+void PrintTo(const LookUpCase& c, std::ostream* os) { *os << c.name; }
+
+class LookUp : public ::testing::TestWithParam<LookUpCase> {};
+
+TEST_P(LookUp, PlaysThePrerenderedFileOnlyWhenEverythingMatches) {
+  Folder f;
+  pre::Wanted w{f.midi(), {audio::kSoundFont}, pre::kRate, pre::kChannels};
+  if (GetParam().change) GetParam().change(f, w);
+  const auto found = pre::lookUp(w);
+  EXPECT_EQ(found.has_value(), GetParam().plays);
+  if (found) {
+    EXPECT_EQ(*found, (f.dir / "Bg.flac").string());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookUp,
+    ::testing::Values(
+        LookUpCase{"AllMatch", nullptr, true},
+        LookUpCase{"SomeoneElsesMidi",
+                   [](Folder& f, pre::Wanted&) { std::ofstream(f.midi(), std::ios::app) << '\0'; }, false},
+        LookUpCase{"AnotherSoundfont",
+                   [](Folder& f, pre::Wanted& w) {
+                     std::ofstream(f.dir / "other.sf2") << "RIFF....sfbk";
+                     w.soundFonts = {(f.dir / "other.sf2").string()};
+                   },
+                   false},
+        LookUpCase{"TwoSoundfonts", [](Folder&, pre::Wanted& w) { w.soundFonts.push_back(audio::kSoundFont); },
+                   false},
+        LookUpCase{"AnotherRate", [](Folder&, pre::Wanted& w) { w.rate = 48000; }, false},
+        LookUpCase{"Mono", [](Folder&, pre::Wanted& w) { w.channels = 1; }, false},
+        LookUpCase{"NoFlacFile", [](Folder& f, pre::Wanted&) { fs::remove(f.dir / "Bg.flac"); }, false},
+        LookUpCase{"NotFlac", [](Folder& f, pre::Wanted&) { std::ofstream(f.dir / "Bg.flac") << "MThd"; },
+                   false},
+        LookUpCase{"CutShort", [](Folder& f, pre::Wanted&) { fs::resize_file(f.dir / "Bg.flac", 40); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Through the music player on the dummy driver: which decoder plays, at
+// which volume.
+TEST(Player, PlaysThePrerenderedTuneAtFullVolumeAndTheMidiFileLiveAtTheMusicVolume) {
+  Folder f;
+  const fs::path was = fs::current_path();
+  fs::current_path(f.dir);
+  {
+    audio::Device device;
+    ASSERT_TRUE(device.ok());
+    audio::Music music(device);
+    music.mciSendString("open Bg.mid");
+    music.mciSendString("play Bg.mid");
+    EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_FLAC);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    music.mciSendString("close all");
+    EXPECT_FALSE(Mix_PlayingMusic());
+    std::ofstream("Bg.mid", std::ios::app) << '\0';  // no longer the tune it was rendered from
+    music.mciSendString("open Bg.mid");
+    music.mciSendString("play Bg.mid");
+    EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_MID);
+    EXPECT_EQ(Mix_VolumeMusic(-1), audio::kMusicVolume);
+  }
+  fs::current_path(was);
+}
+
+}  // namespace
