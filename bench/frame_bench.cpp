@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "game/state.h"
@@ -166,9 +167,12 @@ bool samePixels(const Surface& s, const QImage& img) {
   return true;
 }
 
+// The worst case: the frame composed and copied whole, as after anything
+// that makes the renderer forget what changed.
 void BM_Frame(benchmark::State& state) {
   Scene s;
   for (auto _ : state) {
+    s.g.damage.forget();
     composeOurs(s.list);
     benchmark::DoNotOptimize(s.g.M[game::FIELD].data());
   }
@@ -210,6 +214,32 @@ void BM_Tick(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Tick);
+
+// A typical frame of play: the tick of a game left to run from its start
+// (islands, cloud, enemies and the panel on the move, the hero drifting),
+// where the renderer redoes and copies only what changed. A new game when
+// one ends, outside the timing.
+void BM_Tick_Play(benchmark::State& state) {
+  game::QuietOutside out;
+  gfx::SpriteSheet sheet{test::standInPicture};
+  auto g = std::make_unique<game::Game>(out, sheet);
+  game::Form_Load(*g);
+  double changed = 0, frames = 0;
+  long long ticks = 0;
+  for (auto _ : state) {
+    if (g->over || ++ticks % 4000 == 0) {
+      state.PauseTiming();
+      g = std::make_unique<game::Game>(out, sheet);
+      game::Form_Load(*g);
+      state.ResumeTiming();
+    }
+    game::TimerALL_Timer(*g);
+    for (const gfx::Rect& r : g->damage.takeChanged()) changed += double(r.w) * r.h;
+    ++frames;
+  }
+  state.counters["changed_pixels"] = changed / frames;
+}
+BENCHMARK(BM_Tick_Play);
 
 }  // namespace
 

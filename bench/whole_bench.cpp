@@ -1,11 +1,12 @@
 // The whole program at play, side by side with the reference window. Starts
-// its own Xvfb (on a display it picks itself) and a window manager, then the
+// an Xvfb and a window manager for each of the two (on displays it picks
+// itself), so that each X server's CPU time is that program's alone; then the
 // game from a fresh program folder; presses Return on the title and starts
 // the reference window with the game's music, so that both play the same bars
 // of Bg.mid on the same audio driver. The hero is kept out of harm's way,
 // sent drifting off the field with an arrow key held down. Over the same
-// rounds of play it reads each process's CPU time (utime + stime from
-// /proc/PID/stat) and each one's ticks from its NUPORO_TICK_TRACE file. Then
+// rounds of play it reads the CPU time (utime + stime from /proc/PID/stat)
+// of each program and of each one's X server, and each one's ticks from its NUPORO_TICK_TRACE file. Then
 // it closes the main window, so that the game runs behind the farewell box;
 // plays a second game to its end for the game-over timer; and last runs the
 // paced timer alone behind a modal window and a message box.
@@ -24,6 +25,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -109,8 +111,9 @@ bool running(pid_t pid) {
 }
 
 // Runs a short command to its end (xdotool).
-void run(const std::vector<std::string>& argv, const std::string& log) {
-  const pid_t pid = spawn(argv, {}, "", log);
+void run(const std::vector<std::string>& argv, const std::string& log,
+         const std::map<std::string, std::string>& env = {}) {
+  const pid_t pid = spawn(argv, env, "", log);
   ::waitpid(pid, nullptr, 0);
   std::erase_if(g_children, [pid](const Child& c) { return c.pid == pid; });
 }
@@ -349,13 +352,18 @@ fs::path programFolder(const fs::path& work, const fs::path& game) {
   return dir;
 }
 
-std::string startXvfb(const fs::path& work) {
+struct Server {
+  std::string display;
+  pid_t pid = -1;
+};
+
+Server startXvfb(const fs::path& work, const std::string& name) {
   int fds[2];
   if (::pipe(fds) != 0) fail("pipe");
   // Without key repeat (-r), so that a key held down stays one press.
-  spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-r", "-screen", "0", "1024x768x24",
-         "-nolisten", "tcp"},
-        {}, "", (work / "xvfb.log").string(), fds[1]);
+  const pid_t pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-r", "-screen", "0", "1024x768x24",
+                           "-nolisten", "tcp"},
+                          {}, "", (work / (name + ".log")).string(), fds[1]);
   ::close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
@@ -365,8 +373,16 @@ std::string startXvfb(const fs::path& work) {
     number += ch;
   }
   ::close(fds[0]);
-  if (number.empty()) fail("Xvfb did not start; see " + (work / "xvfb.log").string());
-  return ":" + number;
+  if (number.empty()) fail("Xvfb did not start; see " + (work / (name + ".log")).string());
+  return {":" + number, pid};
+}
+
+// A window manager on `display`, running once it has said so.
+void startManager(const std::string& wm, const std::string& display, const fs::path& work) {
+  X x(display);
+  spawn({wm}, {{"DISPLAY", display}}, "", (work / ("wm" + display.substr(1) + ".log")).string());
+  for (auto t = Clock::now(); !x.managerRunning(); std::this_thread::sleep_for(10ms))
+    if (secondsSince(t) > 10) fail(wm + " did not start on " + display);
 }
 
 const std::string kMainCaption = "ヌポロ的空中飛行";
@@ -398,13 +414,13 @@ int benchmark(const Options& o) {
   } cleanup{work};
 
   const fs::path dir = programFolder(work, o.game);
-  const std::string display = startXvfb(work);
+  const Server gameServer = startXvfb(work, "xvfb-game"), refServer = startXvfb(work, "xvfb-reference");
+  const std::string display = gameServer.display;
   ::setenv("DISPLAY", display.c_str(), 1);
-  X x(display);
-  spawn({o.wm}, {}, "", (work / "wm.log").string());
-  for (auto t = Clock::now(); !x.managerRunning(); std::this_thread::sleep_for(10ms))
-    if (secondsSince(t) > 10) fail(o.wm + " did not start");
-  std::this_thread::sleep_for(300ms);  // let it settle before the programs come
+  X x(display), xr(refServer.display);
+  startManager(o.wm, display, work);
+  startManager(o.wm, refServer.display, work);
+  std::this_thread::sleep_for(300ms);  // let them settle before the programs come
 
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   std::map<std::string, std::string> env{{"QT_QPA_PLATFORM", "xcb"},
@@ -427,12 +443,18 @@ int benchmark(const Options& o) {
   keys({"key", "Return"});
   env["NUPORO_TICK_TRACE"] = refTrace;
   t0 = Clock::now();
-  const pid_t ref = spawn({o.reference.string(), dir.string()}, env, dir.string(),
+  auto refEnv = env;
+  refEnv["DISPLAY"] = refServer.display;
+  // Bg.mid alone, so that the reference synthesises it live as it always has.
+  const fs::path refDir = work / "reference";
+  fs::create_directories(refDir);
+  fs::copy_file(dir / "Bg.mid", refDir / "Bg.mid");
+  const pid_t ref = spawn({o.reference.string(), refDir.string()}, refEnv, refDir.string(),
                           (work / "reference.log").string());
-  const double refStart = waitShown(x, ref, t0, "", 10, "the reference window");
+  const double refStart = waitShown(xr, ref, t0, "", 10, "the reference window");
   waitShown(x, game, Clock::now(), kMainCaption, 10, "the main window");
-  // The window manager may leave the focus with the reference window; the
-  // player would click the game's window then.
+  // The window manager may leave the focus elsewhere; the player would click
+  // the game's window then.
   const xcb_window_t main = *x.shown(game, kMainCaption);
   if (!x.focused(main)) keys({"windowactivate", "--sync", std::to_string(main)});
   waitShown(x, game, Clock::now(), kMainCaption, 5, "the main window", true);
@@ -446,41 +468,53 @@ int benchmark(const Options& o) {
                            {}, "", (work / "xdotool.log").string());
   std::this_thread::sleep_for(1s);
 
-  std::printf("Whole program at play beside the reference window: Xvfb %s, %s, %d CPUs, audio %s\n",
-              display.c_str(), o.wm.c_str(), countCpus(), env["SDL_AUDIODRIVER"].c_str());
+  std::printf("Whole program at play beside the reference window: Xvfb %s (game) and %s (reference), %s, "
+              "%d CPUs, audio %s\n",
+              display.c_str(), refServer.display.c_str(), o.wm.c_str(), countCpus(), env["SDL_AUDIODRIVER"].c_str());
   std::printf("start-up (exec to window shown): game title %.3f s, reference %.3f s\n", gameStart,
               refStart);
   std::printf("CPU %% of one core, %d rounds of %.1f s side by side:\n", o.rounds, o.seconds);
-  std::printf("  round  reference    game   difference  ratio\n");
+  std::printf("  round    game  its X    sum   reference  its X    sum   ratio of the sums\n");
   Floor floor;
   floor.start();
   const double from = monotonicNow();
-  const double refAll0 = cpuSeconds(ref), gameAll0 = cpuSeconds(game);
+  // The four processes: game, its server, reference, its server.
+  const pid_t measured[4] = {game, gameServer.pid, ref, refServer.pid};
+  auto times = [&] {
+    std::array<double, 4> t{};
+    for (int i = 0; i < 4; ++i) t[i] = cpuSeconds(measured[i]);
+    return t;
+  };
+  auto row = [](const char* label, const std::array<double, 4>& a, const std::array<double, 4>& b, double wall) {
+    std::array<double, 4> p{};
+    for (int i = 0; i < 4; ++i) p[i] = 100 * (b[i] - a[i]) / wall;
+    const double game = p[0] + p[1], ref = p[2] + p[3];
+    std::printf("  %5s  %6.2f  %5.2f  %6.2f  %9.2f  %5.2f  %6.2f   %5.2f\n", label, p[0], p[1], game, p[2], p[3],
+                ref, ref > 0 ? game / ref : 0.0);
+    return std::pair{p, ref > 0 ? game / ref : 0.0};
+  };
+  const auto all0t = times();
   const auto all0 = Clock::now();
-  std::vector<double> diffs, ratios;
+  std::vector<double> ratios;
+  std::array<std::vector<double>, 4> parts;
   for (int r = 1; r <= o.rounds; ++r) {
-    const double ref0 = cpuSeconds(ref), game0 = cpuSeconds(game);
+    const auto t0r = times();
     const auto m0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
-    const double ref1 = cpuSeconds(ref), game1 = cpuSeconds(game);
-    const double wall = secondsSince(m0);
-    const double refCpu = 100 * (ref1 - ref0) / wall, gameCpu = 100 * (game1 - game0) / wall;
-    diffs.push_back(gameCpu - refCpu);
-    ratios.push_back(refCpu > 0 ? gameCpu / refCpu : 0);
-    std::printf("  %5d  %9.2f  %6.2f  %+10.2f  %5.2f\n", r, refCpu, gameCpu, diffs.back(),
-                ratios.back());
+    const auto t1r = times();
+    const auto [p, ratio] = row(std::to_string(r).c_str(), t0r, t1r, secondsSince(m0));
+    ratios.push_back(ratio);
+    for (int i = 0; i < 4; ++i) parts[i].push_back(p[i]);
   }
   const double wall = secondsSince(all0);
-  const double refCpu = 100 * (cpuSeconds(ref) - refAll0) / wall;
-  const double gameCpu = 100 * (cpuSeconds(game) - gameAll0) / wall;
+  row("all", all0t, times(), wall);
+  std::printf("  median of the rounds: game %.2f + %.2f, reference %.2f + %.2f, ratio %.2f\n", median(parts[0]),
+              median(parts[1]), median(parts[2]), median(parts[3]), median(ratios));
   const double to = monotonicNow();
   const auto machine = floor.finish();
   stop(fire);
   const auto ticks = traceOf(gameTrace, "TimerALL", from, to);
   if (ticks.empty() || to - ticks.back() > 0.1) fail("the game stopped during the measurement");
-  std::printf("  all    %9.2f  %6.2f  %+10.2f  %5.2f   (median of the rounds: %+.2f, %.2f)\n",
-              refCpu, gameCpu, gameCpu - refCpu, refCpu > 0 ? gameCpu / refCpu : 0.0,
-              median(diffs), median(ratios));
   const auto [tickCpu, tickCount] = handlerCpu(gameTrace, "TimerALL", from, to);
   if (tickCount > 0)
     std::printf("  of the game's, the frame ticks themselves: %.2f (%.0f us a tick)\n",

@@ -30,6 +30,22 @@ std::vector<Rect> withoutInner(std::vector<Rect> rects) {
   return out;
 }
 
+// Whether a tile's rows differ: no early exit, so that it vectorises; a
+// call to memcmp per 32-byte row would cost more than the compare.
+bool tileDiffers(const Surface& a, const Surface& b, int x, int y0, int y1, int n) {
+  Pixel diff = 0;
+  for (int y = y0; y < y1; ++y) {
+    const Pixel* __restrict p = a.row(y) + x;
+    const Pixel* __restrict q = b.row(y) + x;
+    if (n == Damage::kTile) {
+      for (int i = 0; i < Damage::kTile; ++i) diff |= p[i] ^ q[i];
+    } else {
+      for (int i = 0; i < n; ++i) diff |= p[i] ^ q[i];
+    }
+  }
+  return diff != 0;
+}
+
 bool sameSize(const Surface& a, const Surface& b) {
   return a.ScaleWidth() == b.ScaleWidth() && a.ScaleHeight() == b.ScaleHeight();
 }
@@ -65,11 +81,17 @@ std::uint64_t Damage::digestOf(const Surface* s) {
     if (k.surface == s) return k.digest;
   // FNV-1a over the drawable pixels: a picture that changed under the same
   // address makes the background different.
-  std::uint64_t h = 0xCBF29CE484222325ULL ^ std::uint64_t(s->ScaleWidth()) << 32 ^ std::uint64_t(s->ScaleHeight());
+  // Four lanes, so that the multiplications overlap.
+  std::uint64_t lane[4] = {0xCBF29CE484222325ULL, 0x84222325CBF29CE4ULL, 0x9E3779B97F4A7C15ULL, 0x2545F4914F6CDD1DULL};
   for (int y = 0; y < s->ScaleHeight(); ++y) {
     const Pixel* r = s->row(y);
-    for (int x = 0; x < s->ScaleWidth(); ++x) h = (h ^ r[x]) * 0x100000001B3ULL;
+    int x = 0;
+    for (; x + 4 <= s->ScaleWidth(); x += 4)
+      for (int k = 0; k < 4; ++k) lane[k] = (lane[k] ^ r[x + k]) * 0x100000001B3ULL;
+    for (; x < s->ScaleWidth(); ++x) lane[0] = (lane[0] ^ r[x]) * 0x100000001B3ULL;
   }
+  std::uint64_t h = std::uint64_t(s->ScaleWidth()) << 32 ^ std::uint64_t(s->ScaleHeight());
+  for (std::uint64_t l : lane) h = (h ^ l) * 0x100000001B3ULL;
   sources_.push_back({s, h});
   return h;
 }
@@ -187,10 +209,7 @@ void Damage::present(const Surface& src) {
         const int x = tx * kTile, n = std::min(kTile, width - x);
         const std::size_t bytes = std::size_t(n) * sizeof(Pixel);
         const int y1 = std::min(height, (ty + 1) * kTile);
-        bool differs = false;
-        for (int y = ty * kTile; y < y1 && !differs; ++y)
-          differs = std::memcmp(screen_.row(y) + x, src.row(y) + x, bytes) != 0;
-        if (!differs) continue;
+        if (!tileDiffers(screen_, src, x, ty * kTile, y1, n)) continue;
         for (int y = ty * kTile; y < y1; ++y) std::memcpy(screen_.row(y) + x, src.row(y) + x, bytes);
         changed_[std::size_t(ty) * tilesX_ + tx] = 1;
       }
