@@ -30,20 +30,42 @@ std::vector<Rect> withoutInner(std::vector<Rect> rects) {
   return out;
 }
 
-// Whether a tile's rows differ: no early exit, so that it vectorises; a
-// call to memcmp per 32-byte row would cost more than the compare.
-bool tileDiffers(const Surface& a, const Surface& b, int x, int y0, int y1, int n) {
-  Pixel diff = 0;
+// Four pixels at a time, in whichever vector registers the machine has.
+using Quad = std::uint32_t __attribute__((vector_size(16)));
+
+Quad load(const Pixel* p) {
+  Quad q;
+  std::memcpy(&q, p, sizeof q);
+  return q;
+}
+
+// For one band of tile rows [y0, y1) and the tiles [tx0, tx1) of it: sets
+// differs[t] when tile tx0 + t holds another pixel on `a` than on `b`. Row by
+// row, so that both surfaces are read in order and each row only once.
+void bandDiffers(const Surface& a, const Surface& b, int y0, int y1, int tx0, int tx1, int width,
+                 unsigned char* differs) {
+  constexpr int kQuads = Damage::kTile / 4;
+  static_assert(Damage::kTile % 4 == 0);
+  const int full = std::min(tx1, width / Damage::kTile);  // tiles wholly inside the width
+  Quad acc[64];
+  for (int t = tx0; t < full; ++t) acc[t - tx0] = Quad{};
+  std::uint32_t tail = 0;  // the last, narrower tile
   for (int y = y0; y < y1; ++y) {
-    const Pixel* __restrict p = a.row(y) + x;
-    const Pixel* __restrict q = b.row(y) + x;
-    if (n == Damage::kTile) {
-      for (int i = 0; i < Damage::kTile; ++i) diff |= p[i] ^ q[i];
-    } else {
-      for (int i = 0; i < n; ++i) diff |= p[i] ^ q[i];
+    const Pixel* p = a.row(y);
+    const Pixel* q = b.row(y);
+    for (int t = tx0; t < full; ++t) {
+      const int x = t * Damage::kTile;
+      Quad d = load(p + x) ^ load(q + x);
+      for (int k = 1; k < kQuads; ++k) d |= load(p + x + 4 * k) ^ load(q + x + 4 * k);
+      acc[t - tx0] |= d;
     }
+    for (int x = full * Damage::kTile; x < std::min(width, tx1 * Damage::kTile); ++x) tail |= p[x] ^ q[x];
   }
-  return diff != 0;
+  for (int t = tx0; t < full; ++t) {
+    const Quad d = acc[t - tx0];
+    differs[t - tx0] = (d[0] | d[1] | d[2] | d[3]) != 0;
+  }
+  if (full < tx1) differs[full - tx0] = tail != 0;
 }
 
 bool sameSize(const Surface& a, const Surface& b) {
@@ -201,17 +223,32 @@ void Damage::present(const Surface& src) {
     markTiles(lastDrawn_);
     markTiles(drawn_);
     const int width = back_.ScaleWidth(), height = back_.ScaleHeight();
+    unsigned char differs[64];
     for (int ty = 0; ty < tilesY_; ++ty) {
-      for (int tx = 0; tx < tilesX_; ++tx) {
-        unsigned char& look = look_[std::size_t(ty) * tilesX_ + tx];
-        if (!look) continue;
-        look = 0;
-        const int x = tx * kTile, n = std::min(kTile, width - x);
-        const std::size_t bytes = std::size_t(n) * sizeof(Pixel);
-        const int y1 = std::min(height, (ty + 1) * kTile);
-        if (!tileDiffers(screen_, src, x, ty * kTile, y1, n)) continue;
-        for (int y = ty * kTile; y < y1; ++y) std::memcpy(screen_.row(y) + x, src.row(y) + x, bytes);
-        changed_[std::size_t(ty) * tilesX_ + tx] = 1;
+      unsigned char* look = look_.data() + std::size_t(ty) * tilesX_;
+      unsigned char* changed = changed_.data() + std::size_t(ty) * tilesX_;
+      const int y0 = ty * kTile, y1 = std::min(height, y0 + kTile);
+      for (int tx = 0; tx < tilesX_;) {
+        if (!look[tx]) {
+          ++tx;
+          continue;
+        }
+        // A run of tiles to look at, compared in one pass, then the runs of
+        // them that differ copied row by row.
+        const int start = tx;
+        while (tx < tilesX_ && look[tx] && tx - start < 64) look[tx++] = 0;
+        bandDiffers(screen_, src, y0, y1, start, tx, width, differs);
+        for (int t = start; t < tx;) {
+          if (!differs[t - start]) {
+            ++t;
+            continue;
+          }
+          const int from = t;
+          while (t < tx && differs[t - start]) changed[t++] = 1;
+          const int x = from * kTile;
+          const std::size_t bytes = std::size_t(std::min(t * kTile, width) - x) * sizeof(Pixel);
+          for (int y = y0; y < y1; ++y) std::memcpy(screen_.row(y) + x, src.row(y) + x, bytes);
+        }
       }
     }
   } else {
