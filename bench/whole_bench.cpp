@@ -387,6 +387,18 @@ void startManager(const std::string& wm, const std::string& display, const fs::p
 
 const std::string kMainCaption = "ヌポロ的空中飛行";
 
+// Return on the title window until the main window shows: a press that
+// arrives before the title has seen its focus come is one the title takes
+// for a key already down, and ignores.
+template <typename Keys>
+void pressOk(X& x, pid_t game, const Keys& keys) {
+  for (int i = 0; i < 20; ++i) {
+    keys({"key", "Return"});
+    for (auto t = Clock::now(); secondsSince(t) < 0.5; std::this_thread::sleep_for(5ms))
+      if (x.shown(game, kMainCaption)) return;
+  }
+}
+
 int countCpus() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -440,7 +452,7 @@ int benchmark(const Options& o) {
                            (work / "game.log").string());
   const double gameStart = waitShown(x, game, t0, "", 10, "the game");
   waitShown(x, game, t0, "", 10, "the game", true);
-  keys({"key", "Return"});
+  pressOk(x, game, keys);
   env["NUPORO_TICK_TRACE"] = refTrace;
   t0 = Clock::now();
   auto refEnv = env;
@@ -543,7 +555,7 @@ int benchmark(const Options& o) {
   const pid_t end = spawn({(dir / "nuporo").string()}, env, work.string(),
                           (work / "game.log").string());
   waitShown(x, end, t0, "", 10, "the second game", true);
-  keys({"key", "Return"});
+  pressOk(x, end, keys);
   std::vector<double> t1;
   for (auto t = Clock::now(); secondsSince(t) < 120; std::this_thread::sleep_for(100ms)) {
     t1 = traceOf(endTrace, "Timer1");
