@@ -54,7 +54,8 @@ class HeldKeyGate : public QObject {
       auto* window = static_cast<QWidget*>(watched);
       window->removeEventFilter(this);
       x11::watchKeysOnFocus(window->internalWinId(), [gate = gate_](const std::vector<std::uint32_t>& keys) {
-        gate->heldBefore_.insert(keys.begin(), keys.end());
+        // What is not down now was let go, whether its release came by or not.
+        gate->heldBefore_ = std::set<std::uint32_t>(keys.begin(), keys.end());
       });
       return false;
     }
