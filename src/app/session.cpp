@@ -52,8 +52,7 @@ void Session::showResult(QWidget* parent) {
   auto* result = new ui::ResultWindow([this] { sheet_.release(); }, parent);
   // The game ends by itself: a player who went to another program meanwhile
   // keeps the keyboard there.
-  desktop::openWithoutStealingKeyboard(result);
-  result->exec();
+  desktop::execWithoutStealingKeyboard(result);
 }
 
 void Session::showHelp(QWidget* parent) { (new ui::HelpWindow([this] { resumePlay(); }, parent))->exec(); }

@@ -1,12 +1,17 @@
 #include "desktop/activation.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <vector>
 
 #include "desktop/x11.h"
 
@@ -15,21 +20,31 @@ namespace desktop {
 namespace {
 
 constexpr int kWatchMs = 1000;
-// A window manager hands the keyboard on within a few event loops of our
-// window going; a player takes far longer to switch to another program.
+// A window manager hands the keyboard on within a few event loops of
+// minimising our window; a player takes far longer to switch to another
+// program.
 constexpr int kHandOffMs = 200;
 constexpr int kPollMs = 40;
 constexpr int kHandOverPollMs = 5;
-// How long a window opened without the keyboard refuses it, once mapped.
-constexpr int kQuietMs = 1000;
+
+// Whether the window has the keyboard, as the X server says where it can.
+bool hasKeyboard(QWidget* window) {
+  const x11::Focus focus = x11::keyboardFocus();
+  if (focus.holder == x11::Holder::Unknown) return QGuiApplication::focusWindow() == window->windowHandle();
+  return focus.holder == x11::Holder::Us && focus.window == window->internalWinId();
+}
 
 class Activation : public QObject {
  public:
   static constexpr const char* kName = "activation";
 
-  explicit Activation(QWidget* window) : QObject(window), window_(window) {
+  Activation(QWidget* window, Reclaim reclaim) : QObject(window), window_(window), reclaim_(reclaim) {
     setObjectName(QString::fromLatin1(kName));
     connect(&poll_, &QTimer::timeout, this, [this] { check(); });
+    // Known at once, not at the next look: a player may switch away soon after.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+      if (w && w == window_->windowHandle()) hadIt_ = true;
+    });
     since_.start();
     poll_.start(kPollMs);
     request();
@@ -43,16 +58,27 @@ class Activation : public QObject {
            window_->isMinimized();
   }
 
-  // Another program's window had the keyboard just as ours went: the window
-  // manager handed it there by itself (a player takes longer to switch).
-  bool handedOff() const { return !hadIt_ && since_.elapsed() < kHandOffMs; }
+  // Another program's window has had the keyboard since the window manager
+  // minimised ours; a player takes longer to switch.
+  bool handedOff() const { return reclaim_ == Reclaim::FromMinimising && !hadIt_ && since_.elapsed() < kHandOffMs; }
 
   void request() {
-    if (x11::keyboardFocus().holder == x11::Holder::Other && !handedOff()) return;
+    const x11::Focus focus = x11::keyboardFocus();
+    if (focus.holder == x11::Holder::Us && focus.window == window_->internalWinId()) {
+      hadIt_ = true;
+      return;
+    }
+    if (focus.holder == x11::Holder::Other && !handedOff()) return;
+    QWindow* handle = window_->windowHandle();
+    if (!handle || blocked()) return;
+    // From one window of ours to another the keyboard is ours to pass on,
+    // whatever the window manager would make of the request (a busy one may
+    // answer only after the title window has gone).
+    if (focus.holder == x11::Holder::Us && handle->isExposed()) x11::giveKeyboard(window_->internalWinId());
     // Straight to the window: QWidget::activateWindow() does nothing while a
     // window of ours that is about to go (the help window) still has the
     // keyboard.
-    if (QWindow* handle = window_->windowHandle(); handle && !blocked()) handle->requestActivate();
+    handle->requestActivate();
   }
 
   void check() {
@@ -84,59 +110,70 @@ class Activation : public QObject {
   }
 
   QWidget* window_;
+  Reclaim reclaim_;
   QTimer poll_;
   QElapsedTimer since_;
   bool hadIt_ = false;  // the window has had the keyboard since the request
 };
 
-// Opened without the keyboard: once the window is on the screen it asks for
-// the player's attention (_NET_WM_STATE_DEMANDS_ATTENTION), and it takes the
-// keyboard again when the player clicks it, or after a while, when the
-// window manager has long done with its mapping.
-class QuietOpening : public QObject {
+// Asks for the player's attention once the window is on the screen, where
+// the window manager can mark it (_NET_WM_STATE_DEMANDS_ATTENTION).
+class AttentionOnceMapped : public QObject {
  public:
-  explicit QuietOpening(QWidget* window) : QObject(window), window_(window) {
-    window->installEventFilter(this);
-    connect(&poll_, &QTimer::timeout, this, [this] { checkMapped(); });
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Show && !poll_.isActive()) poll_.start(kPollMs);
-    if (event->type() == QEvent::MouseButtonPress) takeKeyboardAgain(true);
-    return false;
+  explicit AttentionOnceMapped(QWidget* window) : QObject(window), window_(window) {
+    connect(&poll_, &QTimer::timeout, this, [this] { check(); });
+    poll_.start(kPollMs);
   }
 
  private:
-  void checkMapped() {
+  void check() {
     QWindow* handle = window_->windowHandle();
-    if (handle && !handle->isExposed()) return;
+    if (!handle || !handle->isExposed()) return;
     poll_.stop();
-    // Asked of the window manager straight away: Qt takes a modal window for
-    // the active one and would not ask.
     constexpr std::uint32_t kAdd = 1, kFromApplication = 1;
     x11::tellWindowManager(window_->internalWinId(), "_NET_WM_STATE",
                            {kAdd, x11::atom("_NET_WM_STATE_DEMANDS_ATTENTION"), 0, kFromApplication, 0});
-    QTimer::singleShot(kQuietMs, this, [this] { takeKeyboardAgain(false); });
-  }
-
-  void takeKeyboardAgain(bool clicked) {
-    QWindow* handle = window_->windowHandle();
-    if (!handle || !(handle->flags() & Qt::WindowDoesNotAcceptFocus)) return;
-    handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-    if (clicked) handle->requestActivate();
+    deleteLater();
   }
 
   QWidget* window_;
   QTimer poll_;
 };
 
-// Whether the window has the keyboard, as the X server says where it can.
-bool hasKeyboard(QWidget* window) {
-  const x11::Focus focus = x11::keyboardFocus();
-  if (focus.holder == x11::Holder::Unknown) return QGuiApplication::focusWindow() == window->windowHandle();
-  return focus.holder == x11::Holder::Us && focus.window == window->internalWinId();
-}
+// What modality would do, for a dialog shown without it: the program's
+// other windows, there when it opens, take no input while it is open.
+class InputHold : public QObject {
+ public:
+  explicit InputHold(QWidget* dialog) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != dialog && w->isVisible()) held_.emplace_back(w);
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride:
+      case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::Close:
+        return held(receiver);
+      default:
+        return false;
+    }
+  }
+
+ private:
+  bool held(QObject* receiver) const {
+    QWidget* window = nullptr;
+    if (auto* w = qobject_cast<QWidget*>(receiver)) window = w->window();
+    for (const QPointer<QWidget>& h : held_)
+      if (h && (h == window || h->windowHandle() == receiver)) return true;
+    return false;
+  }
+
+  std::vector<QPointer<QWidget>> held_;
+};
+
 
 class DismissWhenLeft : public QObject {
  public:
@@ -171,27 +208,44 @@ void dismissOnceKeyboardLeaves(QWidget* window, std::function<void()> dismiss) {
   new DismissWhenLeft(window, std::move(dismiss));
 }
 
-bool anotherProgramHasKeyboard() { return x11::keyboardFocus().holder == x11::Holder::Other; }
-
-void openWithoutStealingKeyboard(QWidget* window) {
-  if (!window || !anotherProgramHasKeyboard()) return;
-  // Mapped with a user time of 0, which window managers read as "do not
-  // give it the keyboard".
-  window->setAttribute(Qt::WA_ShowWithoutActivating);
-  // Qt asks for a modal window to be activated as soon as it is mapped; a
-  // window that takes no keyboard is not.
-  window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-  new QuietOpening(window);
+void handOverKeyboard(QWidget* from, QWidget* to) {
+  if (!from || !to || !to->isVisible() || !hasKeyboard(from)) return;
+  x11::giveKeyboard(to->internalWinId());
 }
 
-void activate(QWidget* window) {
+bool anotherProgramHasKeyboard() { return x11::keyboardFocus().holder == x11::Holder::Other; }
+
+int execWithoutStealingKeyboard(QDialog* dialog) {
+  if (!dialog) return QDialog::Rejected;
+  if (!anotherProgramHasKeyboard()) return dialog->exec();
+  // Shown as a window of its own, with a user time of 0, which window
+  // managers read as "do not give it the keyboard": Qt asks for a modal
+  // window to be activated as soon as it is mapped.
+  dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+  dialog->setWindowModality(Qt::NonModal);
+  InputHold hold(dialog);
+  const bool deleteOnClose = dialog->testAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+  QPointer<QDialog> alive(dialog);
+  QEventLoop loop;
+  QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+  new AttentionOnceMapped(dialog);
+  dialog->show();
+  loop.exec(QEventLoop::DialogExec);
+  if (!alive) return QDialog::Rejected;
+  const int result = dialog->result();
+  if (deleteOnClose) delete dialog;
+  return result;
+}
+
+void activate(QWidget* window, Reclaim reclaim) {
   if (!window) return;
   window->raise();
   // A new request replaces one still running.
   for (QObject* earlier :
        window->findChildren<QObject*>(QString::fromLatin1(Activation::kName), Qt::FindDirectChildrenOnly))
     delete earlier;
-  new Activation(window);
+  new Activation(window, reclaim);
 }
 
 }  // namespace desktop

@@ -5,11 +5,13 @@
 // gone; so the request is made again for a moment while the keyboard is
 // with nobody in particular (no window, the root, the window manager's own
 // window) or still with another window of ours. Once another program has it,
-// the player went there: nothing of ours takes it back.
+// the player went there: nothing of ours takes it back. (Our windows hand the
+// keyboard on before they go, so the window manager has nothing to hand on.)
 #pragma once
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace desktop {
@@ -17,8 +19,11 @@ namespace desktop {
 // Raises the window and asks for it to become active, now and for about a
 // second while it is not (never while a menu or another modal window is
 // open, never from another program). The window's focus widget then has the
-// keyboard.
-void activate(QWidget* window);
+// keyboard. A window coming back from being minimised may take the keyboard
+// back for a moment from the program the window manager gave it to as it
+// minimised the window.
+enum class Reclaim { No, FromMinimising };
+void activate(QWidget* window, Reclaim reclaim = Reclaim::No);
 
 // Runs `dismiss` once `window` no longer has the keyboard (the window being
 // activated has taken it, or the player went elsewhere), or after a second.
@@ -27,14 +32,20 @@ void activate(QWidget* window);
 // stays until the main window has it.
 void dismissOnceKeyboardLeaves(QWidget* window, std::function<void()> dismiss);
 
+// For a window of ours about to go while it has the keyboard: `to` (the
+// window beneath it) takes the keyboard first, so that the window manager
+// has nothing to hand on, maybe to another program.
+void handOverKeyboard(QWidget* from, QWidget* to);
+
 // Whether another program's window has the keyboard now (never known off X11).
 bool anotherProgramHasKeyboard();
 
-// For a window that opens by itself, not by the player's hand (the result
-// window at the end of a game): while another program has the keyboard it
-// shows without taking it and asks for the player's attention instead; the
-// window manager gives it the keyboard when the player comes back to it.
-// Call before the window is shown.
-void openWithoutStealingKeyboard(QWidget* window);
+// Runs a dialog that opens by itself, not by the player's hand (the result
+// window at the end of a game), as QDialog::exec() does. While another
+// program has the keyboard it shows without taking it, asks for the player's
+// attention instead, and keeps the program's other windows from input as a
+// modal window would; the window manager gives it the keyboard when the
+// player comes back to it.
+int execWithoutStealingKeyboard(QDialog* dialog);
 
 }  // namespace desktop

@@ -65,7 +65,7 @@ class Unminimiser : public QObject {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     QWidget* modal = QApplication::activeModalWidget();
-    activate(modal ? modal : window);
+    activate(modal ? modal : window, Reclaim::FromMinimising);
   }
 };
 

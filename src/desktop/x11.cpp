@@ -144,6 +144,13 @@ Focus keyboardFocus() {
   return {Holder::Other, 0};
 }
 
+void giveKeyboard(WId window) {
+  xcb_connection_t* c = connection();
+  if (!c || !window) return;
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), XCB_CURRENT_TIME);
+  xcb_flush(c);
+}
+
 std::vector<std::uint32_t> keysDown() {
   std::vector<std::uint32_t> keys;
   xcb_connection_t* c = connection();
@@ -224,6 +231,7 @@ void watchKeysOnFocus(WId window, KeysOnFocus handler) {
 void watchKeysOnFocus(WId, KeysOnFocus) {}
 xcb_connection_t* connection() { return nullptr; }
 Focus keyboardFocus() { return {}; }
+void giveKeyboard(WId) {}
 std::vector<std::uint32_t> keysDown() { return {}; }
 bool available() { return false; }
 std::uint32_t atom(const char*) { return 0; }

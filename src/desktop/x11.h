@@ -58,6 +58,9 @@ struct Focus {
   WId window = 0;  // the window that has it, when it is ours
 };
 Focus keyboardFocus();
+// Gives one of this program's windows the keyboard at once, without the
+// window manager: for a window of ours that has it to pass it on.
+void giveKeyboard(WId window);
 // The X key codes (Qt's native scan codes on X11) of the keys held down now;
 // empty off X11.
 std::vector<std::uint32_t> keysDown();

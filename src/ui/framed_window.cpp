@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include "desktop/activation.h"
 #include "desktop/held_keys.h"
 #include "desktop/placement.h"
 #include "desktop/taskbar.h"
@@ -30,6 +31,7 @@ FramedWindow::FramedWindow(const QString& name, QSize clientSize, bool dialogFra
 }
 
 void FramedWindow::dismiss() {
+  if (QWidget* beneath = parentWidget()) desktop::handOverKeyboard(this, beneath->window());
   hide();
   if (testAttribute(Qt::WA_DeleteOnClose)) deleteLater();
 }

@@ -95,6 +95,7 @@ start_game() {  # [ENVIRONMENT...]: a new game from the title, up to play with t
 play_with_keyboard() {
   has_keyboard "$main" || fail "the main window does not have the keyboard after OK"
   top=$(client_top)
+  sleep 0.3  # a player's first key comes a moment after the field appears
 }
 end_game() {
   kill "$game" 2>/dev/null || true
@@ -196,10 +197,10 @@ step_round_trips() {
     while [ "$done_trips" -lt 20 ] && ! ended; do
       stop_firing
       menu_item 0
-      help=$(wait_for_untitled 321x111) || { ended && break; fail "no help window from the menu"; }
-      has_keyboard "$help" || fail "round trip $((done_trips + 1)): the help window does not have the keyboard"
+      help=$(wait_for_untitled 321x111) || { ending && break; fail "no help window from the menu"; }
+      has_keyboard "$help" || { ending && break; fail "round trip $((done_trips + 1)): the help window does not have the keyboard"; }
       xdotool key Return
-      has_keyboard "$main" || { ended && break; fail "round trip $((done_trips + 1)): after 以上 the main window does not have the keyboard"; }
+      has_keyboard "$main" || { ending && break; fail "round trip $((done_trips + 1)): after 以上 the main window does not have the keyboard"; }
       steer "round trip $((done_trips + 1))" || break
       done_trips=$((done_trips + 1))
       start_firing
