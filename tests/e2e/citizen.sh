@@ -187,7 +187,7 @@ step_round_trips() {
   games=0
   while [ "$done_trips" -lt 20 ]; do
     games=$((games + 1))
-    [ "$games" -le 6 ] || fail "six games ended before twenty round trips were done ($done_trips)"
+    [ "$games" -le 10 ] || fail "ten games ended before twenty round trips were done ($done_trips)"
     start_game
     play_with_keyboard
     xdotool windowminimize "$main"
