@@ -12,8 +12,8 @@
 #                     a click on the result window brings the keyboard back
 #   held_arrow        an arrow held as the game ends does nothing on the
 #                     result window: Return then presses 終わる (status 0)
-#   round_trips       after a minimise, twenty help round trips, each giving
-#                     the play field the keyboard back
+#   round_trips       after a minimise, twenty help round trips (P, then 以上),
+#                     each giving the play field the keyboard back
 #   pause_key         P and Pause open the help window with the game paused;
 #                     Return (以上) resumes it
 #   mute_key          M silences the audio output (read back through SDL's
@@ -196,8 +196,9 @@ step_round_trips() {
     start_firing
     while [ "$done_trips" -lt 20 ] && ! ended; do
       stop_firing
-      menu_item 0
-      help=$(wait_for_untitled 321x111) || { ending && break; fail "no help window from the menu"; }
+      # P, as the menu's ヘルプ does (the menu itself is the whole-game test's).
+      xdotool key p
+      help=$(wait_for_untitled 321x111) || { ending && break; fail "no help window from P"; }
       has_keyboard "$help" || { ending && break; fail "round trip $((done_trips + 1)): the help window does not have the keyboard"; }
       xdotool key Return
       has_keyboard "$main" || { ending && break; fail "round trip $((done_trips + 1)): after 以上 the main window does not have the keyboard"; }
