@@ -1,7 +1,7 @@
 # The time a build stamps into what it makes: SOURCE_DATE_EPOCH when the
-# caller set it (https://reproducible-builds.org/specs/source-date-epoch/),
-# otherwise the time of the last commit of the source tree; empty outside a
-# git checkout.
+# caller set it (the reproducible-builds convention that tools such as rcc,
+# gzip and dpkg honour), otherwise the time of the last commit of the source
+# tree; empty outside a git checkout.
 function(nuporo_source_date source result)
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(${result} "$ENV{SOURCE_DATE_EPOCH}" PARENT_SCOPE)
