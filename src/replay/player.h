@@ -42,9 +42,9 @@ class Player {
   std::uint32_t frames_ = 0;
 };
 
-// The digest of the field the player sees: M(0)'s drawable pixels within its
-// current width, row by row (FNV-1a 64 over the pixels' little-endian bytes,
-// the width first).
+// The digest of the last frame: every pixel of M(0)'s allocation, row by row,
+// whatever width the field has narrowed to (FNV-1a 64 over the pixels'
+// little-endian bytes), so that a game over still tells its frames apart.
 std::uint64_t frameDigest(const gfx::Surface& field);
 
 }  // namespace replay
