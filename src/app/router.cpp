@@ -68,7 +68,7 @@ void Router::deliver(const input::KeyEvent& event) {
       const Target t = target();
       pressedIn = t.place;
       if (t.place == Place::Game) {
-        if (code) main_->Form_KeyDown(*code);
+        if (code) main_->playerKeyDown(*code);
         if (event.key == input::Key::Help) main_->Help_Click();
       } else if (t.place == Place::Window) {
         if (event.key == input::Key::Fire || event.key == input::Key::Start) pressFocusedButton(t.window);
@@ -78,10 +78,10 @@ void Router::deliver(const input::KeyEvent& event) {
       break;
     }
     case input::Stroke::Repeat:
-      if (pressedIn == Place::Game && target().place == Place::Game && code) main_->Form_KeyDown(*code);
+      if (pressedIn == Place::Game && target().place == Place::Game && code) main_->playerKeyDown(*code);
       break;
     case input::Stroke::Release:
-      if (pressedIn == Place::Game && code && main_) main_->Form_KeyUp(*code);
+      if (pressedIn == Place::Game && code && main_) main_->playerKeyUp(*code);
       pressedIn = Place::None;
       break;
   }

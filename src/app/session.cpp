@@ -1,10 +1,17 @@
 #include "app/session.h"
 
+#include <QTimer>
+
+#include <utility>
+
 #include "desktop/activation.h"
 #include "desktop/key_repeat.h"
+#include "look/message_box.h"
+#include "replay/player.h"
 #include "ui/help_window.h"
 #include "ui/hiscore_file.h"
 #include "ui/picture_loader.h"
+#include "ui/program.h"
 #include "ui/result_window.h"
 #include "ui/title_window.h"
 
@@ -24,12 +31,16 @@ input::RepeatTiming padRepeat() {
 
 }  // namespace
 
-Session::Session()
+Session::Session(std::unique_ptr<Recording> recording, std::unique_ptr<Playback> playback)
     : sound_(device_),
       music_(device_),
       sheet_(ui::resourcePictureLoader()),
       router_(main_),
-      controllers_(padRepeat(), router_.sink()) {}
+      controllers_(padRepeat(), router_.sink()),
+      recording_(std::move(recording)),
+      playback_(std::move(playback)) {
+  if (recording_) recording_->onFailure([this](const std::string& what) { recordingFailed(what); });
+}
 
 Session::~Session() = default;
 
@@ -42,14 +53,24 @@ void Session::start() {
 void Session::sendMusic(std::string_view command) { music_.mciSendString(command); }
 
 void Session::resumePlay() {
-  if (!main_) main_ = std::make_unique<ui::MainWindow>(sheet_, mainWindowServices());
+  if (!main_) {
+    main_ = std::make_unique<ui::MainWindow>(sheet_, mainWindowServices());
+    if (playback_) playback_->attach(*main_, [this](std::string_view c) { sendMusic(c); });
+  }
   main_->setFrameTimerEnabled(true);
   main_->show();
   main_->takeKeyboard();
 }
 
 void Session::showResult(QWidget* parent) {
-  auto* result = new ui::ResultWindow([this] { sheet_.release(); }, parent);
+  if (recording_) finishRecording(replay::EndBy::Result);
+  ui::ResultWindow* result = nullptr;
+  if (playback_) {
+    playback_->gameEnded();
+    result = new ui::ResultWindow([this] { sheet_.release(); }, ui::ResultWindow::Replayed{playback_->recordedScore()}, parent);
+  } else {
+    result = new ui::ResultWindow([this] { sheet_.release(); }, parent);
+  }
   // The game ends by itself: a player who went to another program meanwhile
   // keeps the keyboard there.
   desktop::execWithoutStealingKeyboard(result);
@@ -59,6 +80,26 @@ void Session::showHelp(QWidget* parent) { (new ui::HelpWindow([this] { resumePla
 
 void Session::showVersion(QWidget* parent) {
   (new ui::TitleWindow([this](std::string_view c) { sendMusic(c); }, [this] { resumePlay(); }, parent))->exec();
+}
+
+void Session::finishRecording(replay::EndBy how) {
+  const replay::Outcome outcome{game::SCORE, replay::frameDigest(main_->game().M[game::FIELD])};
+  const std::string failure = recording_->finish(how, outcome);
+  if (failure.empty()) return;
+  ui::noteFailure();
+  showMessage(main_.get(), QStringLiteral("The recording could not be finished: %1.").arg(ui::readable(failure)),
+              QMessageBox::Critical);
+}
+
+void Session::recordingFailed(const std::string& what) {
+  ui::noteFailure();
+  // Told once the core has done with the event at hand; the game goes on
+  // behind the message.
+  QTimer::singleShot(0, main_.get(), [this, what] {
+    showMessage(main_.get(),
+                QStringLiteral("The recording stopped: %1. The game goes on unrecorded.").arg(ui::readable(what)),
+                QMessageBox::Warning);
+  });
 }
 
 ui::MainWindowServices Session::mainWindowServices() {
@@ -74,6 +115,17 @@ ui::MainWindowServices Session::mainWindowServices() {
   s.showHelp = [this](QWidget* parent) { showHelp(parent); };
   s.showVersion = [this](QWidget* parent) { showVersion(parent); };
   s.toggleMute = [this] { device_.setMuted(!device_.muted()); };
+  if (recording_) {
+    s.coreEvent = [this](ui::CoreEvent e, std::int16_t code) { recording_->note(e, code); };
+    s.clockSeed = [this] { return recording_->nextSeed(); };
+    s.quitting = [this] { finishRecording(replay::EndBy::Quit); };
+  }
+  if (playback_) {
+    // A replay leaves the player's record alone: nothing in the game depends
+    // on the high score.
+    s.readHiscore = [] { return std::int16_t(0); };
+    s.clockSeed = [this] { return playback_->nextSeed(); };
+  }
   return s;
 }
 

@@ -1,12 +1,15 @@
 // One run of the program: the audio, the game controllers, the sprite sheet,
 // the title and main windows, and the one path by which play starts, pauses
-// and resumes. main() makes one Session and starts it; everything it owns
-// lives until the program ends.
+// and resumes; and the game's recording or the replay shown instead of a
+// game, when the command line asks for one. main() makes one Session and
+// starts it; everything it owns lives until the program ends.
 #pragma once
 
 #include <memory>
 #include <string_view>
 
+#include "app/playback.h"
+#include "app/recording.h"
 #include "app/router.h"
 #include "audio/device.h"
 #include "audio/music.h"
@@ -19,7 +22,8 @@ namespace app {
 
 class Session {
  public:
-  Session();
+  // At most one of `recording` and `playback`.
+  explicit Session(std::unique_ptr<Recording> recording = {}, std::unique_ptr<Playback> playback = {});
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -41,6 +45,10 @@ class Session {
   void showResult(QWidget* parent);
   void showHelp(QWidget* parent);
   void showVersion(QWidget* parent);
+  // Puts the recording in place with how the game came out; a failure is
+  // told to the player.
+  void finishRecording(replay::EndBy how);
+  void recordingFailed(const std::string& what);
 
   // Members are built in this order: the sound and music need the device,
   // the router the (still empty) main window, the controllers the router.
@@ -51,6 +59,8 @@ class Session {
   std::unique_ptr<ui::MainWindow> main_;
   Router router_;
   input::Controllers controllers_;
+  std::unique_ptr<Recording> recording_;
+  std::unique_ptr<Playback> playback_;
 };
 
 }  // namespace app

@@ -150,28 +150,58 @@ void MainWindow::guarded(Handler&& handler) {
 }
 
 void MainWindow::TimerALL_Timer() {
+  note(CoreEvent::FrameTick);
   guarded([this] {
     game::TimerALL_Timer(game_);
     M0->showFrame();
   });
 }
 
-void MainWindow::REN_Timer() { game::REN_Timer(game_); }
+void MainWindow::REN_Timer() {
+  note(CoreEvent::LevelTick);
+  game::REN_Timer(game_);
+}
 
 void MainWindow::Timer1_Timer() {
+  note(CoreEvent::ShrinkTick);
   guarded([this] { game::Timer1_Timer(game_); });
 }
 
-void MainWindow::End_Click() { endProgram(0); }
+void MainWindow::End_Click() {
+  if (services_.quitting) services_.quitting();
+  endProgram(0);
+}
+
+void MainWindow::pause(CoreEvent why) {
+  setFrameTimerEnabled(false);
+  paused_ = true;
+  note(why);
+}
 
 void MainWindow::Help_Click() {
-  TimerALL->setEnabled(false);
+  pause(CoreEvent::PauseForHelp);
   services_.showHelp(this);
 }
 
 void MainWindow::BAR_Click() {
-  TimerALL->setEnabled(false);
+  pause(CoreEvent::PauseForVersion);
   services_.showVersion(this);
+}
+
+void MainWindow::setFrameTimerEnabled(bool on) {
+  if (on && paused_) {
+    paused_ = false;
+    note(CoreEvent::Resume);
+  }
+  if (replayClock_) replayClock_->setEnabled(on);
+  else TimerALL->setEnabled(on);
+}
+
+void MainWindow::driveByReplay(std::function<void()> step) {
+  TimerALL->setEnabled(false);
+  Timer1->setEnabled(false);
+  REN->stop();
+  replayClock_ = new desktop::PaceTimer("ReplayClock", kTickPeriod, std::move(step), this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -179,6 +209,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // ends as the quit command does.
   event->ignore();
   showMessage(this, "また遊んでね。チュ！", QMessageBox::Warning);
+  if (services_.quitting) services_.quitting();
   endProgram(0);
 }
 
@@ -197,6 +228,7 @@ void MainWindow::keyDown(const QKeyEvent& key) {
       return;
     case WindowKey::None: break;
   }
+  if (replaying()) return;
   const std::int16_t code = classicKeyCode(key.key(), key.nativeScanCode());
   if (std::find(held_.begin(), held_.end(), code) == held_.end()) held_.push_back(code);
   Form_KeyDown(code);
@@ -205,7 +237,7 @@ void MainWindow::keyDown(const QKeyEvent& key) {
 void MainWindow::keyUp(const QKeyEvent& key) {
   // X11 sends each automatic repeat as a release and a press; only a real
   // release lets go of the key.
-  if (key.isAutoRepeat() || windowKey(key.key(), key.nativeScanCode()) != WindowKey::None) return;
+  if (key.isAutoRepeat() || windowKey(key.key(), key.nativeScanCode()) != WindowKey::None || replaying()) return;
   const std::int16_t code = classicKeyCode(key.key(), key.nativeScanCode());
   std::erase(held_, code);
   Form_KeyUp(code);
@@ -219,10 +251,22 @@ void MainWindow::releaseHeldKeys() {
 }
 
 void MainWindow::Form_KeyDown(std::int16_t code) {
+  note(CoreEvent::KeyDown, code);
   guarded([&] { game::Form_KeyDown(game_, code, 0); });
 }
 
-void MainWindow::Form_KeyUp(std::int16_t code) { game::Form_KeyUp(game_, code, 0); }
+void MainWindow::Form_KeyUp(std::int16_t code) {
+  note(CoreEvent::KeyUp, code);
+  game::Form_KeyUp(game_, code, 0);
+}
+
+void MainWindow::playerKeyDown(std::int16_t code) {
+  if (!replaying()) Form_KeyDown(code);
+}
+
+void MainWindow::playerKeyUp(std::int16_t code) {
+  if (!replaying()) Form_KeyUp(code);
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle()) {
@@ -238,9 +282,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // ------------------------------------------------------------ game::Outside
 
-void MainWindow::setFrameTimer(bool enabled) { TimerALL->setEnabled(enabled); }
+// During a replay the replay's clock decides when the core ticks.
+void MainWindow::setFrameTimer(bool enabled) {
+  if (!replaying()) TimerALL->setEnabled(enabled);
+}
 
-void MainWindow::setGameOverTimer(bool enabled) { Timer1->setEnabled(enabled); }
+void MainWindow::setGameOverTimer(bool enabled) {
+  if (!replaying()) Timer1->setEnabled(enabled);
+}
 
 void MainWindow::setFieldWidth(int units) {
   M0->resize(units / game::kUnitsPerPixel, game::kFieldOuter);
@@ -258,7 +307,9 @@ void MainWindow::showResult() { services_.showResult(this); }
 
 std::int16_t MainWindow::readHiscore() { return services_.readHiscore(); }
 
-std::uint64_t MainWindow::clockSeed() {
+std::uint64_t MainWindow::clockSeed() { return services_.clockSeed ? services_.clockSeed() : clockReading(); }
+
+std::uint64_t MainWindow::clockReading() {
   return std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
 }
 

@@ -30,6 +30,18 @@ class QKeyEvent;
 
 namespace ui {
 
+// What reaches the game core, in the order it comes, for a recording.
+enum class CoreEvent {
+  KeyDown,          // code: the key code
+  KeyUp,            // code: the key code
+  FrameTick,        // TimerALL
+  LevelTick,        // REN
+  ShrinkTick,       // Timer1
+  PauseForHelp,     // the help window stops play
+  PauseForVersion,  // the version window stops play
+  Resume,           // play goes on after either
+};
+
 // What the main window needs from the program around it.
 struct MainWindowServices {
   std::function<void(const std::string& path, unsigned flags)> sound;  // waveform player
@@ -39,6 +51,13 @@ struct MainWindowServices {
   std::function<void(QWidget* parent)> showHelp;                       // HHelp, modally
   std::function<void(QWidget* parent)> showVersion;                    // About, modally
   std::function<void()> toggleMute;                                    // every sound and the music
+  // Optional. Told of each event just before the core gets it.
+  std::function<void(CoreEvent event, std::int16_t code)> coreEvent;
+  // Optional: the seed of the random source's one reseed; the clock's when empty.
+  std::function<std::uint64_t()> clockSeed;
+  // Optional: the player quits (the quit item, or OK on the farewell), just
+  // before the program ends.
+  std::function<void()> quitting;
 };
 
 constexpr auto kTickPeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -53,10 +72,22 @@ class MainWindow : public QMainWindow, private game::Outside {
   ~MainWindow() override;
 
   static QString caption();
+  // What the random source's reseed takes from the clock when nothing else
+  // gives its seed.
+  static std::uint64_t clockReading();
 
-  // TimerALL.Enabled, as the title and help windows switch it.
-  void setFrameTimerEnabled(bool on) { TimerALL->setEnabled(on); }
-  bool frameTimerEnabled() const { return TimerALL->isEnabled(); }
+  // TimerALL.Enabled, as the title and help windows switch it: play stops
+  // and goes on. During a replay it is the replay's clock.
+  void setFrameTimerEnabled(bool on);
+  bool frameTimerEnabled() const { return replayClock_ ? replayClock_->isEnabled() : TimerALL->isEnabled(); }
+
+  // From now on a replay drives the game: one clock at the frame rate calls
+  // `step` instead of the three timers, which the core switches no more, and
+  // the player's keys reach only what is not the game's (pause, mute, the
+  // menus). The frame timer's switch starts and stops that clock. Call
+  // before play first starts.
+  void driveByReplay(std::function<void()> step);
+  bool replaying() const { return replayClock_ != nullptr; }
   bool gameOverTimerEnabled() const { return Timer1->isEnabled(); }
 
   game::Game& game() { return game_; }
@@ -73,6 +104,10 @@ class MainWindow : public QMainWindow, private game::Outside {
   // both come here. The game ignores the shift state, so none is passed.
   void Form_KeyDown(std::int16_t keyCode);
   void Form_KeyUp(std::int16_t keyCode);
+  // A key of the player's, from the keyboard or a game controller: to the
+  // key handlers above, unless a replay drives the game.
+  void playerKeyDown(std::int16_t keyCode);
+  void playerKeyUp(std::int16_t keyCode);
 
   // Play starts or resumes: the window comes to the front, becomes the
   // active window and M(0) has the keyboard.
@@ -106,6 +141,10 @@ class MainWindow : public QMainWindow, private game::Outside {
   // Runs a handler; a picture that cannot be loaded ends the program with a message.
   template <typename Handler>
   void guarded(Handler&& handler);
+  void note(CoreEvent event, std::int16_t code = 0) {
+    if (services_.coreEvent) services_.coreEvent(event, code);
+  }
+  void pause(CoreEvent why);
 
   // Members are built in this order. The shared field comes before the game:
   // M(0) is allocated in it, and freed before it goes.
@@ -119,6 +158,8 @@ class MainWindow : public QMainWindow, private game::Outside {
   QTimer* REN = nullptr;
   desktop::PaceTimer* Timer1 = nullptr;
   std::vector<std::int16_t> held_;  // key codes pressed and not yet released
+  desktop::PaceTimer* replayClock_ = nullptr;  // only while a replay drives the game
+  bool paused_ = false;                        // by the help or the version window
 };
 
 }  // namespace ui

@@ -33,7 +33,14 @@ void makeDataDirCurrent() {
   std::filesystem::current_path(dataDir(), ignored);
 }
 
+namespace {
+bool failed = false;
+}  // namespace
+
+void noteFailure() { failed = true; }
+
 void endProgram(int status) {
+  if (status == 0 && failed) status = 1;
   // Whatever was written to the terminal should still reach it; files were
   // committed by their writers already. Everything else goes with the process.
   std::fflush(nullptr);

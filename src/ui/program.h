@@ -37,7 +37,12 @@ QString readable(const std::string& bytes);
 void makeDataDirCurrent();
 
 // Ends the process at once, also from inside nested event loops: no close
-// handler runs and control never comes back to the caller.
+// handler runs and control never comes back to the caller. After
+// noteFailure() an ending with status 0 ends with 1 instead.
 [[noreturn]] void endProgram(int status = 0);
+// Something went wrong that the player was told of while the program went on
+// (a replay that came out otherwise than recorded, a recording that could
+// not be written): however the program ends, it must not say success.
+void noteFailure();
 
 }  // namespace ui

@@ -40,6 +40,19 @@ ResultWindow::ResultWindow(std::function<void()> releaseSheet, QWidget* parent, 
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       releaseSheet_(std::move(releaseSheet)),
       hiscorePath_(hiscorePath.empty() ? ui::hiscorePath() : std::move(hiscorePath)) {
+  build();
+  Form_Load();
+}
+
+ResultWindow::ResultWindow(std::function<void()> releaseSheet, Replayed replayed, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      releaseSheet_(std::move(releaseSheet)),
+      replayedScore_(replayed.score) {
+  build();
+  Form_Load();
+}
+
+void ResultWindow::build() {
   setObjectName(QStringLiteral("frmend"));
   setWindowTitle(QStringLiteral("残念…"));
   setFont(defaultWindowFont());
@@ -62,12 +75,12 @@ ResultWindow::ResultWindow(std::function<void()> releaseSheet, QWidget* parent, 
 
   desktop::centreOnScreen(this);
   desktop::ignoreKeysHeldBefore(this);
-  Form_Load();
 }
 
 void ResultWindow::Form_Load() {
-  findChild<QLabel*>(QStringLiteral("Label1"))
-      ->setText(QStringLiteral("今回の得点は%1点でした。").arg(game::SCORE));
+  findChild<QLabel*>(QStringLiteral("Label1"))->setText(QStringLiteral("今回の得点は%1点でした。").arg(score()));
+  // A replay's game set no record and reads none: the two lines stay empty.
+  if (replayedScore_) return;
   findChild<QLabel*>(QStringLiteral("Label2"))
       ->setText(QStringLiteral("今までのハイスコアは%1点です。").arg(game::HISCORE));
   auto* Label3 = findChild<QLabel*>(QStringLiteral("Label3"));
@@ -86,7 +99,7 @@ void ResultWindow::Command1_Click() {
 }
 
 void ResultWindow::Command2_Click() {
-  if (game::SCORE < kRewardScore) {
+  if (score() < kRewardScore) {
     showMessage(this, QStringLiteral("御褒美は、300点以上のハイスコアを出したときにご利用いただくことができます。"),
                 QMessageBox::Information);
     return;

@@ -1,13 +1,18 @@
 // The result window "frmend", the last stage of a run: this game's score, the
 // stored high score, the verdict and the new record written to the file; its
-// buttons end the program or open the reward window "Houbi".
+// buttons end the program or open the reward window "Houbi". At the end of a
+// replay it shows the recorded game's score alone and writes nothing.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "game/state.h"
 
 namespace ui {
 
@@ -19,18 +24,27 @@ class ResultWindow : public QDialog {
   // hiscorePath is where a new record goes; empty means nup.dat beside the
   // program.
   ResultWindow(std::function<void()> releaseSheet, QWidget* parent = nullptr, std::string hiscorePath = {});
+  // The end of a replay: `score` is the recorded game's. Nothing about
+  // records is shown and no file is touched.
+  struct Replayed {
+    std::int16_t score = 0;
+  };
+  ResultWindow(std::function<void()> releaseSheet, Replayed replayed, QWidget* parent = nullptr);
 
   // The window has no close box and leaves only through "終わる", which ends
   // the program; nothing may lead back into the finished game.
   void reject() override {}
 
  private:
+  void build();
   void Form_Load();
   void Command1_Click();
   void Command2_Click();
+  std::int16_t score() const { return replayedScore_ ? *replayedScore_ : game::SCORE; }
 
   std::function<void()> releaseSheet_;
   std::string hiscorePath_;
+  std::optional<std::int16_t> replayedScore_;  // set for the end of a replay
 };
 
 }  // namespace ui

@@ -90,9 +90,19 @@ void TitleWindow::buildControls(QWidget* client) {
 void TitleWindow::Form_Load() {
   // The music below opens its file by bare name, in the data folder.
   makeDataDirCurrent();
-  music_("close all");
-  music_("open s1.mid");
-  music_("play s1.mid");
+  startTitleMusic(music_);
+}
+
+void TitleWindow::startTitleMusic(const std::function<void(std::string_view)>& music) {
+  music("close all");
+  music("open s1.mid");
+  music("play s1.mid");
+}
+
+void TitleWindow::startGameMusic(const std::function<void(std::string_view)>& music) {
+  music("close all");
+  music("open Bg.mid");
+  music("play Bg.mid");
 }
 
 void TitleWindow::Command1_Click() {
@@ -114,9 +124,7 @@ void TitleWindow::Command1_Click() {
     startMain();
     desktop::dismissOnceKeyboardLeaves(this, [this] { dismiss(); });
   }
-  music("close all");
-  music("open Bg.mid");
-  music("play Bg.mid");
+  startGameMusic(music);
 }
 
 void TitleWindow::reject() { Command1_Click(); }

@@ -26,6 +26,12 @@ class TitleWindow : public FramedWindow {
   // stays paused behind a window that is gone.
   void reject() override;
 
+  // The music as the window opens (the title tune from its start) and as its
+  // OK closes it (the game tune from its start). A replay passing a visit to
+  // the version window sends the same, so the music comes out as it did.
+  static void startTitleMusic(const std::function<void(std::string_view)>& music);
+  static void startGameMusic(const std::function<void(std::string_view)>& music);
+
  private:
   void buildControls(QWidget* client);
   void Form_Load();
