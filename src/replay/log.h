@@ -7,6 +7,14 @@
 // frame ticks the core had run before it, so the ticks between two events are
 // implied by their counts. The game-over timer's ticks are stored, since the
 // frame count stands still while the field narrows.
+//
+// The file, little-endian: "NUPOREPL", the format version (u16), the length
+// of the program's version (u16, at most kMaxVersionLength) and its bytes,
+// the seed (u64), a CRC-32 of all that (u32); then one 11-byte record per
+// event: kind (u8), code (i16), frame count (u32) and a check (u32): the
+// CRC-32 of the record's first 7 bytes continued from the check before it,
+// so a torn, flipped, lost or moved record shows. The End record is followed
+// by the outcome: score (i16), frame digest (u64) and its check (u32).
 #pragma once
 
 #include <cstddef>
@@ -40,8 +48,32 @@ struct Event {
 
 struct Header {
   std::string programVersion;  // the version of the program that recorded it
-  std::uint64_t seed = 0;      // what the core's one reseed gets
+  std::uint64_t seed = 0;      // the clock's reading as the game began
 };
+
+// The core reseeds its random source from the clock at every respawn of the
+// cloud. A recorded game reads the clock once, for the header, and gives its
+// n-th reseed (counting from 0) seed + n: one stored number then stands for
+// them all, and the reseeds still differ from one another.
+constexpr std::uint64_t reseedValue(const Header& h, std::uint64_t n) { return h.seed + n; }
+
+inline constexpr char kMagic[8] = {'N', 'U', 'P', 'O', 'R', 'E', 'P', 'L'};
+inline constexpr std::uint16_t kFormatVersion = 1;
+inline constexpr std::size_t kMaxVersionLength = 64;
+// Limits of a real game, past which a file is refused. Play: two hours of
+// frame ticks at 64 a second, far beyond any game played. Events at one frame
+// count: play stands still only while help or the version window is open
+// (the level timer ticks on, one event every 7 seconds, so this is a pause of
+// more than five days) or while the field narrows at the end.
+inline constexpr std::uint32_t kMaxFrames = 2u * 60u * 60u * 64u;
+inline constexpr std::uint32_t kMaxEventsPerFrame = 65536;
+// Key codes are the classic virtual-key codes; 255 is the program's "some
+// other key", whose release still stops the hero.
+inline constexpr std::int16_t kMinKeyCode = 1;
+inline constexpr std::int16_t kMaxKeyCode = 255;
+// The largest file read: two hours with a key event every tick many times
+// over. A larger file is refused by its size before it is read.
+inline constexpr std::size_t kMaxFileBytes = 32u << 20;
 
 // How the recorded game came out, stored with its End event so that a
 // replay can be checked against it.
@@ -82,24 +114,38 @@ std::vector<std::byte> serialise(const Replay& r);
 // leaves what was played; finish() puts the whole file in place atomically.
 class Recorder {
  public:
-  // Throws WriteError when the file cannot be started.
+  // Throws WriteError when the file cannot be started. The temporary file is
+  // `path` + ".part"; one already there (left by a recording that did not
+  // finish) is never overwritten.
   Recorder(std::string path, Header header);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
+  // Writes the event at once; the data reaches the disk at least once a
+  // second. Throws WriteError (a full disk, say); the file written so far is
+  // kept.
   void add(const Event& e);
-  // Writes the End event and the outcome, and renames the file into place.
-  // Throws WriteError; the temporary file is then kept.
-  void finish(EndBy how, const Outcome& outcome);
+  // Writes the End event at `frame` (the frame ticks run in the whole game,
+  // which may be more than the last event's count) and the outcome, and
+  // renames the file into place. Throws WriteError; the temporary file is
+  // then kept.
+  void finish(EndBy how, std::uint32_t frame, const Outcome& outcome);
   bool finished() const { return finished_; }
   const std::string& path() const { return path_; }
+  const std::string& partPath() const { return partPath_; }
 
  private:
+  void write(const std::vector<std::byte>& bytes);
+  void syncFolder() const;
+  [[noreturn]] void fail(const std::string& reason);
+
   std::string path_;
   std::string partPath_;
   int fd_ = -1;
   bool finished_ = false;
+  std::uint32_t check_ = 0;       // the last record's check, which the next continues
+  std::int64_t lastSyncMs_ = 0;   // steady clock, when the data last reached the disk
 };
 
 }  // namespace replay

@@ -1,0 +1,325 @@
+// The replay file: what is written comes back, every damaged or impossible
+// file is refused with one line naming it and the reason, and the recorder
+// keeps what was played when the program dies or the disk is full, and never
+// writes through a link planted at its temporary file.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "replay/log.h"
+
+using namespace replay;
+namespace fs = std::filesystem;
+
+namespace {
+
+Replay goodReplay() {
+  Replay r;
+  r.header = {"0.0.1", 0x0123456789ABCDEFULL};
+  r.events = {
+      {Kind::KeyDown, 37, 0},  {Kind::LevelTick, 0, 10}, {Kind::KeyUp, 37, 12},
+      {Kind::Pause, 1, 20},    {Kind::LevelTick, 0, 20}, {Kind::Resume, 0, 20},
+      {Kind::KeyDown, 90, 25}, {Kind::KeyDown, 255, 26}, {Kind::ShrinkTick, 0, 30},
+      {Kind::ShrinkTick, 0, 30}, {Kind::End, 1, 31},
+  };
+  r.outcome = {5, 0xFEEDFACECAFEBEEFULL};
+  return r;
+}
+
+using Bytes = std::vector<std::byte>;
+constexpr std::size_t kHeader = 8 + 2 + 2 + 5 + 8 + 4;  // with the version "0.0.1"
+constexpr std::size_t kRecord = 11;
+// Where record n (from 1) begins.
+constexpr std::size_t recordAt(std::size_t n) { return kHeader + (n - 1) * kRecord; }
+
+Bytes goodBytes() { return serialise(goodReplay()); }
+
+Bytes flipped(Bytes b, std::size_t at, int bit) {
+  b[at] ^= std::byte(1u << bit);
+  return b;
+}
+Bytes cut(Bytes b, std::size_t size) {
+  b.resize(size);
+  return b;
+}
+Bytes edited(const std::function<void(Replay&)>& edit) {
+  Replay r = goodReplay();
+  edit(r);
+  return serialise(r);
+}
+
+std::string readError(const Bytes& b) {
+  try {
+    parseReplay(b, "game.nrp");
+  } catch (const ReadError& e) {
+    return e.what();
+  }
+  return "(read without complaint)";
+}
+
+struct Damaged {
+  const char* name;
+  std::function<Bytes()> bytes;
+  const char* message;  // after "game.nrp: "
+};
+
+const Damaged kDamaged[] = {
+    {"empty", [] { return Bytes{}; }, "the file is empty, not a replay"},
+    {"cut_in_magic", [] { return cut(goodBytes(), 5); }, "the file stops inside its header"},
+    {"cut_in_header", [] { return cut(goodBytes(), kHeader - 1); }, "the file stops inside its header"},
+    {"cut_after_header", [] { return cut(goodBytes(), kHeader); },
+     "the recording stops at frame tick 0 without the game's end"},
+    {"cut_in_record_4", [] { return cut(goodBytes(), recordAt(4) + 6); },
+     "the recording stops at frame tick 12 without the game's end (record 4 is cut short)"},
+    {"cut_before_end", [] { return cut(goodBytes(), recordAt(11)); },
+     "the recording stops at frame tick 30 without the game's end"},
+    {"cut_in_outcome", [] { return cut(goodBytes(), goodBytes().size() - 1); },
+     "the game's end (record 11) is cut short"},
+    {"foreign", [] { return Bytes{std::byte{'P'}, std::byte{'K'}, std::byte{3}, std::byte{4}}; },
+     "not a replay of this game (it does not begin with NUPOREPL)"},
+    {"future_version", [] { return flipped(goodBytes(), 8, 1); },
+     "replay format version 3 is newer than this program reads (1); a newer version of the game plays it"},
+    {"flipped_seed", [] { return flipped(goodBytes(), kHeader - 6, 0); },
+     "the header is damaged (its check does not match)"},
+    {"flipped_version_text", [] { return flipped(goodBytes(), 12, 7); },
+     "the header is damaged (its check does not match)"},
+    {"flipped_record_3", [] { return flipped(goodBytes(), recordAt(3) + 4, 5); },
+     "record 3 is damaged (its check does not match)"},
+    {"flipped_check_of_record_1", [] { return flipped(goodBytes(), recordAt(2) - 1, 0); },
+     "record 1 is damaged (its check does not match)"},
+    {"flipped_end", [] { return flipped(goodBytes(), recordAt(11), 2); },
+     "record 11 is damaged (its check does not match)"},
+    {"flipped_score", [] { return flipped(goodBytes(), recordAt(12), 0); },
+     "the game's end (record 11) is damaged (its check does not match)"},
+    {"records_swapped", [] {
+       Bytes b = goodBytes();
+       std::swap_ranges(b.begin() + long(recordAt(1)), b.begin() + long(recordAt(2)), b.begin() + long(recordAt(2)));
+       return b;
+     }, "record 1 is damaged (its check does not match)"},
+    {"backwards_count", [] { return edited([](Replay& r) { r.events[2].frame = 5; }); },
+     "record 3 goes back from frame tick 10 to 5"},
+    {"unknown_kind", [] { return edited([](Replay& r) { r.events[1].kind = Kind(9); }); },
+     "record 2 has an unknown kind 9"},
+    {"no_kind", [] { return edited([](Replay& r) { r.events[1].kind = Kind(0); }); },
+     "record 2 has an unknown kind 0"},
+    {"key_code_0", [] { return edited([](Replay& r) { r.events[0].code = 0; }); },
+     "record 1 has key code 0, which no key has (codes are 1 to 255)"},
+    {"key_code_300", [] { return edited([](Replay& r) { r.events[2].code = 300; }); },
+     "record 3 has key code 300, which no key has (codes are 1 to 255)"},
+    {"level_tick_with_code", [] { return edited([](Replay& r) { r.events[1].code = 4; }); },
+     "record 2 carries code 4, which its kind never has"},
+    {"count_past_limit", [] { return edited([](Replay& r) { r.events.back().frame = kMaxFrames + 1; }); },
+     "record 11 is at frame tick 460801, past any real game (at most 460800: two hours of play at 64 "
+     "ticks a second)"},
+    {"too_many_at_one_tick", [] {
+       return edited([](Replay& r) {
+         r.events.insert(r.events.begin() + 1, kMaxEventsPerFrame, Event{Kind::LevelTick, 0, 0});
+       });
+     }, "record 65537 is one of more than 65536 events at frame tick 0, more than any real game has "
+        "between two frames"},
+    {"events_after_end", [] {
+       Bytes b = goodBytes();
+       const Bytes more = cut(goodBytes(), recordAt(2));
+       b.insert(b.end(), more.end() - long(kRecord), more.end());
+       return b;
+     }, "11 bytes follow the game's end (record 11)"},
+    {"pause_twice", [] { return edited([](Replay& r) { r.events[5] = {Kind::Pause, 2, 20}; }); },
+     "record 6 pauses play that is already paused"},
+    {"resume_unpaused", [] { return edited([](Replay& r) { r.events[3] = {Kind::LevelTick, 0, 20}; }); },
+     "record 6 resumes play that was not paused"},
+    {"pause_by_unknown_window", [] { return edited([](Replay& r) { r.events[3].code = 3; }); },
+     "record 4 pauses play for an unknown window (code 3)"},
+    {"unknown_end", [] { return edited([](Replay& r) { r.events.back().code = 0; }); },
+     "record 11 ends the game in an unknown way (code 0)"},
+    {"negative_score", [] { return edited([](Replay& r) { r.outcome.score = -1; }); },
+     "the game's end (record 11) has a score of -1, which no game has"},
+    {"huge", [] { return Bytes(kMaxFileBytes + 1); },
+     "33554433 bytes, larger than the replay of any real game (at most 33554432)"},
+};
+
+class DamagedFile : public ::testing::TestWithParam<Damaged> {};
+
+TEST_P(DamagedFile, IsRefusedWithOneLineNamingTheFileAndTheReason) {
+  EXPECT_EQ(readError(GetParam().bytes()), std::string("game.nrp: ") + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, ::testing::ValuesIn(kDamaged),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplayFile, TheGoodFileReadsBackAsWritten) {
+  const Replay r = parseReplay(goodBytes(), "game.nrp");
+  EXPECT_EQ(r.header.programVersion, "0.0.1");
+  EXPECT_EQ(r.header.seed, goodReplay().header.seed);
+  EXPECT_EQ(r.events, goodReplay().events);
+  EXPECT_EQ(r.outcome, goodReplay().outcome);
+  EXPECT_EQ(goodBytes().size(), recordAt(12) + 14);
+}
+
+TEST(ReplayFile, EveryFlippedBitAndEveryCutIsRefused) {
+  const Bytes good = goodBytes();
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit)
+      EXPECT_NE(readError(flipped(good, at, bit)), "(read without complaint)") << "byte " << at << " bit " << bit;
+    EXPECT_NE(readError(cut(good, at)), "(read without complaint)") << "cut at " << at;
+  }
+}
+
+// A folder of the test's own, removed at the end.
+struct Folder {
+  fs::path path;
+  Folder() {
+    std::string name = (fs::temp_directory_path() / "replay-test-XXXXXX").string();
+    path = ::mkdtemp(name.data());
+  }
+  ~Folder() { fs::remove_all(path); }
+  std::string operator/(const char* name) const { return (path / name).string(); }
+};
+
+Bytes fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Bytes b(chars.size());
+  std::memcpy(b.data(), chars.data(), chars.size());
+  return b;
+}
+
+void record(Recorder& rec, const Replay& r) {
+  for (const Event& e : r.events)
+    if (e.kind != Kind::End) rec.add(e);
+}
+
+TEST(ReplayRecorder, WritesTheFileAtOnceInPlaceAtTheEnd) {
+  Folder dir;
+  const Replay r = goodReplay();
+  Recorder rec(dir / "game.nrp", r.header);
+  EXPECT_FALSE(fs::exists(dir / "game.nrp"));
+  record(rec, r);
+  EXPECT_EQ(fileBytes(dir / "game.nrp.part"), cut(goodBytes(), recordAt(11)));
+  rec.finish(EndBy::Result, 31, r.outcome);
+  EXPECT_TRUE(rec.finished());
+  EXPECT_FALSE(fs::exists(dir / "game.nrp.part"));
+  EXPECT_EQ(fileBytes(dir / "game.nrp"), goodBytes());
+  const Replay back = readReplay(dir / "game.nrp");
+  EXPECT_EQ(back.events, r.events);
+  EXPECT_EQ(back.outcome, r.outcome);
+
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "game.nrp").c_str(), &st), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0644u & ~mask);
+}
+
+TEST(ReplayRecorder, AKilledProgramLeavesWhatWasPlayedAndNoFinishedFile) {
+  Folder dir;
+  const Replay r = goodReplay();
+  EXPECT_EXIT(
+      {
+        Recorder rec(dir / "game.nrp", r.header);
+        record(rec, r);
+        std::raise(SIGKILL);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  EXPECT_FALSE(fs::exists(dir / "game.nrp"));
+  EXPECT_EQ(fileBytes(dir / "game.nrp.part"), cut(goodBytes(), recordAt(11)));
+  EXPECT_EQ(readError(fileBytes(dir / "game.nrp.part")),
+            "game.nrp: the recording stops at frame tick 30 without the game's end");
+  // The next recording to the same name leaves that file alone.
+  try {
+    Recorder again(dir / "game.nrp", r.header);
+    ADD_FAILURE() << "a second recording took the place of the first one's file";
+  } catch (const WriteError& e) {
+    EXPECT_EQ(std::string(e.what()), dir / "game.nrp.part" +
+                                         std::string(": already there (left by a recording that did not "
+                                                     "finish?); move it away or delete it first"));
+  }
+  EXPECT_EQ(fileBytes(dir / "game.nrp.part"), cut(goodBytes(), recordAt(11)));
+}
+
+TEST(ReplayRecorder, NeverWritesThroughALinkPlantedAtItsTemporaryFile) {
+  Folder dir;
+  { std::ofstream(dir / "victim") << "keep me"; }
+  fs::create_symlink(dir / "victim", dir / "game.nrp.part");
+  EXPECT_THROW(Recorder(dir / "game.nrp", goodReplay().header), WriteError);
+  std::ifstream in(dir / "victim");
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "keep me");
+  fs::remove(dir / "game.nrp.part");
+  fs::create_symlink(dir / "nowhere", dir / "game.nrp.part");
+  EXPECT_THROW(Recorder(dir / "game.nrp", goodReplay().header), WriteError);
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+// In a child: a file size limit past the header and two records, with
+// SIGXFSZ ignored, so the third record's write fails as on a full disk.
+void recordOnAFullDisk(const std::string& path) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlim_t size = kHeader + 2 * kRecord + 3;
+  const rlimit limit{size, size};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  Recorder rec(path, goodReplay().header);
+  try {
+    record(rec, goodReplay());
+  } catch (const WriteError& e) {
+    // The limit holds for the death test's own record of stderr too: the
+    // verdict is the exit status.
+    if (std::string(e.what()) != path + ".part: cannot be written: File too large") std::exit(4);
+    std::exit(fs::file_size(path + ".part") == size ? 3 : 5);
+  }
+  std::exit(6);
+}
+
+TEST(ReplayRecorder, AFullDiskIsAnErrorNamingTheFileAndTheFileSoFarStays) {
+  Folder dir;
+  const std::string path = dir / "game.nrp";
+  EXPECT_EXIT(recordOnAFullDisk(path), ::testing::ExitedWithCode(3), "");
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(ReplayRecorder, AFailedRenameKeepsTheRecording) {
+  Folder dir;
+  fs::create_directory(dir / "game.nrp");
+  EXPECT_THROW(Recorder(dir / "game.nrp", goodReplay().header), WriteError);
+  const std::string path = dir / "game2.nrp";
+  Recorder rec(path, goodReplay().header);
+  record(rec, goodReplay());
+  fs::create_directory(path);
+  { std::ofstream(path + "/inside") << "x"; }  // a folder that rename cannot replace
+  EXPECT_THROW(rec.finish(EndBy::Result, 31, goodReplay().outcome), WriteError);
+  EXPECT_FALSE(rec.finished());
+  EXPECT_EQ(fileBytes(path + ".part"), goodBytes());
+}
+
+TEST(ReplayReader, NamesAFileItCannotOpenAndRefusesAHugeOneByItsSize) {
+  Folder dir;
+  try {
+    readReplay(dir / "missing.nrp");
+    ADD_FAILURE();
+  } catch (const ReadError& e) {
+    EXPECT_EQ(std::string(e.what()), dir / "missing.nrp" + std::string(": cannot be opened: No such file or directory"));
+  }
+  const std::string huge = dir / "huge.nrp";
+  { std::ofstream(huge) << "NUPOREPL"; }
+  fs::resize_file(huge, std::uintmax_t(1) << 40);  // sparse: nothing is read
+  try {
+    readReplay(huge);
+    ADD_FAILURE();
+  } catch (const ReadError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              huge + ": 1099511627776 bytes, larger than the replay of any real game (at most 33554432)");
+  }
+}
+
+}  // namespace
