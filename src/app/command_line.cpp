@@ -59,6 +59,9 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
   if (!unknown.isEmpty()) return QStringLiteral("unknown option '%1'").arg(typed(arguments, unknown.first()));
   QString what = parser.errorText();  // "Missing value after '--scale'."
   if (what.contains(QStringLiteral("scale'"))) return QStringLiteral("--scale needs a number from 1 to 4");
+  for (const char* option : {"record", "replay"})
+    if (what.contains(QStringLiteral("%1'").arg(QLatin1String(option))))
+      return QStringLiteral("--%1 needs a file name").arg(QLatin1String(option));
   if (what.endsWith(QLatin1Char('.'))) what.chop(1);
   if (!what.isEmpty()) what[0] = what[0].toLower();
   return what;
@@ -95,7 +98,17 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                  QStringLiteral("Show every window N times as large, N from 1 to 4 (fractions such "
                                                 "as 1.5 too); the play field's pixels become N x N blocks."),
                                  QStringLiteral("N"));
-  parser.addOptions({help, version, scale});
+  const QCommandLineOption record(QStringLiteral("record"),
+                                  QStringLiteral("Record the game in FILE, to be shown again with --replay; the "
+                                                 "recording is kept in FILE.part as it goes and put in place when "
+                                                 "the game ends or the player quits."),
+                                  QStringLiteral("FILE"));
+  const QCommandLineOption replay(QStringLiteral("replay"),
+                                  QStringLiteral("Show the game recorded in FILE again, frame for frame, instead of "
+                                                 "playing; the keys steer nothing, P pauses, M mutes. Exits with "
+                                                 "status 1 when the game does not come out as recorded."),
+                                  QStringLiteral("FILE"));
+  parser.addOptions({help, version, scale, record, replay});
   addQtOptions(parser);
 
   CommandLine outcome;
@@ -122,6 +135,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   }
   if (!parser.positionalArguments().isEmpty())
     return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+  if (parser.isSet(record) && parser.isSet(replay))
+    return fail(QStringLiteral("--record and --replay cannot be used together"));
+  if (parser.isSet(record)) outcome.record = parser.values(record).constLast();
+  if (parser.isSet(replay)) outcome.replay = parser.values(replay).constLast();
+  if (parser.isSet(record) && outcome.record.isEmpty()) return fail(QStringLiteral("--record needs a file name"));
+  if (parser.isSet(replay) && outcome.replay.isEmpty()) return fail(QStringLiteral("--replay needs a file name"));
   if (parser.isSet(scale)) {
     const QString value = parser.values(scale).constLast();
     if (!readScale(value, outcome.scale))

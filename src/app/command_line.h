@@ -1,4 +1,5 @@
-// The program's command line: --help, --version and --scale N. It is read
+// The program's command line: --help, --version, --scale N, and --record FILE
+// or --replay FILE. It is read
 // before the QApplication exists, so that help and errors need no display
 // and the scale still reaches Qt's own scale factor. Qt's own options
 // (-platform, -style, -stylesheet, ...) are let through for QApplication.
@@ -13,6 +14,8 @@ struct CommandLine {
   enum class Action { Play, Help, Version, Error };
   Action action = Action::Play;
   double scale = 1.0;
+  QString record;  // --record FILE: the file to record this game in
+  QString replay;  // --replay FILE: the recorded game to show instead of a game
   QString text;  // the help, the version line or the error, for printing
 };
 

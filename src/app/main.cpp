@@ -1,18 +1,55 @@
 // Nuporo: starts on the title window; its OK creates the main window and the
 // game. Everything lives until the program ends.
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/session.h"
 #include "app/startup.h"
 #include "look/fonts.h"
 
+namespace {
+
+// The file's name as the system knows it: the bytes it was given as.
+std::string fileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+int startFailed(const char* what) {
+  std::fprintf(stderr, "nuporo: %s\n", what);
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const app::CommandLine options = app::parseCommandLine(app::argumentList(argc, argv));
   if (options.action != app::CommandLine::Action::Play) return app::report(options);
+  // A replay is read and checked whole before anything is shown.
+  std::unique_ptr<app::Playback> playback;
+  if (!options.replay.isEmpty()) {
+    try {
+      playback = std::make_unique<app::Playback>(replay::readReplay(fileName(options.replay)),
+                                                 fileName(options.replay));
+    } catch (const replay::ReadError& e) {
+      return startFailed(e.what());
+    }
+  }
   const auto choices = app::prepareStart(argc, argv);  // display, platform, encoding
   if (!choices) return 1;
+  // Started once the display is sure, so that a program that cannot run
+  // leaves no recording behind.
+  std::unique_ptr<app::Recording> recording;
+  if (!options.record.isEmpty()) {
+    try {
+      recording = std::make_unique<app::Recording>(fileName(options.record), ui::MainWindow::clockReading());
+    } catch (const replay::WriteError& e) {
+      return startFailed(e.what());
+    }
+  }
   app::applyScale(options.scale);
   // Docks and task switchers match a window to its desktop entry by the
   // entry's id: on X11 by WM_CLASS, whose first part Qt takes from
@@ -27,7 +64,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(":/icon/nuporo.png"));  // every window's icon
   ui::installFontSubstitutions();
 
-  app::Session session;
+  app::Session session(std::move(recording), std::move(playback));
   session.start();
   return QApplication::exec();
 }
