@@ -123,7 +123,9 @@ Rgb rampColour(Rgb from, Rgb to, int x, int width) {
   return rgb(mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b));
 }
 
-std::vector<File> gamePictureFiles() {
+namespace {
+
+std::vector<Group> gameGroups() {
   using gfx::Pic;
   std::vector<Group> groups;
   groups.push_back(spriteGroup(Pic::NUPO, Pic::NUPOM, nupo()));
@@ -140,10 +142,22 @@ std::vector<File> gamePictureFiles() {
   groups.push_back(plainGroup(su(), Pic::SU, 0));
   groups.push_back(plainGroup(barFrame(), Pic::BAR, 0));
   groups.push_back(plainGroup(barStrip(), Pic::BAR, 1));
+  return groups;
+}
 
+}  // namespace
+
+std::vector<File> gamePictureFiles() {
   std::vector<File> files;
-  for (const Group& g : groups) encodeGroup(g, files);
+  for (const Group& g : gameGroups()) encodeGroup(g, files);
   return files;
+}
+
+std::vector<Picture> gamePictures() {
+  std::vector<Picture> pictures;
+  for (Group& g : gameGroups())
+    for (Plain& p : g) pictures.push_back({std::move(p.name), p.width, p.height, std::move(p.pixels)});
+  return pictures;
 }
 
 namespace {

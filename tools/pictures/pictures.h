@@ -16,6 +16,15 @@ struct File {
 
 // Named as the game's sheet looks them up ("KUMO.png", "NUPO_0.png").
 std::vector<File> gamePictureFiles();
+
+// The same pictures as plain pixels, row by row, under the same names: the
+// colours the files hold, for tools that draw the game without decoding them.
+struct Picture {
+  std::string name;
+  int width = 0, height = 0;
+  std::vector<Rgb> pixels;
+};
+std::vector<Picture> gamePictures();
 // nuporo.png and nuporo.ico.
 std::vector<File> iconFiles();
 // The icon for the desktop's hicolor theme at each of its sizes (16 to 256),

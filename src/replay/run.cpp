@@ -1,0 +1,64 @@
+#include "replay/run.h"
+
+#include "game/damage.h"
+#include "game/enemies.h"
+#include "game/player.h"
+#include "game/state.h"
+#include "game/tick.h"
+#include "replay/player.h"
+
+namespace replay {
+
+namespace {
+
+class ReplayOutside : public game::QuietOutside {
+ public:
+  explicit ReplayOutside(const Header& header) : header_(header) {}
+  std::uint64_t clockSeed() override { return reseedValue(header_, reseeds_++); }
+  void showResult() override { resultShown = true; }
+
+  bool resultShown = false;
+
+ private:
+  const Header& header_;
+  std::uint64_t reseeds_ = 0;
+};
+
+// Pausing only stops the frame ticks, which the replay's counts already say.
+class CoreFeed : public Feed {
+ public:
+  explicit CoreFeed(game::Game& g) : g_(g) {}
+  void keyDown(std::int16_t code) override { game::Form_KeyDown(g_, code, 0); }
+  void keyUp(std::int16_t code) override { game::Form_KeyUp(g_, code, 0); }
+  void levelTick() override { game::REN_Timer(g_); }
+  void frameTick() override { game::TimerALL_Timer(g_); }
+  void shrinkTick() override { game::Timer1_Timer(g_); }
+  void pause(PauseBy) override {}
+  void resume() override {}
+
+ private:
+  game::Game& g_;
+};
+
+}  // namespace
+
+RunResult run(const Replay& replay, gfx::SpriteSheet& sheet, const StepWatch& afterStep) {
+  ReplayOutside out(replay.header);
+  game::Game g(out, sheet);
+  game::SCORE = 0;
+  game::HISCORE = 0;
+  game::Form_Load(g);
+  CoreFeed feed(g);
+  Player player(replay);
+  RunResult result;
+  while (player.step(feed)) {
+    ++result.steps;
+    if (out.resultShown && result.resultAt == 0) result.resultAt = result.steps;
+    if (afterStep) afterStep(result.steps, player.framesRun(), g.M[game::FIELD]);
+  }
+  result.frames = player.framesRun();
+  result.outcome = {game::SCORE, frameDigest(g.M[game::FIELD])};
+  return result;
+}
+
+}  // namespace replay
