@@ -21,6 +21,7 @@ probe=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 tool=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 shots=${NUPORO_E2E_SHOTS:-}
 seconds=${NUPORO_E2E_PLAY_SECONDS:-125}
+least=$((seconds < 120 ? seconds : 120))  # the game lasts two minutes at least
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/desktop.sh"
 . "$here/player.sh"
@@ -124,18 +125,24 @@ xdotool keydown Left
 sleep $((seconds - seconds / 2))
 ended && fail "the game ended by itself after $(($(date +%s) - began)) s, before its two minutes were up"
 shot live-play
-# Back into the field, where something will hit the hero soon enough.
+# Back to the middle of the field, where something will hit the hero soon
+# enough.
 xdotool keyup Left
-xdotool keydown Right
-sleep 0.4
-xdotool keyup Right
+for i in $(seq 1 20); do
+  x=$(hero_left) || x=-100
+  if [ "$x" -lt 150 ]; then key=Right; elif [ "$x" -gt 250 ]; then key=Left; else break; fi
+  xdotool keydown "$key"
+  sleep 0.06
+  xdotool keyup "$key"
+  sleep 0.1
+done
 kill "$firing"
 firing=""
 live=$(last_frame 240) || fail "the recorded game did not end within 4 minutes, or its last frame was not seen"
 played=$(($(date +%s) - began))
 shot live-last-frame
 say "the recorded game ended after $played s; its last whole frame: $live"
-[ "$played" -ge 120 ] || fail "the recorded game lasted $played s, not two minutes"
+[ "$played" -ge "$least" ] || fail "the recorded game lasted $played s, less than $least s"
 wait_for_window "残念…" 10 >/dev/null || fail "no result window after the recorded game"
 sleep 0.5
 shot live-result

@@ -13,6 +13,7 @@
 
 #include "game/state.h"
 #include "look/fonts.h"
+#include "ui/hiscore_file.h"
 #include "ui/result_window.h"
 #include "window_checks.h"
 
@@ -42,6 +43,7 @@ class ResultWindowTest : public QObject {
   void resizesWithoutMovingControls();
   void rewardButton_data();
   void rewardButton();
+  void replayWritesNothing();
 };
 
 void ResultWindowTest::initTestCase() {
@@ -214,6 +216,22 @@ void ResultWindowTest::rewardButton() {
   QCOMPARE(seen, (QStringList{expected, expected}));
   QCOMPARE(opened.size(), 2);
   QVERIFY(!opened[0] && !opened[1]);  // both gone again
+}
+
+// The end of a replay: the recorded score, nothing about records, and the
+// player's record neither read nor written, though the score beats it.
+void ResultWindowTest::replayWritesNothing() {
+  const QString record = QString::fromStdString(ui::hiscorePath());
+  const bool existed = QFileInfo::exists(record);
+  const QDateTime before = QFileInfo(record).lastModified();
+  game::SCORE = 25;
+  game::HISCORE = 24;
+  ui::ResultWindow w([] {}, ui::ResultWindow::Replayed{25});
+  QCOMPARE(textOf(child(&w, "Label1")), QString("今回の得点は25点でした。"));
+  QCOMPARE(textOf(child(&w, "Label2")), QString());
+  QCOMPARE(textOf(child(&w, "Label3")), QString());
+  QCOMPARE(QFileInfo::exists(record), existed);
+  if (existed) QCOMPARE(QFileInfo(record).lastModified(), before);
 }
 
 QTEST_MAIN(ResultWindowTest)
