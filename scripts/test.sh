@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the
 # release build (game, windows, audio, art, and the windows and whole games
 # under Xvfb with openbox and icewm), the game core under AddressSanitizer +
-# UndefinedBehaviorSanitizer, and the fuzz target of the high-score reader.
+# UndefinedBehaviorSanitizer, and the fuzz targets of the high-score and the
+# replay readers.
 # Prints each ctest summary; fails if any test failed.
 set -eu
 cd "$(dirname "$0")/.."

@@ -29,7 +29,8 @@ class Player {
 
   // One step of the replay's clock: sends the events that came before the
   // next tick, then that tick (a frame tick or a game-over timer tick).
-  // Returns false, sending nothing more, once only the End event is left.
+  // Returns false, sending nothing more, once only the End event is left and
+  // the frame ticks before it (its frame count) have run.
   bool step(Feed& feed);
 
   bool atEnd() const;

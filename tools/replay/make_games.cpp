@@ -6,7 +6,9 @@
 // Writes OUT-DIR/NAME.nrp, recorded as it is played with the game's own
 // pictures, and OUT-DIR/NAME.ticks: for every tick of its replay, drawn with
 // the tests' stand-in pictures (so that new art leaves the games alone), the
-// frame's 64-bit digest folded to 32 bits, little-endian.
+// frame's 64-bit digest folded to 32 bits, little-endian. Also
+// OUT-DIR/differs.nrp, a short game whose recorded score is one more than the
+// game made, for the replay tool's test.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +47,12 @@ int main(int argc, char** argv) {
                     return e.kind == replay::Kind::LevelTick;
                   })));
     }
+    gfx::SpriteSheet art(tools::artLoader());
+    replay::Replay differs = bot::play({.seed = 9, .carelessFrom = 300, .quitAt = 400}, art);
+    ++differs.outcome.score;
+    const std::vector<std::byte> bytes = replay::serialise(differs);
+    std::ofstream(dir / "differs.nrp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -19,7 +19,7 @@ struct Game {
 // help again while the field narrows, so that frame ticks run after the end;
 // the third is quit from the menu.
 inline const std::array<Game, 3> kGames{{
-    {"dodger", {.seed = 1001, .carelessFrom = 8000, .quitAt = 20000}},
+    {"dodger", {.seed = 1002, .carelessFrom = 9000, .quitAt = 20000}},
     {"pauses", {.seed = 2002, .carelessFrom = 8500, .quitAt = 20000, .pauses = true}},
     {"quitter", {.seed = 3003, .carelessFrom = 20000, .quitAt = 9000}},
 }};
