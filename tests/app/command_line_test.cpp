@@ -72,6 +72,13 @@ class CommandLineTest : public QObject {
                               << "unexpected argument 'file.txt'";
     QTest::newRow("scale missing") << QStringList{"--scale"} << Action::Error << 1.0
                                    << "--scale needs a number from 1 to 4";
+    QTest::newRow("record") << QStringList{"--record", "a.replay"} << Action::Play << 1.0 << "";
+    QTest::newRow("replay") << QStringList{"--replay=a.replay", "--scale", "2"} << Action::Play << 2.0 << "";
+    QTest::newRow("record and replay") << QStringList{"--record", "a", "--replay", "b"} << Action::Error << 1.0
+                                       << "--record and --replay cannot be used together";
+    QTest::newRow("record missing") << QStringList{"--record"} << Action::Error << 1.0
+                                    << "--record needs a file name";
+    QTest::newRow("replay empty") << QStringList{"--replay="} << Action::Error << 1.0 << "--replay needs a file name";
     for (const char* bad : {"0.5", "4.5", "0", "-2", "abc", "1,5", "nan", "inf", ""})
       QTest::newRow(qPrintable(QString("scale '%1'").arg(bad)))
           << QStringList{"--scale", bad} << Action::Error << 1.0
@@ -85,6 +92,10 @@ class CommandLineTest : public QObject {
     const app::CommandLine c = app::parseCommandLine(QStringList{"/somewhere/nuporo"} + args);
     QCOMPARE(c.action, action);
     QCOMPARE(c.scale, scale);
+    if (action == Action::Play) {
+      QCOMPARE(c.record, args.contains("--record") ? QString("a.replay") : QString());
+      QCOMPARE(c.replay, args.contains("--replay=a.replay") ? QString("a.replay") : QString());
+    }
     if (action == Action::Error) {
       QVERIFY2(c.text.startsWith("nuporo: " + text), qPrintable(c.text));
       QVERIFY(!c.text.contains('\n'));
@@ -97,7 +108,8 @@ class CommandLineTest : public QObject {
 
   void helpNamesEveryOption() {
     const QString help = app::parseCommandLine({"nuporo", "--help"}).text;
-    for (const char* word : {"--help", "--version", "--scale <N>", "-platform", "-stylesheet", "nuporo(6)"})
+    for (const char* word : {"--help", "--version", "--scale <N>", "--record <FILE>", "--replay <FILE>", "-platform",
+                             "-stylesheet", "nuporo(6)"})
       QVERIFY2(help.contains(word), word);
     QVERIFY(!help.contains("-qwindowtitle"));  // Qt's options are let by, not listed
   }
@@ -146,6 +158,30 @@ class CommandLineTest : public QObject {
     const Run scale = run({"--scale", "9"});
     QCOMPARE(scale.status, 2);
     QCOMPARE(scale.err.count('\n'), 1);
+  }
+
+  // A replay is checked before anything needs a display: a bad one is one
+  // line naming the file and status 2, and a recording that cannot be
+  // started likewise, with nothing left behind.
+  void aBadReplayOrRecordingIsOneLineAndStatus2() {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("bad.replay");
+    QFile file(bad);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("NUPOREPL and then nothing of use");
+    file.close();
+    const Run replay = run({"--replay", bad});
+    QCOMPARE(replay.status, 2);
+    QVERIFY2(replay.err.startsWith("nuporo: " + bad + ": "), qPrintable(replay.err));
+    QCOMPARE(replay.err.count('\n'), 1);
+
+    QProcessEnvironment env = bare();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const QString nowhere = dir.filePath("no-such-folder/game.replay");
+    const Run record = run({"--record", nowhere}, env);
+    QCOMPARE(record.status, 2);
+    QVERIFY2(record.err.startsWith("nuporo: " + nowhere + ".part: cannot be created"), qPrintable(record.err));
+    QCOMPARE(record.err.count('\n'), 1);
   }
 
   // -platform reaches Qt: with the environment naming a platform that does
