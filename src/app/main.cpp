@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
 
 #include "app/command_line.h"
 #include "app/session.h"

@@ -3,7 +3,7 @@
 # it: on a desktop of its own with a real window manager, in the C locale,
 # the keyboard wherever the window manager and the game put it.
 #   - `nuporo --record FILE`: a game of more than two minutes (the hero kept
-#     out of harm's way by a held arrow key, the help and the version window
+#     off the field, out of harm's way, the help and the version window
 #     opened and closed on the way), then left to end by itself; the last
 #     whole frame is read off the screen while the game-over sound holds it;
 #   - the replay tool runs the file without windows: the recorded score and
@@ -106,10 +106,15 @@ began=$(date +%s)
 for i in $(seq 1 8); do xdotool key z; sleep 0.03; done
 (while :; do xdotool key z 2>/dev/null; sleep 0.1; done) &
 firing=$!
+# Out of harm's way: a second of the left arrow, with the server's key repeat
+# off (a repeat would put the hero back at the edge), takes the hero far off
+# the field, where nothing reaches it.
+"$probe" autorepeat off || fail "cannot switch the key repeat off"
 xdotool keydown Left
+sleep 1
+xdotool keyup Left
 sleep $((seconds / 2))
 # The windows that pause play, on the way: both are in the recording.
-xdotool keyup Left
 xdotool key p
 help=$(wait_for_untitled 321x111) || fail "no help window from P"
 sleep 0.3
@@ -121,13 +126,14 @@ wait_for_untitled 424x228 >/dev/null || fail "no version window from the menu"
 sleep 0.3
 xdotool key Return
 has_keyboard "$main" || fail "after the version window the main window does not have the keyboard"
-xdotool keydown Left
 sleep $((seconds - seconds / 2))
 ended && fail "the game ended by itself after $(($(date +%s) - began)) s, before its two minutes were up"
 shot live-play
 # Back to the middle of the field, where something will hit the hero soon
 # enough.
-xdotool keyup Left
+xdotool keydown Right
+hero_left >/dev/null || true
+xdotool keyup Right
 for i in $(seq 1 20); do
   x=$(hero_left) || x=-100
   if [ "$x" -lt 150 ]; then key=Right; elif [ "$x" -gt 250 ]; then key=Left; else break; fi

@@ -3,6 +3,7 @@
 //   screen_probe find WINDOW X Y W H RRGGBB      pixels of that colour
 //   screen_probe ink WINDOW X Y W H RRGGBB       pixels of any other colour
 //   screen_probe digest WINDOW X Y W H           a digest of the pixels there
+//   screen_probe autorepeat off                  held keys no longer repeat
 // The rectangle is in the window's own pixels (WINDOW: an X window id in
 // decimal or 0x hex). find and ink print the box around the pixels they
 // found, "LEFT TOP RIGHT BOTTOM" (inclusive, in the window's pixels), or
@@ -25,7 +26,9 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: screen_probe shot FILE | {find|ink} WINDOW X Y W H RRGGBB | digest WINDOW X Y W H\n");
+  std::fprintf(stderr,
+               "usage: screen_probe shot FILE | {find|ink} WINDOW X Y W H RRGGBB | digest WINDOW X Y W H | "
+               "autorepeat off\n");
   return 64;
 }
 
@@ -88,6 +91,17 @@ int probe(bool same, char** argv) {
   return 0;
 }
 
+// The server's own key repeat, for a test that holds a key down for long.
+int autorepeatOff() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return 1;
+  const std::uint32_t mode = XCB_AUTO_REPEAT_MODE_OFF;
+  xcb_connection_t* c = x11->connection();
+  xcb_generic_error_t* error = xcb_request_check(c, xcb_change_keyboard_control_checked(c, XCB_KB_AUTO_REPEAT_MODE, &mode));
+  std::free(error);
+  return error ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,5 +111,6 @@ int main(int argc, char** argv) {
   if (argc == 8 && std::strcmp(argv[1], "find") == 0) return probe(true, argv);
   if (argc == 8 && std::strcmp(argv[1], "ink") == 0) return probe(false, argv);
   if (argc == 7 && std::strcmp(argv[1], "digest") == 0) return digest(argv);
+  if (argc == 3 && std::strcmp(argv[1], "autorepeat") == 0 && std::strcmp(argv[2], "off") == 0) return autorepeatOff();
   return usage();
 }
