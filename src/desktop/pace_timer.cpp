@@ -73,6 +73,8 @@ void PaceTimer::setEnabled(bool on) {
     arm();
   } else {
     disarm();
+    for (auto& [context, work] : std::exchange(after_, {}))
+      if (context) QMetaObject::invokeMethod(context.data(), std::move(work), Qt::QueuedConnection);
   }
 }
 
@@ -102,6 +104,14 @@ void PaceTimer::disarm() {
   timer_.stop();
 }
 
+void PaceTimer::afterNextEvent(QObject* context, std::function<void()> work) {
+  if (!enabled_) {
+    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+    return;
+  }
+  after_.emplace_back(context, std::move(work));
+}
+
 void PaceTimer::woken() {
 #ifdef NUPORO_HAVE_TIMERFD
   std::uint64_t expiries = 0;
@@ -121,6 +131,8 @@ void PaceTimer::fire() {
     const TickTrace trace(traceName_.constData());
     handler_();
   }
+  for (auto& [context, work] : std::exchange(after_, {}))
+    if (context) QMetaObject::invokeMethod(context.data(), std::move(work), Qt::QueuedConnection);
   // The handler may have switched the timer off, or off and on again (which
   // counts from that moment and has armed it already).
   if (!enabled_ || starts_ != starts) return;

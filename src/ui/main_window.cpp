@@ -178,8 +178,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // Form_QueryUnload: the game goes on behind the farewell, then the program
   // ends as the quit command does.
   event->ignore();
-  showMessage(this, "また遊んでね。チュ！", QMessageBox::Warning);
-  endProgram(0);
+  if (farewell_) return;
+  farewell_ = true;
+  // Made just after a frame, so that its making is over before the next one
+  // is due.
+  TimerALL->afterNextEvent(this, [this] {
+    showMessage(this, "また遊んでね。チュ！", QMessageBox::Warning);
+    endProgram(0);
+  });
 }
 
 void MainWindow::takeKeyboard() {

@@ -119,6 +119,7 @@ class MainWindow : public QMainWindow, private game::Outside {
   QTimer* REN = nullptr;
   desktop::PaceTimer* Timer1 = nullptr;
   std::vector<std::int16_t> held_;  // key codes pressed and not yet released
+  bool farewell_ = false;           // the farewell is on its way or open
 };
 
 }  // namespace ui
