@@ -50,6 +50,12 @@ class PaceTimer : public QObject {
   // Work still waiting when `context` goes is dropped.
   void afterNextEvent(QObject* context, std::function<void()> work);
 
+  // Runs `work` at a quiet moment for the paced timers: just after the next
+  // event of one that is running (so that a blocking request to the X
+  // server never holds up an event that falls due), else at once from the
+  // event loop.
+  static void atQuietMoment(QObject* context, std::function<void()> work);
+
   // The deadline after `deadline` when the clock reads `now`.
   static Clock::time_point nextDeadline(Clock::time_point deadline, Clock::time_point now,
                                         Clock::duration period);
