@@ -284,17 +284,29 @@ void Damage::markAllChanged() { wholeChanged_ = true; }
 // over them. Then the tiles of those places that differ go to the screen.
 void Damage::composeParts() {
   std::vector<Rect> restore, drawn;
-  if (lastSetOrKeep_ && ops_.size() == lastOps_.size()) {
-    for (std::size_t i = 0; i < ops_.size(); ++i) {
-      if (ops_[i] == lastOps_[i]) continue;
-      if (!lastOps_[i].rect.empty()) restore.push_back(lastOps_[i].rect);
-      if (!ops_[i].rect.empty()) drawn.push_back(ops_[i].rect);
-    }
-  } else {  // nothing to pair: every place either frame drew in
+  auto differs = [&](const Op& last, const Op& now) {
+    if (!last.rect.empty()) restore.push_back(last.rect);
+    if (!now.rect.empty()) drawn.push_back(now.rect);
+  };
+  if (!lastSetOrKeep_) {  // nothing to pair: every place either frame drew in
     for (const Op& op : lastOps_)
       if (!op.rect.empty()) restore.push_back(op.rect);
     for (const Op& op : ops_)
       if (!op.rect.empty()) drawn.push_back(op.rect);
+  } else if (ops_.size() == lastOps_.size()) {  // paired one to one
+    for (std::size_t i = 0; i < ops_.size(); ++i)
+      if (!(ops_[i] == lastOps_[i])) differs(lastOps_[i], ops_[i]);
+  } else {
+    // One frame has transfers the other has not (an explosion begun or
+    // over, an enemy joining): the same ones at the start and at the end
+    // are paired, all between them differ.
+    const std::size_t n = std::min(ops_.size(), lastOps_.size());
+    std::size_t head = 0, tail = 0;
+    while (head < n && ops_[head] == lastOps_[head]) ++head;
+    while (tail < n - head && ops_[ops_.size() - 1 - tail] == lastOps_[lastOps_.size() - 1 - tail]) ++tail;
+    const Op none{};
+    for (std::size_t i = head; i < lastOps_.size() - tail; ++i) differs(lastOps_[i], none);
+    for (std::size_t i = head; i < ops_.size() - tail; ++i) differs(none, ops_[i]);
   }
   // As whole tiles, in places that do not overlap, so that nothing is done
   // twice; the tiles restored are among those redone.

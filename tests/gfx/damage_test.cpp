@@ -156,6 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
                if (f >= 4 && f < 8) MaskedBlt(back, 30, 26, 9, 7, p.greyMask, p.sprite);
                MaskedBlt(back, f % 2 ? 31 : -100, 27, 9, 7, p.mask, p.sprite);
              }},
+        // A sprite that joins the others for a few frames, and one that
+        // moves under it meanwhile.
+        Case{"OneMoreForAFewFrames", nullptr, 5, false, false, false,
+             [](int f, Pictures& p, Surface& back) {
+               if (f >= 4 && f < 7) MaskedBlt(back, 12 + f, 20, 9, 7, p.mask, p.sprite);
+               MaskedBlt(back, f % 2 ? 14 : -100, 22, 9, 7, p.mask, p.sprite);
+             }},
         Case{"BackReadInTheMiddle", nullptr, 5, false, false, false,
              [](int f, Pictures& p, Surface& back) {
                if (f == 4) BitBlt(p.digits, 0, 0, 10, 6, back, 3, 3, SRCCOPY);
