@@ -543,7 +543,26 @@ int benchmark(const Options& o) {
   const auto machine = floor.finish();
   stop(fire);
   const auto ticks = traceOf(gameTrace, "TimerALL", from, to);
-  if (ticks.empty() || to - ticks.back() > 0.1) fail("the game stopped during the measurement");
+  if (ticks.empty() || to - ticks.back() > 0.1) {
+    // Say whether it ended, and how, or still runs (then where its threads wait).
+    int status = 0;
+    std::string how = "it still runs; its threads wait in:";
+    if (::waitpid(game, &status, WNOHANG) == game) {
+      how = WIFSIGNALED(status) ? "it was ended by signal " + std::to_string(WTERMSIG(status))
+                                : "it exited with status " + std::to_string(WEXITSTATUS(status));
+      std::erase_if(g_children, [game](const Child& c) { return c.pid == game; });
+    } else {
+      std::error_code ec;
+      for (const auto& t : fs::directory_iterator("/proc/" + std::to_string(game) + "/task", ec)) {
+        std::ifstream comm(t.path() / "comm"), wchan(t.path() / "wchan");
+        std::string c, w;
+        std::getline(comm, c);
+        std::getline(wchan, w);
+        how += " " + c + " (" + w + ")";
+      }
+    }
+    fail("the game stopped during the measurement: " + how);
+  }
   const auto [tickCpu, tickCount] = handlerCpu(gameTrace, "TimerALL", from, to);
   if (tickCount > 0)
     std::printf("  of the game's, the frame ticks themselves: %.2f (%.0f us a tick)\n",
