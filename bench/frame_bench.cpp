@@ -51,6 +51,13 @@ struct Scene {
       v.RO_X[i] = 20 + 17 * i;
       v.RO_Y[i] = 400 - 15 * i;
     }
+    build();
+  }
+
+  // The frame's transfers for the state as it is now.
+  void build() {
+    const game::GameState& v = g.v;
+    list.clear();
     Surface& back = g.M[game::BACK];
     auto masked = [&](Pic mask, Pic sprite, int index, int x, int y, int w, int h) {
       list.push_back({&back, x, y, w, h, &sheet(mask, index), 0, 0, gfx::SRCERASE});
@@ -180,6 +187,36 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame);
 
+// A typical frame of play beside that worst case: the same scene with most
+// shots parked outside the field and everything on the move at its own
+// speed from frame to frame (islands 1 pixel, the cloud 5, the enemies 5 to
+// 10), so that the renderer redoes and copies only what changed, about 4 %
+// of the field. Each frame's transfers are listed outside the timing.
+void BM_Frame_Typical(benchmark::State& state) {
+  Scene s;
+  game::GameState& v = s.g.v;
+  for (int i = 4; i < game::kShots; ++i) v.RO_X[i] = v.RO_Y[i] = -10000;
+  std::int16_t* moving[] = {&v.SIMA_Y[0], &v.SIMA_Y[1], &v.SIMA_Y[2], &v.KUMO_Y,
+                            &v.HOU_Y,     &v.ZIZI_Y,    &v.WANI_Y,    &v.ONO_Y};
+  const int speed[] = {1, 1, 1, 5, 10, 5, 7, 9};
+  double changed = 0, frames = 0;
+  composeOurs(s.list);
+  s.g.damage.takeChanged();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::size_t i = 0; i < std::size(moving); ++i)
+      *moving[i] = std::int16_t(*moving[i] + speed[i] > 417 ? -120 : *moving[i] + speed[i]);
+    s.build();
+    state.ResumeTiming();
+    composeOurs(s.list);
+    for (const gfx::Rect& r : s.g.damage.takeChanged()) changed += double(r.w) * r.h;
+    ++frames;
+  }
+  state.counters["changed_pixels"] = changed / frames;
+  state.counters["compared_tiles"] = double(s.g.damage.comparedTiles()) / double(s.g.damage.partialFrames());
+}
+BENCHMARK(BM_Frame_Typical);
+
 void BM_Frame_QPainter(benchmark::State& state) {
   Scene s;
   QtScene q(s);
@@ -238,6 +275,7 @@ void BM_Tick_Play(benchmark::State& state) {
     ++frames;
   }
   state.counters["changed_pixels"] = changed / frames;
+  state.counters["compared_tiles"] = double(g->damage.comparedTiles()) / double(g->damage.partialFrames());
 }
 BENCHMARK(BM_Tick_Play);
 

@@ -5,8 +5,8 @@
 // the reference window with the game's music, so that both play the same bars
 // of Bg.mid on the same audio driver. The hero is kept out of harm's way,
 // sent drifting off the field with an arrow key held down. Over the same
-// rounds of play it reads the CPU time (utime + stime from /proc/PID/stat)
-// of each program and of each one's X server, and each one's ticks from its NUPORO_TICK_TRACE file. Then
+// rounds of play it reads the CPU time of each program and of each one's X
+// server (the scheduler's per-thread counts), and each one's ticks from its NUPORO_TICK_TRACE file. Then
 // it closes the main window, so that the game runs behind the farewell box;
 // plays a second game to its end for the game-over timer; and last runs the
 // paced timer alone behind a modal window and a message box.
@@ -124,8 +124,25 @@ void stop(pid_t pid) {
   std::erase_if(g_children, [pid](const Child& c) { return c.pid == pid; });
 }
 
-// utime + stime of a whole process, in seconds.
+// The time a whole process has run on a CPU, in seconds: the sum over its
+// threads of the scheduler's own count in nanoseconds
+// (/proc/PID/task/*/schedstat), far finer than utime + stime, which come in
+// steps of the kernel's 100 Hz clock. Falls back to those where the kernel
+// keeps no schedstat.
 double cpuSeconds(pid_t pid) {
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code ec;
+  long long ns = 0;
+  bool any = false;
+  for (const auto& t : fs::directory_iterator(tasks, ec)) {
+    std::ifstream in(t.path() / "schedstat");
+    long long run = 0;
+    if (in >> run) {
+      ns += run;
+      any = true;
+    }
+  }
+  if (any) return double(ns) * 1e-9;
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto close = all.rfind(')');
@@ -526,7 +543,26 @@ int benchmark(const Options& o) {
   const auto machine = floor.finish();
   stop(fire);
   const auto ticks = traceOf(gameTrace, "TimerALL", from, to);
-  if (ticks.empty() || to - ticks.back() > 0.1) fail("the game stopped during the measurement");
+  if (ticks.empty() || to - ticks.back() > 0.1) {
+    // Say whether it ended, and how, or still runs (then where its threads wait).
+    int status = 0;
+    std::string how = "it still runs; its threads wait in:";
+    if (::waitpid(game, &status, WNOHANG) == game) {
+      how = WIFSIGNALED(status) ? "it was ended by signal " + std::to_string(WTERMSIG(status))
+                                : "it exited with status " + std::to_string(WEXITSTATUS(status));
+      std::erase_if(g_children, [game](const Child& c) { return c.pid == game; });
+    } else {
+      std::error_code ec;
+      for (const auto& t : fs::directory_iterator("/proc/" + std::to_string(game) + "/task", ec)) {
+        std::ifstream comm(t.path() / "comm"), wchan(t.path() / "wchan");
+        std::string c, w;
+        std::getline(comm, c);
+        std::getline(wchan, w);
+        how += " " + c + " (" + w + ")";
+      }
+    }
+    fail("the game stopped during the measurement: " + how);
+  }
   const auto [tickCpu, tickCount] = handlerCpu(gameTrace, "TimerALL", from, to);
   if (tickCount > 0)
     std::printf("  of the game's, the frame ticks themselves: %.2f (%.0f us a tick)\n",

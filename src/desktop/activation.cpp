@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "desktop/pace_timer.h"
 #include "desktop/x11.h"
 
 namespace desktop {
@@ -27,6 +28,27 @@ constexpr int kHandOffMs = 200;
 constexpr int kPollMs = 40;
 constexpr int kHandOverPollMs = 5;
 
+// Each look asks the X server and waits for its answer: taken at a quiet
+// moment of the frame timer, so that the wait never holds up a frame. One
+// look at a time.
+class Looks {
+ public:
+  template <typename Look>
+  void onTimeout(QTimer& poll, QObject* owner, Look look) {
+    QObject::connect(&poll, &QTimer::timeout, owner, [this, owner, look] {
+      if (waiting_) return;
+      waiting_ = true;
+      PaceTimer::atQuietMoment(owner, [this, look] {
+        waiting_ = false;
+        look();
+      });
+    });
+  }
+
+ private:
+  bool waiting_ = false;
+};
+
 // Whether the window has the keyboard, as the X server says where it can.
 bool hasKeyboard(QWidget* window) {
   const x11::Focus focus = x11::keyboardFocus();
@@ -40,7 +62,7 @@ class Activation : public QObject {
 
   Activation(QWidget* window, Reclaim reclaim) : QObject(window), window_(window), reclaim_(reclaim) {
     setObjectName(QString::fromLatin1(kName));
-    connect(&poll_, &QTimer::timeout, this, [this] { check(); });
+    looks_.onTimeout(poll_, this, [this] { check(); });
     // Known at once, not at the next look: a player may switch away soon after.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
       if (w && w == window_->windowHandle()) hadIt_ = true;
@@ -112,6 +134,7 @@ class Activation : public QObject {
   QWidget* window_;
   Reclaim reclaim_;
   QTimer poll_;
+  Looks looks_;
   QElapsedTimer since_;
   bool hadIt_ = false;  // the window has had the keyboard since the request
 };
@@ -121,7 +144,7 @@ class Activation : public QObject {
 class AttentionOnceMapped : public QObject {
  public:
   explicit AttentionOnceMapped(QWidget* window) : QObject(window), window_(window) {
-    connect(&poll_, &QTimer::timeout, this, [this] { check(); });
+    looks_.onTimeout(poll_, this, [this] { check(); });
     poll_.start(kPollMs);
   }
 
@@ -138,6 +161,7 @@ class AttentionOnceMapped : public QObject {
 
   QWidget* window_;
   QTimer poll_;
+  Looks looks_;
 };
 
 // What modality would do, for a dialog shown without it: the program's
@@ -179,7 +203,7 @@ class DismissWhenLeft : public QObject {
  public:
   DismissWhenLeft(QWidget* window, std::function<void()> dismiss)
       : QObject(window), window_(window), dismiss_(std::move(dismiss)) {
-    connect(&poll_, &QTimer::timeout, this, [this] { check(); });
+    looks_.onTimeout(poll_, this, [this] { check(); });
     since_.start();
     poll_.start(kHandOverPollMs);
   }
@@ -195,6 +219,7 @@ class DismissWhenLeft : public QObject {
   QWidget* window_;
   std::function<void()> dismiss_;
   QTimer poll_;
+  Looks looks_;
   QElapsedTimer since_;
 };
 

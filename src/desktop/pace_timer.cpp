@@ -29,7 +29,20 @@ itimerspec once(PaceTimer::Clock::time_point t) {
 }
 #endif
 
+// The paced timers switched on, for work waiting for a quiet moment.
+std::vector<PaceTimer*>& running() {
+  static std::vector<PaceTimer*> timers;
+  return timers;
+}
+
 }  // namespace
+
+void PaceTimer::atQuietMoment(QObject* context, std::function<void()> work) {
+  if (running().empty())
+    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+  else
+    running().front()->afterNextEvent(context, std::move(work));
+}
 
 PaceTimer::PaceTimer(const QString& name, Clock::duration period, std::function<void()> handler,
                      QObject* parent, Wait wait)
@@ -51,6 +64,9 @@ PaceTimer::PaceTimer(const QString& name, Clock::duration period, std::function<
 }
 
 PaceTimer::~PaceTimer() {
+  std::erase(running(), this);
+  for (auto& [context, work] : std::exchange(after_, {}))
+    if (context) QMetaObject::invokeMethod(context.data(), std::move(work), Qt::QueuedConnection);
   notifier_.reset();
 #ifdef NUPORO_HAVE_TIMERFD
   if (fd_ >= 0) ::close(fd_);
@@ -68,11 +84,15 @@ void PaceTimer::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
   if (on) {
+    running().push_back(this);
     ++starts_;
     deadline_ = Clock::now() + period_;
     arm();
   } else {
+    std::erase(running(), this);
     disarm();
+    for (auto& [context, work] : std::exchange(after_, {}))
+      if (context) QMetaObject::invokeMethod(context.data(), std::move(work), Qt::QueuedConnection);
   }
 }
 
@@ -102,6 +122,14 @@ void PaceTimer::disarm() {
   timer_.stop();
 }
 
+void PaceTimer::afterNextEvent(QObject* context, std::function<void()> work) {
+  if (!enabled_) {
+    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+    return;
+  }
+  after_.emplace_back(context, std::move(work));
+}
+
 void PaceTimer::woken() {
 #ifdef NUPORO_HAVE_TIMERFD
   std::uint64_t expiries = 0;
@@ -121,6 +149,8 @@ void PaceTimer::fire() {
     const TickTrace trace(traceName_.constData());
     handler_();
   }
+  for (auto& [context, work] : std::exchange(after_, {}))
+    if (context) QMetaObject::invokeMethod(context.data(), std::move(work), Qt::QueuedConnection);
   // The handler may have switched the timer off, or off and on again (which
   // counts from that moment and has armed it already).
   if (!enabled_ || starts_ != starts) return;

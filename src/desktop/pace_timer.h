@@ -11,10 +11,13 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -40,6 +43,19 @@ class PaceTimer : public QObject {
   // How this timer waits in fact.
   Wait wait() const { return fd_ >= 0 ? Wait::Precise : Wait::Millisecond; }
 
+  // Runs `work` from the event loop just after the handler of the next
+  // event has returned, at the start of a period, so that long work on the
+  // thread (a window opened) ends before the next deadline instead of
+  // delaying it; at once (from the event loop) while the timer is off.
+  // Work still waiting when `context` goes is dropped.
+  void afterNextEvent(QObject* context, std::function<void()> work);
+
+  // Runs `work` at a quiet moment for the paced timers: just after the next
+  // event of one that is running (so that a blocking request to the X
+  // server never holds up an event that falls due), else at once from the
+  // event loop.
+  static void atQuietMoment(QObject* context, std::function<void()> work);
+
   // The deadline after `deadline` when the clock reads `now`.
   static Clock::time_point nextDeadline(Clock::time_point deadline, Clock::time_point now,
                                         Clock::duration period);
@@ -59,6 +75,7 @@ class PaceTimer : public QObject {
   Clock::time_point deadline_{};
   bool enabled_ = false;
   unsigned starts_ = 0;  // counts switchings on, to see one made by the handler
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> after_;
 };
 
 }  // namespace desktop

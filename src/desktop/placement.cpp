@@ -14,6 +14,7 @@
 
 #include <optional>
 
+#include "desktop/pace_timer.h"
 #include "desktop/x11.h"
 
 namespace desktop {
@@ -90,7 +91,16 @@ class FrameCentring : public QObject {
       window_->removeEventFilter(this);
       placeBeforeMapping();
       since_.start();
-      connect(&poll_, &QTimer::timeout, this, [this] { checkFramed(); });
+      // Each look waits for the X server: taken at a quiet moment of the
+      // frame timer, one at a time.
+      connect(&poll_, &QTimer::timeout, this, [this] {
+        if (looking_) return;
+        looking_ = true;
+        PaceTimer::atQuietMoment(this, [this] {
+          looking_ = false;
+          checkFramed();
+        });
+      });
       poll_.start(kPollMs);
     }
     return false;
@@ -122,8 +132,14 @@ class FrameCentring : public QObject {
     QTimer poll;
     QElapsedTimer waited;
     waited.start();
+    bool looking = false;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if ((extents = frameExtents(id)) || waited.elapsed() >= kExtentsWaitMs) loop.quit();
+      if (looking) return;
+      looking = true;
+      PaceTimer::atQuietMoment(&loop, [&] {
+        looking = false;
+        if ((extents = frameExtents(id)) || waited.elapsed() >= kExtentsWaitMs) loop.quit();
+      });
     });
     poll.start(kExtentsPollMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -148,6 +164,7 @@ class FrameCentring : public QObject {
   QWidget* window_;
   QTimer poll_;
   QElapsedTimer since_;
+  bool looking_ = false;
 };
 
 }  // namespace

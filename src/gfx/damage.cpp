@@ -12,24 +12,6 @@ Rect clipped(const Surface& dest, int x, int y, int w, int h, const Surface& src
   return {x + c.i0, y + c.j0, c.i1 - c.i0, c.j1 - c.j0};
 }
 
-bool contains(const Rect& outer, const Rect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-         inner.y + inner.h <= outer.y + outer.h;
-}
-
-// Drops rectangles that lie inside another, so that nothing is redone twice
-// for the panel's digits inside the panel.
-std::vector<Rect> withoutInner(std::vector<Rect> rects) {
-  std::vector<Rect> out;
-  for (std::size_t i = 0; i < rects.size(); ++i) {
-    bool inner = false;
-    for (std::size_t j = 0; j < rects.size() && !inner; ++j)
-      inner = j != i && contains(rects[j], rects[i]) && (rects[j] != rects[i] || j < i);
-    if (!inner) out.push_back(rects[i]);
-  }
-  return out;
-}
-
 // Four pixels at a time, in whichever vector registers the machine has.
 using Quad = std::uint32_t __attribute__((vector_size(16)));
 
@@ -72,6 +54,61 @@ bool sameSize(const Surface& a, const Surface& b) {
   return a.ScaleWidth() == b.ScaleWidth() && a.ScaleHeight() == b.ScaleHeight();
 }
 
+// The marked tiles of a grid as few rectangles, none overlapping another:
+// the runs of each tile row, each grown downward while the row below has
+// the same run; clipped to width x height. Clears the marks if asked.
+std::vector<Rect> tileRuns(std::vector<unsigned char>& grid, int tilesX, int tilesY, int width, int height,
+                           bool clear) {
+  constexpr int kTile = Damage::kTile;
+  std::vector<Rect> out, above, next;  // above: the runs of the tile row above, to grow downward
+  for (int ty = 0; ty < tilesY; ++ty) {
+    unsigned char* row = grid.data() + std::size_t(ty) * std::size_t(tilesX);
+    next.clear();
+    for (int tx = 0; tx < tilesX;) {
+      if (!row[tx]) {  // then eight unmarked tiles at a time
+        ++tx;
+        std::uint64_t eight = 0;
+        while (tx + 8 <= tilesX && (std::memcpy(&eight, row + tx, 8), eight == 0)) tx += 8;
+        continue;
+      }
+      const int start = tx;
+      while (tx < tilesX && row[tx]) {
+        if (clear) row[tx] = 0;
+        ++tx;
+      }
+      const int x = start * kTile, y = ty * kTile;
+      Rect r{x, y, std::min(tx * kTile, width) - x, std::min(y + kTile, height) - y};
+      auto grown = std::ranges::find_if(above, [&](const Rect& a) { return a.x == r.x && a.w == r.w; });
+      if (grown != above.end()) {
+        r = {grown->x, grown->y, grown->w, grown->h + r.h};
+        *grown = above.back();
+        above.pop_back();
+      }
+      next.push_back(r);
+    }
+    out.insert(out.end(), above.begin(), above.end());
+    above.swap(next);
+  }
+  out.insert(out.end(), above.begin(), above.end());
+  return out;
+}
+
+// The part of `op` inside `r`, carried out.
+void carryOutInside(Surface& back, const Rect& r, const Surface& src, const Surface* sprite, int x, int y,
+                    int w, int h, int sx, int sy, std::uint32_t rop) {
+  const int x0 = std::max(x, r.x), x1 = std::min(x + w, r.x + r.w);
+  const int y0 = std::max(y, r.y), y1 = std::min(y + h, r.y + r.h);
+  if (x0 >= x1 || y0 >= y1) return;
+  if (sprite)
+    detail::maskedBltFrom(back, x0, y0, x1 - x0, y1 - y0, src, *sprite, sx + x0 - x, sy + y0 - y);
+  else
+    detail::bitBlt(back, x0, y0, x1 - x0, y1 - y0, src, sx + x0 - x, sy + y0 - y, rop);
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 }  // namespace
 
 Damage::Damage(Surface& back, Surface& screen) : back_(back), screen_(screen) {
@@ -80,7 +117,7 @@ Damage::Damage(Surface& back, Surface& screen) : back_(back), screen_(screen) {
   tilesX_ = (back_.ScaleWidth() + kTile - 1) / kTile;
   tilesY_ = (back_.ScaleHeight() + kTile - 1) / kTile;
   look_.assign(std::size_t(tilesX_) * std::size_t(tilesY_), 0);
-  changed_ = look_;
+  changed_ = restoreTiles_ = look_;
 }
 
 Damage::~Damage() {
@@ -89,94 +126,116 @@ Damage::~Damage() {
 }
 
 void Damage::forget() {
-  if (partial_ && inBackground_) wholeBackground();
+  carryOut();
   partial_ = false;
 }
 
 void Damage::beforeRawWrite(const Surface& surface) {
+  // Written in the middle of a frame, the back buffer holds more than this
+  // frame's notes say: the next frame is whole too.
+  if (&surface == &back_ && (!inBackground_ || !copies_.empty())) backWritten_ = true;
   forget();
   if (&surface == &screen_) markAllChanged();
 }
 
-std::uint64_t Damage::digestOf(const Surface* s) {
-  for (const Source& k : sources_)
-    if (k.surface == s) return k.digest;
-  // FNV-1a over the drawable pixels: a picture that changed under the same
-  // address makes the background different.
-  // Four lanes, so that the multiplications overlap.
-  std::uint64_t lane[4] = {0xCBF29CE484222325ULL, 0x84222325CBF29CE4ULL, 0x9E3779B97F4A7C15ULL, 0x2545F4914F6CDD1DULL};
-  for (int y = 0; y < s->ScaleHeight(); ++y) {
-    const Pixel* r = s->row(y);
-    int x = 0;
-    for (; x + 4 <= s->ScaleWidth(); x += 4)
-      for (int k = 0; k < 4; ++k) lane[k] = (lane[k] ^ r[x + k]) * 0x100000001B3ULL;
-    for (; x < s->ScaleWidth(); ++x) lane[0] = (lane[0] ^ r[x]) * 0x100000001B3ULL;
+// Whether a sprite through its mask sets each pixel to the sprite's or keeps
+// it: every mask pixel black or white, the sprite white where the mask is.
+bool Damage::setsOrKeeps(const Surface& mask, const Surface& sprite) {
+  const std::uint64_t ms = mask.stamp(), ss = sprite.stamp();
+  auto known = std::ranges::find_if(pairs_, [&](const auto& p) { return p.first == &sprite; });
+  if (known != pairs_.end() && known->second.mask == &mask && known->second.maskStamp == ms &&
+      known->second.spriteStamp == ss)
+    return known->second.setsOrKeeps;
+  bool ok = sameSize(mask, sprite);
+  for (int y = 0; ok && y < mask.ScaleHeight(); ++y) {
+    const Pixel* m = mask.row(y);
+    const Pixel* p = sprite.row(y);
+    for (int x = 0; x < mask.ScaleWidth(); ++x)
+      ok &= m[x] == kBlack || (m[x] == kWhite && p[x] == kWhite);
   }
-  std::uint64_t h = std::uint64_t(s->ScaleWidth()) << 32 ^ std::uint64_t(s->ScaleHeight());
-  for (std::uint64_t l : lane) h = (h ^ l) * 0x100000001B3ULL;
-  sources_.push_back({s, h});
-  return h;
+  const PairCheck check{&mask, ms, ss, ok};
+  if (known != pairs_.end())
+    known->second = check;
+  else
+    pairs_.emplace_back(&sprite, check);
+  return ok;
 }
 
-// One transfer of the background run. While the run matches the last
-// frame's, it is redone only where the last frame drew over it.
-void Damage::background(const Copy& c) {
-  const std::size_t i = copies_.size();
+// One transfer of the background run: noted while the run matches the last
+// frame's, else the frame so far carried out and made whole.
+void Damage::background(const Op& c) {
   copies_.push_back(c);
-  const std::uint64_t digest = digestOf(c.src);
-  if (partial_) {
-    const bool same = i < lastCopies_.size() && lastCopies_[i] == c &&
-                      std::ranges::find(lastSources_, Source{c.src, digest}) != lastSources_.end();
-    if (same) {
-      for (const Rect& r : lastDrawn_) {
-        const int x0 = std::max(c.x, r.x), x1 = std::min(c.x + c.w, r.x + r.w);
-        const int y0 = std::max(c.y, r.y), y1 = std::min(c.y + c.h, r.y + r.h);
-        if (x0 < x1 && y0 < y1)
-          detail::bitBlt(back_, x0, y0, x1 - x0, y1 - y0, *c.src, c.sx + x0 - c.x, c.sy + y0 - c.y,
-                         SRCCOPY);
-      }
-      return;
-    }
-    copies_.pop_back();
-    wholeBackground();
-    copies_.push_back(c);
+  if (!partial_) {
+    detail::bitBlt(back_, c.x, c.y, c.w, c.h, *c.src, c.sx, c.sy, SRCCOPY);
+    return;
   }
-  detail::bitBlt(back_, c.x, c.y, c.w, c.h, *c.src, c.sx, c.sy, SRCCOPY);
-}
-
-// The background so far did not match after all: carry out in full what was
-// only redone in part, and compose the rest of the frame in full.
-void Damage::wholeBackground() {
-  partial_ = false;
-  for (const Copy& c : copies_) detail::bitBlt(back_, c.x, c.y, c.w, c.h, *c.src, c.sx, c.sy, SRCCOPY);
+  const std::size_t i = copies_.size() - 1;
+  if (i >= lastCopies_.size() || !(lastCopies_[i] == c)) carryOut();
 }
 
 void Damage::endBackground() {
   if (!inBackground_) return;
   inBackground_ = false;
-  if (partial_ && copies_.size() != lastCopies_.size()) wholeBackground();
-  if (partial_) lastDrawn_ = withoutInner(std::move(lastDrawn_));
+  if (copies_.size() != lastCopies_.size()) carryOut();
+}
+
+// A transfer after the background: noted, or carried out at once in a
+// frame made whole.
+void Damage::note(const Op& op, bool setsOrKeeps) {
+  ops_.push_back(op);
+  setOrKeep_ = setOrKeep_ && setsOrKeeps;
+  if (partial_ && setsOrKeeps) return;
+  if (partial_) {
+    carryOut();  // this one too
+    return;
+  }
+  if (op.sprite)
+    detail::maskedBlt(back_, op.x, op.y, op.w, op.h, *op.src, *op.sprite);
+  else
+    detail::bitBlt(back_, op.x, op.y, op.w, op.h, *op.src, op.sx, op.sy, op.rop);
+}
+
+// The frame so far carried out in full, as noted; the rest of it is
+// carried out as it comes, and the frame is copied whole.
+void Damage::carryOut() {
+  if (!partial_) return;
+  partial_ = false;
+  for (const Op& c : copies_) detail::bitBlt(back_, c.x, c.y, c.w, c.h, *c.src, c.sx, c.sy, SRCCOPY);
+  for (const Op& op : ops_) {
+    if (op.sprite)
+      detail::maskedBlt(back_, op.x, op.y, op.w, op.h, *op.src, *op.sprite);
+    else
+      detail::bitBlt(back_, op.x, op.y, op.w, op.h, *op.src, op.sx, op.sy, op.rop);
+  }
+}
+
+// The back buffer is about to be read: it must hold the frame so far. (At
+// a frame's start it holds the last one, as it should.)
+void Damage::needBack() {
+  if (!copies_.empty() || !ops_.empty()) carryOut();
 }
 
 void Damage::transfer(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
                       std::uint32_t rop) {
   if (&dest == &back_) {
-    if (inBackground_ && rop == SRCCOPY && &src != &back_ && &src != &screen_) {
-      background({&src, x, y, w, h, sx, sy});
+    const bool fromOutside = &src != &back_ && &src != &screen_;
+    const Op op{&src, nullptr, x, y, w, h, sx, sy, rop, src.stamp(), 0, clipped(dest, x, y, w, h, src, sx, sy)};
+    if (inBackground_ && rop == SRCCOPY && fromOutside) {
+      background(op);
       return;
     }
     endBackground();
-    detail::bitBlt(dest, x, y, w, h, src, sx, sy, rop);
-    if (const Rect r = clipped(dest, x, y, w, h, src, sx, sy); !r.empty()) drawn_.push_back(r);
+    note(op, fromOutside && (rop == SRCCOPY || rop == SRCPAINT || rop == SRCAND));
     return;
   }
   if (&dest == &screen_ && &src == &back_ && rop == SRCCOPY && x == 0 && y == 0 && sx == 0 &&
       sy == 0 && w >= back_.ScaleWidth() && h >= back_.ScaleHeight() && sameSize(screen_, back_)) {
-    present(src);
+    present();
     return;
   }
+  if (&src == &back_) needBack();
   if (&dest == &screen_) {
-    if (inBackground_ && partial_) wholeBackground();
+    forget();
     detail::bitBlt(dest, x, y, w, h, src, sx, sy, rop);
     markAllChanged();
     if (&src == &back_) {  // a frame, but the screen does not hold all of it
@@ -186,8 +245,6 @@ void Damage::transfer(Surface& dest, int x, int y, int w, int h, const Surface& 
     partial_ = false;
     return;
   }
-  // Reading a watched surface: the back buffer is whole outside its background run.
-  if (&src == &back_ && inBackground_ && partial_) wholeBackground();
   detail::bitBlt(dest, x, y, w, h, src, sx, sy, rop);
 }
 
@@ -195,33 +252,86 @@ void Damage::masked(Surface& dest, int x, int y, int w, int h, const Surface& ma
                     const Surface& sprite) {
   if (&dest == &back_) {
     endBackground();
-    detail::maskedBlt(dest, x, y, w, h, mask, sprite);
-    if (const Rect r = clipped(dest, x, y, w, h, mask, 0, 0); !r.empty()) drawn_.push_back(r);
+    const bool ok = &mask != &back_ && &mask != &screen_ && &sprite != &back_ && &sprite != &screen_ &&
+                    setsOrKeeps(mask, sprite);
+    note({&mask, &sprite, x, y, w, h, 0, 0, 0, mask.stamp(), sprite.stamp(), clipped(dest, x, y, w, h, mask, 0, 0)},
+         ok);
     return;
   }
+  if (&mask == &back_ || &sprite == &back_) needBack();
+  if (&dest == &screen_) {
+    forget();
+    markAllChanged();
+  }
   detail::maskedBlt(dest, x, y, w, h, mask, sprite);
-  partial_ = false;
-  markAllChanged();
 }
 
-void Damage::markTiles(const std::vector<Rect>& rects) {
+void Damage::markTiles(const std::vector<Rect>& rects, std::vector<unsigned char>& grid) const {
   for (const Rect& r : rects) {
     const int tx1 = (r.x + r.w - 1) / kTile, ty1 = (r.y + r.h - 1) / kTile;
     for (int ty = r.y / kTile; ty <= ty1; ++ty)
-      std::fill_n(look_.begin() + std::ptrdiff_t(ty) * tilesX_ + r.x / kTile, tx1 - r.x / kTile + 1, 1);
+      std::fill_n(grid.begin() + std::ptrdiff_t(ty) * tilesX_ + r.x / kTile, tx1 - r.x / kTile + 1, 1);
   }
 }
 
 void Damage::markAllChanged() { wholeChanged_ = true; }
 
+// The noted frame carried out only where it may differ from the last one:
+// the places the transfers that differ drew in, in this frame or the last.
+// The back buffer is restored to the background where the last frame's
+// differing transfers drew; outside those places every transfer of the last
+// frame comes again, so its pixels only need this frame's transfers redone
+// over them. Then the tiles of those places that differ go to the screen.
+void Damage::composeParts() {
+  std::vector<Rect> restore, drawn;
+  auto differs = [&](const Op& last, const Op& now) {
+    if (!last.rect.empty()) restore.push_back(last.rect);
+    if (!now.rect.empty()) drawn.push_back(now.rect);
+  };
+  if (!lastSetOrKeep_) {  // nothing to pair: every place either frame drew in
+    for (const Op& op : lastOps_)
+      if (!op.rect.empty()) restore.push_back(op.rect);
+    for (const Op& op : ops_)
+      if (!op.rect.empty()) drawn.push_back(op.rect);
+  } else if (ops_.size() == lastOps_.size()) {  // paired one to one
+    for (std::size_t i = 0; i < ops_.size(); ++i)
+      if (!(ops_[i] == lastOps_[i])) differs(lastOps_[i], ops_[i]);
+  } else {
+    // One frame has transfers the other has not (an explosion begun or
+    // over, an enemy joining): the same ones at the start and at the end
+    // are paired, all between them differ.
+    const std::size_t n = std::min(ops_.size(), lastOps_.size());
+    std::size_t head = 0, tail = 0;
+    while (head < n && ops_[head] == lastOps_[head]) ++head;
+    while (tail < n - head && ops_[ops_.size() - 1 - tail] == lastOps_[lastOps_.size() - 1 - tail]) ++tail;
+    const Op none{};
+    for (std::size_t i = head; i < lastOps_.size() - tail; ++i) differs(lastOps_[i], none);
+    for (std::size_t i = head; i < ops_.size() - tail; ++i) differs(none, ops_[i]);
+  }
+  // As whole tiles, in places that do not overlap, so that nothing is done
+  // twice; the tiles restored are among those redone.
+  const int width = back_.ScaleWidth(), height = back_.ScaleHeight();
+  markTiles(restore, restoreTiles_);
+  markTiles(restore, look_);
+  markTiles(drawn, look_);
+  for (const Rect& r : tileRuns(restoreTiles_, tilesX_, tilesY_, width, height, true))
+    for (const Op& c : copies_) carryOutInside(back_, r, *c.src, nullptr, c.x, c.y, c.w, c.h, c.sx, c.sy, SRCCOPY);
+  const std::vector<Rect> parts = tileRuns(look_, tilesX_, tilesY_, width, height, false);
+  for (const Op& op : ops_) {
+    if (op.rect.empty()) continue;
+    for (const Rect& r : parts)
+      if (overlaps(op.rect, r)) carryOutInside(back_, r, *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
+  }
+}
+
 // The frame to the screen: in full, or only the tiles that may differ and do.
-void Damage::present(const Surface& src) {
+void Damage::present() {
   endBackground();
   ++frames_;
   if (partial_) {
     ++partialFrames_;
-    markTiles(lastDrawn_);
-    markTiles(drawn_);
+    composeParts();
+    const Surface& src = back_;
     const int width = back_.ScaleWidth(), height = back_.ScaleHeight();
     unsigned char differs[64];
     for (int ty = 0; ty < tilesY_; ++ty) {
@@ -237,6 +347,7 @@ void Damage::present(const Surface& src) {
         // them that differ copied row by row.
         const int start = tx;
         while (tx < tilesX_ && look[tx] && tx - start < 64) look[tx++] = 0;
+        comparedTiles_ += tx - start;
         bandDiffers(screen_, src, y0, y1, start, tx, width, differs);
         for (int t = start; t < tx;) {
           if (!differs[t - start]) {
@@ -245,6 +356,7 @@ void Damage::present(const Surface& src) {
           }
           const int from = t;
           while (t < tx && differs[t - start]) changed[t++] = 1;
+          copiedTiles_ += t - from;
           const int x = from * kTile;
           const std::size_t bytes = std::size_t(std::min(t * kTile, width) - x) * sizeof(Pixel);
           for (int y = y0; y < y1; ++y) std::memcpy(screen_.row(y) + x, src.row(y) + x, bytes);
@@ -252,7 +364,7 @@ void Damage::present(const Surface& src) {
       }
     }
   } else {
-    detail::bitBlt(screen_, 0, 0, back_.ScaleWidth(), back_.ScaleHeight(), src, 0, 0, SRCCOPY);
+    detail::bitBlt(screen_, 0, 0, back_.ScaleWidth(), back_.ScaleHeight(), back_, 0, 0, SRCCOPY);
     markAllChanged();
   }
   endFrame();
@@ -261,12 +373,13 @@ void Damage::present(const Surface& src) {
 void Damage::endFrame() {
   lastCopies_.swap(copies_);
   copies_.clear();
-  lastSources_.swap(sources_);
-  sources_.clear();
-  lastDrawn_.swap(drawn_);
-  drawn_.clear();
+  lastOps_.swap(ops_);
+  ops_.clear();
+  lastSetOrKeep_ = setOrKeep_;
+  setOrKeep_ = true;
   inBackground_ = true;
-  partial_ = true;
+  partial_ = !backWritten_;
+  backWritten_ = false;
 }
 
 std::vector<Rect> Damage::takeChanged() {
@@ -278,38 +391,8 @@ std::vector<Rect> Damage::takeChanged() {
     if (width > 0 && height > 0) out.push_back({0, 0, width, height});
     return out;
   }
-  std::vector<Rect> above;  // the runs of the tile row above, to grow downward
-  for (int ty = 0; ty < tilesY_; ++ty) {
-    std::vector<Rect> runs;
-    for (int tx = 0; tx < tilesX_;) {
-      if (!changed_[std::size_t(ty) * tilesX_ + tx]) {
-        ++tx;
-        continue;
-      }
-      const int start = tx;
-      while (tx < tilesX_ && changed_[std::size_t(ty) * tilesX_ + tx]) changed_[std::size_t(ty) * tilesX_ + tx++] = 0;
-      const int x = start * kTile, y = ty * kTile;
-      runs.push_back({x, y, std::min(tx * kTile, width) - x, std::min(y + kTile, height) - y});
-    }
-    std::vector<Rect> next;
-    for (Rect r : runs) {
-      auto grown = std::ranges::find_if(above, [&](const Rect& a) {
-        return a.x == r.x && a.w == r.w && a.y + a.h == r.y;
-      });
-      if (grown != above.end()) {
-        r = {grown->x, grown->y, grown->w, grown->h + r.h};
-        above.erase(grown);
-      }
-      next.push_back(r);
-    }
-    out.insert(out.end(), above.begin(), above.end());
-    above = std::move(next);
-  }
-  out.insert(out.end(), above.begin(), above.end());
-  for (Rect& r : out) {  // a screen narrowed since
-    r.w = std::min(r.w, width - r.x);
-  }
-  std::erase_if(out, [](const Rect& r) { return r.empty(); });
+  out = tileRuns(changed_, tilesX_, tilesY_, width, height, true);
+  std::erase_if(out, [](const Rect& r) { return r.empty(); });  // a screen narrowed since
   return out;
 }
 

@@ -4,15 +4,26 @@
 // A Damage watches a back buffer, where each frame is composed, and the
 // screen surface the finished frame is copied to. A frame is what the back
 // buffer receives between two such copies: first a run of SRCCOPY transfers
-// (the background), then everything else (sprites, panel, digits). When the
-// background run is the same as in the frame before (the same transfers from
-// sources with the same pixels), it is redone only inside the rectangles the
-// rest of the frame before drew on; and the copy to the screen moves only
-// the 8 x 8 tiles of those rectangles, and of this frame's, that differ
-// from what the screen holds. Anything else (a different background, a
-// screen of another width, pixels written past BitBlt) makes the next
-// frame whole. Either way the back buffer and the screen end each frame
-// exactly as if every transfer had been carried out in full.
+// (the background), then everything else (sprites, panel, digits). Each
+// transfer of a frame is noted as it comes and carried out at the copy to
+// the screen. When the background run is the same as in the frame before
+// (the same transfers from sources whose pixels have not changed) and every
+// other transfer sets or keeps bits (SRCCOPY, SRCPAINT, SRCAND, and sprites
+// whose masks and pictures are pure black and white where they should be),
+// only the transfers that differ from the frame before matter: the
+// background is restored only where those drew in the frame before, the
+// frame's transfers are carried out only inside the places those drew in
+// either frame, and only the 8 x 8 tiles of those places that differ from
+// what the screen holds are copied to it. (Where the same transfers, setting
+// or keeping bits, cover a pixel in both frames, the pixel comes out the
+// same; redoing them over last frame's pixel gives the same as over the
+// background.) Anything else (a different background, another raster
+// operation, a screen of another width, pixels written past BitBlt, the
+// back buffer read in the middle of a frame) carries out what was noted and
+// makes the frame whole. Either way the back buffer and the screen end each
+// frame exactly as if every transfer had been carried out in full, as long
+// as a frame's sources keep their pixels until its copy to the screen (the
+// frame tick draws on nothing but the back buffer).
 #pragma once
 
 #include <cstdint>
@@ -46,10 +57,13 @@ class Damage {
   // The next frame is composed and copied whole.
   void forget();
 
-  // Counts, for benchmarks and tests: frames copied to the screen, and of
-  // them those that were redone only where something moved.
+  // Counts, for benchmarks and tests: frames copied to the screen, of them
+  // those that were redone only where something moved, and the 8 x 8 tiles
+  // compared with the screen and copied to it in those.
   long long frames() const { return frames_; }
   long long partialFrames() const { return partialFrames_; }
+  long long comparedTiles() const { return comparedTiles_; }
+  long long copiedTiles() const { return copiedTiles_; }
 
   // Called by BitBlt and MaskedBlt for a transfer that involves a watched
   // surface; carries it out. `mask` is null for a BitBlt.
@@ -60,40 +74,54 @@ class Damage {
   void beforeRawWrite(const Surface& surface);
 
  private:
-  struct Copy {
+  // A transfer to the back buffer, as noted: a BitBlt (sprite null) or a
+  // masked transfer of `src` (the mask) and `sprite`, with the stamps of
+  // their pixels; `rect` is what it covers of the back buffer.
+  struct Op {
     const Surface* src;
+    const Surface* sprite;
     int x, y, w, h, sx, sy;
-    bool operator==(const Copy&) const = default;
+    std::uint32_t rop;
+    std::uint64_t stamp, spriteStamp;
+    Rect rect;
+    bool operator==(const Op&) const = default;
   };
-  struct Source {
-    const Surface* surface;
-    std::uint64_t digest;
-    bool operator==(const Source&) const = default;
+  // What a sprite's pictures were found to be, for their stamps.
+  struct PairCheck {
+    const Surface* mask;
+    std::uint64_t maskStamp, spriteStamp;
+    bool setsOrKeeps;
   };
 
-  void background(const Copy& c);
+  void background(const Op& c);
   void endBackground();
-  void wholeBackground();
-  void present(const Surface& src);
+  void note(const Op& op, bool setsOrKeeps);
+  void carryOut();
+  void needBack();
+  void present();
+  void composeParts();
   void endFrame();
-  void markTiles(const std::vector<Rect>& rects);
+  void markTiles(const std::vector<Rect>& rects, std::vector<unsigned char>& grid) const;
   void markAllChanged();
-  std::uint64_t digestOf(const Surface* s);
+  bool setsOrKeeps(const Surface& mask, const Surface& sprite);
 
   Surface& back_;
   Surface& screen_;
-  // The last frame's lists describe the back buffer, the screen holds it, and
-  // this frame's background so far matches the last one's.
+  // The last frame's notes describe the back buffer, the screen holds it,
+  // and this frame's transfers are being noted, not yet carried out.
   bool partial_ = false;
   bool inBackground_ = true;
-  std::vector<Copy> lastCopies_, copies_;
-  std::vector<Source> lastSources_, sources_;
-  std::vector<Rect> lastDrawn_, drawn_;
+  bool backWritten_ = false;  // past BitBlt in the middle of a frame
+  std::vector<Op> lastCopies_, copies_;  // the background runs
+  std::vector<Op> lastOps_, ops_;        // the rest of each frame
+  bool lastSetOrKeep_ = false, setOrKeep_ = true;  // every op of that frame sets or keeps bits
+  std::vector<std::pair<const Surface*, PairCheck>> pairs_;  // by sprite
   int tilesX_ = 0, tilesY_ = 0;
-  std::vector<unsigned char> look_;     // tiles to compare at this present
+  std::vector<unsigned char> look_;     // tiles to redo and compare at this present
+  std::vector<unsigned char> restoreTiles_;  // of them, tiles to restore to the background
   std::vector<unsigned char> changed_;  // tiles changed since takeChanged()
   bool wholeChanged_ = true;
-  long long frames_ = 0, partialFrames_ = 0;
+  long long frames_ = 0, partialFrames_ = 0, comparedTiles_ = 0, copiedTiles_ = 0;
 };
 
 namespace detail {
@@ -102,6 +130,9 @@ void bitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int s
             std::uint32_t rop);
 void maskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
                const Surface& sprite);
+// A masked transfer of a mask and sprite of one size, from (sx, sy) of both.
+void maskedBltFrom(Surface& dest, int x, int y, int w, int h, const Surface& mask,
+                   const Surface& sprite, int sx, int sy);
 }  // namespace detail
 
 }  // namespace gfx

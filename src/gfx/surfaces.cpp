@@ -3,6 +3,7 @@
 #include "gfx/damage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace gfx {
@@ -14,10 +15,20 @@ Surface::Surface(int width, int height, Pixel background, std::pmr::memory_resou
       background_(background & 0x00FFFFFF),
       pixels_(std::size_t(width_) * std::size_t(height_), background_, memory) {}
 
-void Surface::setScaleWidth(int width) { width_ = std::clamp(width, 0, stride_); }
+void Surface::setScaleWidth(int width) {
+  width_ = std::clamp(width, 0, stride_);
+  stamp_.value = 0;
+}
+
+std::uint64_t Surface::stamp() const {
+  static std::atomic<std::uint64_t> last{0};
+  if (stamp_.value == 0) stamp_.value = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return stamp_.value;
+}
 
 void Surface::fill(Pixel p) {
   if (watch_.damage) watch_.rawWrite(*this);
+  stamp_.value = 0;
   std::fill(pixels_.begin(), pixels_.end(), p & 0x00FFFFFF);
 }
 
@@ -115,14 +126,13 @@ bool sameSize(const Surface& a, const Surface& b) {
 }
 
 // One pass over the three surfaces, for a mask and a sprite of one size.
-template <typename Row>
 void maskedPass(Surface& dest, int x, int y, int w, int h, const Surface& mask,
-                const Surface& sprite, Row row) {
-  const ClipRect c = clipTransfer(dest, x, y, w, h, mask, 0, 0);
+                const Surface& sprite, int sx, int sy) {
+  const ClipRect c = clipTransfer(dest, x, y, w, h, mask, sx, sy);
   if (c.empty()) return;
   const int n = c.i1 - c.i0;
   for (int j = c.j0; j < c.j1; ++j)
-    row(dest.row(y + j) + x + c.i0, mask.row(j) + c.i0, sprite.row(j) + c.i0, n);
+    rowMasked(dest.row(y + j) + x + c.i0, mask.row(sy + j) + sx + c.i0, sprite.row(sy + j) + sx + c.i0, n);
 }
 
 }  // namespace
@@ -138,13 +148,18 @@ void MaskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
 void detail::maskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
                        const Surface& sprite) {
   if (sameSize(mask, sprite)) {
-    maskedPass(dest, x, y, w, h, mask, sprite, rowMasked);
+    maskedPass(dest, x, y, w, h, mask, sprite, 0, 0);
     return;
   }
   // Each transfer clips at its own source: pictures of two sizes take the
   // two transfers one after the other.
   bitBlt(dest, x, y, w, h, mask, 0, 0, SRCERASE);
   bitBlt(dest, x, y, w, h, sprite, 0, 0, SRCINVERT);
+}
+
+void detail::maskedBltFrom(Surface& dest, int x, int y, int w, int h, const Surface& mask,
+                           const Surface& sprite, int sx, int sy) {
+  if (sameSize(mask, sprite)) maskedPass(dest, x, y, w, h, mask, sprite, sx, sy);
 }
 
 }  // namespace gfx

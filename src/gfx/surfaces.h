@@ -55,7 +55,10 @@ class Surface {
   void setScaleWidth(int width);
   int allocatedWidth() const { return stride_; }
 
-  Pixel* row(int y) { return pixels_.data() + std::size_t(y) * std::size_t(stride_); }
+  Pixel* row(int y) {
+    stamp_.value = 0;
+    return pixels_.data() + std::size_t(y) * std::size_t(stride_);
+  }
   const Pixel* row(int y) const {
     return pixels_.data() + std::size_t(y) * std::size_t(stride_);
   }
@@ -64,6 +67,12 @@ class Surface {
     if (watch_.damage) watch_.rawWrite(*this);
     row(y)[x] = p & 0x00FFFFFF;
   }
+
+  // A number that names the surface's pixels and size as they are now: the
+  // same until they may have changed (anything that takes a row to write,
+  // set, fill, a transfer to it, a new width, an assignment), then a new
+  // one, never used before.
+  std::uint64_t stamp() const;
   void fill(Pixel p);
 
   // Row pitch in pixels, for code that walks the whole allocation.
@@ -87,12 +96,25 @@ class Surface {
     void rawWrite(const Surface& s) const;
   };
 
+  // Not part of the pixels either: a copy gets a stamp of its own.
+  struct Stamp {
+    mutable std::uint64_t value = 0;  // 0: to be given one
+    Stamp() = default;
+    Stamp(const Stamp&) {}
+    Stamp& operator=(const Stamp&) {
+      value = 0;
+      return *this;
+    }
+    bool operator==(const Stamp&) const { return true; }
+  };
+
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;
   Pixel background_ = kBlack;
   std::pmr::vector<Pixel> pixels_;
   Watch watch_;
+  Stamp stamp_;
 };
 
 // The part of a w x h transfer from (sx, sy) of src to (x, y) of dest that

@@ -208,9 +208,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // Form_QueryUnload: the game goes on behind the farewell, then the program
   // ends as the quit command does.
   event->ignore();
-  showMessage(this, "また遊んでね。チュ！", QMessageBox::Warning);
-  if (services_.quitting) services_.quitting();
-  endProgram(0);
+  if (farewell_) return;
+  farewell_ = true;
+  // Made just after a frame (of the game or of a replay), so that its making
+  // is over before the next one is due.
+  desktop::PaceTimer::atQuietMoment(this, [this] {
+    showMessage(this, "また遊んでね。チュ！", QMessageBox::Warning);
+    if (services_.quitting) services_.quitting();
+    endProgram(0);
+  });
 }
 
 void MainWindow::takeKeyboard() {

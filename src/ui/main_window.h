@@ -160,6 +160,7 @@ class MainWindow : public QMainWindow, private game::Outside {
   std::vector<std::int16_t> held_;  // key codes pressed and not yet released
   desktop::PaceTimer* replayClock_ = nullptr;  // only while a replay drives the game
   bool paused_ = false;                        // by the help or the version window
+  bool farewell_ = false;                      // the farewell is on its way or open
 };
 
 }  // namespace ui

@@ -12,10 +12,14 @@ namespace ui {
 
 std::string programDir() {
   // The kernel's own link to the program, read as bytes; Qt's path is text.
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error && program.has_parent_path()) return program.parent_path().native();
-  return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  // Read once: it stays for the process, and every sound asks for it.
+  static const std::string dir = [] {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && program.has_parent_path()) return program.parent_path().native();
+    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  }();
+  return dir;
 }
 
 std::string dataDir() {

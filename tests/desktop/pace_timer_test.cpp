@@ -106,6 +106,40 @@ class PaceTimerTest : public QObject {
     QCOMPARE(count, 0);
   }
 
+  // Work put off to the next event runs once, just after that event's
+  // handler, before the next event is due; with the timer off it runs at
+  // once (from the event loop), and switching the timer off does not lose it.
+  void runsWorkJustAfterTheNextEvent_data() { paceWaits_data(); }
+  void runsWorkJustAfterTheNextEvent() {
+    QFETCH(desktop::PaceTimer::Wait, wait);
+    using Clock = desktop::PaceTimer::Clock;
+    QObject context;
+    int count = 0, workAt = -1, works = 0;
+    Clock::time_point handled{}, worked{};
+    desktop::PaceTimer t("T", 20ms, [&] { ++count; handled = Clock::now(); }, nullptr, wait);
+    t.setEnabled(true);
+    t.afterNextEvent(&context, [&] { workAt = count; worked = Clock::now(); ++works; });
+    QTRY_COMPARE_WITH_TIMEOUT(works, 1, 2000);
+    QCOMPARE(workAt, 1);                 // after the first event's handler
+    QVERIFY(worked - handled < 10ms);    // not at the next one
+    QTest::qWait(60);
+    QCOMPARE(works, 1);                  // once
+
+    t.afterNextEvent(&context, [&] { ++works; });
+    t.setEnabled(false);                 // before the next event
+    QTRY_COMPARE_WITH_TIMEOUT(works, 2, 1000);
+    t.afterNextEvent(&context, [&] { ++works; });  // off: from the event loop, at once
+    QCOMPARE(works, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(works, 3, 1000);
+    {
+      QObject gone;
+      t.setEnabled(true);
+      t.afterNextEvent(&gone, [&] { ++works; });
+    }
+    QTest::qWait(60);
+    QCOMPARE(works, 3);                  // its context went first
+  }
+
   // Modal windows and message boxes run nested event loops: the timers go
   // on firing there (the farewell box relies on it).
   void firesBehindAModalWindow_data() { paceWaits_data(); }

@@ -39,6 +39,11 @@ struct Pictures {
   Surface sprite = silhouette(9, 7, rgb(10, 200, 30));
   Surface band = Surface(kW, 6, rgb(128, 0, 128));
   Surface digits = noise(30, 6, 3);
+  Surface greyMask = [] {  // neither black nor white in one place
+    Surface m = silhouette(9, 7, kBlack);
+    m.set(1, 1, rgb(128, 128, 128));
+    return m;
+  }();
 };
 
 // What a frame may do besides the usual: each case changes one thing at
@@ -48,6 +53,8 @@ struct Case {
   std::function<void(int frame, Pictures&, Surface& back, Surface& screen)> before;
   int stripRows = 5;  // strip pitch: less than 5 overlaps them
   bool shiftAt4 = false, fewerAt4 = false, otherSourceAt4 = false;
+  // In the middle of the frame, after the sprites.
+  std::function<void(int frame, Pictures&, Surface& back)> among = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -61,10 +68,12 @@ void compose(int frame, const Case& c, Pictures& p, Surface& back, Surface& scre
     const Surface& s = c.otherSourceAt4 && frame == 4 && k == 2 ? p.strip2 : p.strip;
     BitBlt(back, shift, k * c.stripRows, s.ScaleWidth(), s.ScaleHeight(), s, 0, 0, SRCCOPY);
   }
+  MaskedBlt(back, 20, 15, 9, 7, p.mask, p.sprite);  // one that stays, under those that move
   std::mt19937 rng{std::uint32_t(frame)};
   for (int i = 0; i < 4; ++i)
     MaskedBlt(back, int(rng() % 60) - 10, int(rng() % 50) - 10, 9, 7, p.mask, p.sprite);
   MaskedBlt(back, -10000, -10000, 9, 7, p.mask, p.sprite);  // parked: nothing
+  if (c.among) c.among(frame, p, back);
   BitBlt(back, 0, 0, kW, 6, p.band, 0, 0, SRCPAINT);
   BitBlt(back, 0, 0, 6, 6, p.digits, 6 * (frame % 5), 0, SRCCOPY);
   BitBlt(screen, 0, 0, kW, kH, back, 0, 0, SRCCOPY);
@@ -111,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
              [](int f, Pictures& p, Surface&, Surface&) {
                if (f == 4) p.strip.set(3, 2, rgb(1, 2, 3));
              }},
+        Case{"SpriteRepainted",
+             [](int f, Pictures& p, Surface&, Surface&) {
+               if (f == 4) p.sprite.set(3, 3, rgb(1, 2, 3));
+             }},
         Case{"ScreenWrittenBetween",
              [](int f, Pictures&, Surface&, Surface& screen) {
                if (f == 4) screen.set(40, 30, rgb(9, 9, 9));
@@ -122,6 +135,42 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BackReadBetween",
              [](int f, Pictures& p, Surface& back, Surface&) {
                if (f == 4) BitBlt(p.digits, 0, 0, 10, 6, back, 3, 3, SRCCOPY);
+             }},
+        // Transfers that do more than set or keep bits, once or for a few
+        // frames at the same place, with a sprite that comes and goes over
+        // them (so that their place is redone in some frames but not
+        // restored).
+        Case{"InvertedOnce", nullptr, 5, false, false, false,
+             [](int f, Pictures& p, Surface& back) {
+               if (f == 4) BitBlt(back, 26, 16, 9, 7, p.sprite, 0, 0, SRCINVERT);
+               MaskedBlt(back, f % 2 ? 28 : -100, 18, 9, 7, p.mask, p.sprite);
+             }},
+        Case{"InvertedForFourFrames", nullptr, 5, false, false, false,
+             [](int f, Pictures& p, Surface& back) {
+               if (f >= 4 && f < 8) BitBlt(back, 26, 16, 9, 7, p.sprite, 0, 0, SRCINVERT);
+               MaskedBlt(back, f % 2 ? 28 : -100, 18, 9, 7, p.mask, p.sprite);
+             }},
+        Case{"MaskNotPure", nullptr, 5, false, false, false,
+             [](int f, Pictures& p, Surface& back) {
+               // Its grey pixel at (31, 27) under the other's white corner.
+               if (f >= 4 && f < 8) MaskedBlt(back, 30, 26, 9, 7, p.greyMask, p.sprite);
+               MaskedBlt(back, f % 2 ? 31 : -100, 27, 9, 7, p.mask, p.sprite);
+             }},
+        // A sprite that joins the others for a few frames, and one that
+        // moves under it meanwhile.
+        Case{"OneMoreForAFewFrames", nullptr, 5, false, false, false,
+             [](int f, Pictures& p, Surface& back) {
+               if (f >= 4 && f < 7) MaskedBlt(back, 12 + f, 20, 9, 7, p.mask, p.sprite);
+               MaskedBlt(back, f % 2 ? 14 : -100, 22, 9, 7, p.mask, p.sprite);
+             }},
+        Case{"BackReadInTheMiddle", nullptr, 5, false, false, false,
+             [](int f, Pictures& p, Surface& back) {
+               if (f == 4) BitBlt(p.digits, 0, 0, 10, 6, back, 3, 3, SRCCOPY);
+             }},
+        Case{"BackWrittenInTheMiddle", nullptr, 5, false, false, false,
+             [](int f, Pictures&, Surface& back) {
+               if (f == 4)
+                 for (int x = 0; x < kW; ++x) back.set(x, 36, rgb(5, 5, 5));
              }},
         Case{"ScreenNarrowed",
              [](int f, Pictures&, Surface&, Surface& screen) {

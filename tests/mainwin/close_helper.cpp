@@ -4,7 +4,8 @@
 //   close_helper end     chooses the quit command
 //   close_helper broken  runs a tick with a picture that cannot be loaded,
 //                        reports the error box and presses OK
-// Anything printed after the request means control came back: a fault.
+// Anything printed after the request means control came back: a fault (but
+// for the close box, whose farewell opens just after the next frame).
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -49,7 +50,10 @@ int main(int argc, char** argv) {
   watch.start();
 
   QTimer::singleShot(300, [&] {
-    if (mode == "close") w.close();
+    if (mode == "close") {
+      w.close();
+      return;
+    }
     if (mode == "end") w.End_Click();
     if (mode == "broken") w.TimerALL_Timer();
     std::printf("returned\n");

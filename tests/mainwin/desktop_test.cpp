@@ -235,6 +235,45 @@ class DesktopTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(mismatches(), 0, 3000);
   }
 
+  // Frames of play reach the window as only the parts that changed (a few
+  // rectangles a frame): after each one the window holds the whole of M(0),
+  // none of an earlier frame's pixels left anywhere. Read from the window
+  // itself, after the puts, on the same connection.
+  void partialFramesLeaveTheWholeFrame() {
+    Main main;
+    QVERIFY(main.showWithKeyboard());
+    ui::PlayField* field = main.w->playField();
+    if (!field->sharesFrames()) QSKIP("frames are painted through Qt here");
+    QWidget* inside = field->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(inside);
+    QVERIFY(QTest::qWaitForWindowExposed(inside->windowHandle()));
+    game::Game& g = main.w->game();
+    const gfx::Surface& m = g.M[game::FIELD];
+    auto mismatches = [&] {
+      const auto w = xcb_window_t(inside->winId());
+      auto* image = xcb_get_image_reply(
+          x(), xcb_get_image(x(), XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, std::uint16_t(m.ScaleWidth()),
+                             std::uint16_t(m.ScaleHeight()), ~0u),
+          nullptr);
+      if (!image) return -1;
+      const auto* px = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+      int wrong = 0;
+      for (int y = 0; y < m.ScaleHeight(); ++y)
+        for (int x = 0; x < m.ScaleWidth(); ++x) wrong += (px[y * m.ScaleWidth() + x] & 0xFFFFFF) != m.at(x, y);
+      std::free(image);
+      return wrong;
+    };
+    main.v().KEY_RIGHT = 1;  // the hero on the move too
+    const long long partialBefore = g.damage.partialFrames();
+    for (int frame = 0; frame < 60; ++frame) {
+      game::TimerALL_Timer(g);
+      field->showFrame();
+      const int wrong = mismatches();
+      QVERIFY2(wrong == 0, qPrintable(QString("frame %1: %2 pixels not M(0)'s").arg(frame).arg(wrong)));
+    }
+    QVERIFY(g.damage.partialFrames() - partialBefore > 50);  // not frames put whole
+  }
+
   void heldKeyIsLetGoWhenTheKeyboardGoes() {
     Main main;
     QVERIFY(main.showWithKeyboard());
