@@ -25,7 +25,7 @@ class Playback : private replay::Feed {
   Playback& operator=(const Playback&) = delete;
 
   // What the core's next reseed gets: what it got in the recorded game.
-  std::uint64_t nextSeed() { return replay::reseedValue(replay_.header, reseeds_++); }
+  std::uint64_t nextSeed() { return seeds_.next(); }
   // From now on the replay drives `main`; `music` takes the version
   // window's music commands.
   void attach(ui::MainWindow& main, std::function<void(std::string_view)> music);
@@ -55,7 +55,7 @@ class Playback : private replay::Feed {
   std::string name_;
   ui::MainWindow* main_ = nullptr;
   std::function<void(std::string_view)> music_;
-  std::uint64_t reseeds_ = 0;
+  replay::Seeds seeds_{replay_.header};
   bool inVersion_ = false;  // a recorded visit to the version window
   bool stepping_ = false;
   bool ended_ = false;

@@ -26,7 +26,7 @@ class Recording {
   void onFailure(std::function<void(const std::string&)> failed) { failed_ = std::move(failed); }
 
   // What the core's next reseed gets.
-  std::uint64_t nextSeed() { return replay::reseedValue(header_, reseeds_++); }
+  std::uint64_t nextSeed() { return seeds_.next(); }
   void note(ui::CoreEvent event, std::int16_t code);
   // Ends the file with how the game came out. Returns the failure's message,
   // or nothing when the file is in place or an earlier failure was reported.
@@ -42,7 +42,7 @@ class Recording {
   replay::Header header_;
   replay::Recorder recorder_;
   std::function<void(const std::string&)> failed_;
-  std::uint64_t reseeds_ = 0;
+  replay::Seeds seeds_{header_};
   std::uint32_t frames_ = 0;
   bool stopped_ = false;
 };

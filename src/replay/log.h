@@ -55,7 +55,14 @@ struct Header {
 // cloud. A recorded game reads the clock once, for the header, and gives its
 // n-th reseed (counting from 0) seed + n: one stored number then stands for
 // them all, and the reseeds still differ from one another.
-constexpr std::uint64_t reseedValue(const Header& h, std::uint64_t n) { return h.seed + n; }
+class Seeds {
+ public:
+  explicit Seeds(const Header& h) : next_(h.seed) {}
+  std::uint64_t next() { return next_++; }
+
+ private:
+  std::uint64_t next_;
+};
 
 inline constexpr char kMagic[8] = {'N', 'U', 'P', 'O', 'R', 'E', 'P', 'L'};
 inline constexpr std::uint16_t kFormatVersion = 1;

@@ -11,19 +11,6 @@ namespace replay {
 
 namespace {
 
-class ReplayOutside : public game::QuietOutside {
- public:
-  explicit ReplayOutside(const Header& header) : header_(header) {}
-  std::uint64_t clockSeed() override { return reseedValue(header_, reseeds_++); }
-  void showResult() override { resultShown = true; }
-
-  bool resultShown = false;
-
- private:
-  const Header& header_;
-  std::uint64_t reseeds_ = 0;
-};
-
 // Pausing only stops the frame ticks, which the replay's counts already say.
 class CoreFeed : public Feed {
  public:
@@ -43,7 +30,7 @@ class CoreFeed : public Feed {
 }  // namespace
 
 RunResult run(const Replay& replay, gfx::SpriteSheet& sheet, const StepWatch& afterStep) {
-  ReplayOutside out(replay.header);
+  WindowlessOutside out(replay.header);
   game::Game g(out, sheet);
   game::SCORE = 0;
   game::HISCORE = 0;

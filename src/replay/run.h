@@ -6,10 +6,30 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/outside.h"
 #include "gfx/sprite_sheet.h"
 #include "replay/log.h"
 
 namespace replay {
+
+// The core's outside for a recorded game without windows: the recorded
+// seeds, the timers' switches and the result window's opening kept as flags,
+// the sounds and music nowhere.
+class WindowlessOutside : public game::QuietOutside {
+ public:
+  explicit WindowlessOutside(const Header& header) : seeds_(header) {}
+  void setFrameTimer(bool on) override { frameTimer = on; }
+  void setGameOverTimer(bool on) override { gameOverTimer = on; }
+  std::uint64_t clockSeed() override { return seeds_.next(); }
+  void showResult() override { resultShown = true; }
+
+  bool frameTimer = true;
+  bool gameOverTimer = false;
+  bool resultShown = false;
+
+ private:
+  Seeds seeds_;
+};
 
 struct RunResult {
   Outcome outcome;             // the score and the digest of the last frame

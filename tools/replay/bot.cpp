@@ -11,6 +11,7 @@
 #include "game/state.h"
 #include "game/tick.h"
 #include "replay/player.h"
+#include "replay/run.h"
 
 namespace bot {
 
@@ -23,23 +24,6 @@ constexpr int kStepsPerLevelTick = game::kLevelIntervalMs * game::kTicksPerSecon
 constexpr int kHorizon = 10;  // ticks looked ahead
 constexpr int kFireEvery = 3;
 constexpr int kHeroMax = game::kField - game::kHeroBox;  // the last place fully in the field
-
-class BotOutside : public game::QuietOutside {
- public:
-  explicit BotOutside(const replay::Header& h) : header_(h) {}
-  void setFrameTimer(bool on) override { frameTimer = on; }
-  void setGameOverTimer(bool on) override { gameOverTimer = on; }
-  std::uint64_t clockSeed() override { return replay::reseedValue(header_, reseeds_++); }
-  void showResult() override { resultShown = true; }
-
-  bool frameTimer = true;
-  bool gameOverTimer = false;
-  bool resultShown = false;
-
- private:
-  const replay::Header& header_;
-  std::uint64_t reseeds_ = 0;
-};
 
 enum Move { None, Left, Right, Up, Down };
 constexpr std::array<std::int16_t, 5> kMoveKey{0, game::KEY_CODE_LEFT, game::KEY_CODE_RIGHT,
@@ -184,7 +168,7 @@ class Game {
   const Plan& plan_;
   replay::Header header_;
   std::unique_ptr<replay::Recorder> recorder_;
-  BotOutside out_;
+  replay::WindowlessOutside out_;
   game::Game g_;
   replay::Replay replay_;
   std::uint32_t frames_ = 0;
