@@ -276,6 +276,7 @@ void BM_Tick_Play(benchmark::State& state) {
   }
   state.counters["changed_pixels"] = changed / frames;
   state.counters["compared_tiles"] = double(g->damage.comparedTiles()) / double(g->damage.partialFrames());
+  state.counters["copied_tiles"] = double(g->damage.copiedTiles()) / double(g->damage.partialFrames());
 }
 BENCHMARK(BM_Tick_Play);
 

@@ -12,40 +12,36 @@ Rect clipped(const Surface& dest, int x, int y, int w, int h, const Surface& src
   return {x + c.i0, y + c.j0, c.i1 - c.i0, c.j1 - c.j0};
 }
 
-// Four pixels at a time, in whichever vector registers the machine has.
-using Quad = std::uint32_t __attribute__((vector_size(16)));
-
-Quad load(const Pixel* p) {
-  Quad q;
-  std::memcpy(&q, p, sizeof q);
-  return q;
-}
+// A tile's row of eight pixels, in whichever vector registers the machine
+// has: the compare below is built for AVX2 too, and the loader picks.
+using Row8 = std::uint32_t __attribute__((vector_size(32)));
+static_assert(Damage::kTile == 8);
 
 // For one band of tile rows [y0, y1) and the tiles [tx0, tx1) of it: sets
 // differs[t] when tile tx0 + t holds another pixel on `a` than on `b`. Row by
 // row, so that both surfaces are read in order and each row only once.
+__attribute__((target_clones("avx2", "default")))
 void bandDiffers(const Surface& a, const Surface& b, int y0, int y1, int tx0, int tx1, int width,
                  unsigned char* differs) {
-  constexpr int kQuads = Damage::kTile / 4;
-  static_assert(Damage::kTile % 4 == 0);
   const int full = std::min(tx1, width / Damage::kTile);  // tiles wholly inside the width
-  Quad acc[64];
-  for (int t = tx0; t < full; ++t) acc[t - tx0] = Quad{};
+  Row8 acc[64];
+  for (int t = tx0; t < full; ++t) acc[t - tx0] = Row8{};
   std::uint32_t tail = 0;  // the last, narrower tile
   for (int y = y0; y < y1; ++y) {
     const Pixel* p = a.row(y);
     const Pixel* q = b.row(y);
     for (int t = tx0; t < full; ++t) {
       const int x = t * Damage::kTile;
-      Quad d = load(p + x) ^ load(q + x);
-      for (int k = 1; k < kQuads; ++k) d |= load(p + x + 4 * k) ^ load(q + x + 4 * k);
-      acc[t - tx0] |= d;
+      Row8 u, v;
+      std::memcpy(&u, p + x, sizeof u);
+      std::memcpy(&v, q + x, sizeof v);
+      acc[t - tx0] |= u ^ v;
     }
     for (int x = full * Damage::kTile; x < std::min(width, tx1 * Damage::kTile); ++x) tail |= p[x] ^ q[x];
   }
   for (int t = tx0; t < full; ++t) {
-    const Quad d = acc[t - tx0];
-    differs[t - tx0] = (d[0] | d[1] | d[2] | d[3]) != 0;
+    const Row8 d = acc[t - tx0];
+    differs[t - tx0] = (d[0] | d[1] | d[2] | d[3] | d[4] | d[5] | d[6] | d[7]) != 0;
   }
   if (full < tx1) differs[full - tx0] = tail != 0;
 }
@@ -105,6 +101,13 @@ void carryOutInside(Surface& back, const Rect& r, const Surface& src, const Surf
     detail::bitBlt(back, x0, y0, x1 - x0, y1 - y0, src, sx + x0 - x, sy + y0 - y, rop);
 }
 
+Rect intersection(const Rect& a, const Rect& b) {
+  const int x0 = std::max(a.x, b.x), x1 = std::min(a.x + a.w, b.x + b.w);
+  const int y0 = std::max(a.y, b.y), y1 = std::min(a.y + a.h, b.y + b.h);
+  if (x0 >= x1 || y0 >= y1) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 bool overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -139,26 +142,35 @@ void Damage::beforeRawWrite(const Surface& surface) {
 }
 
 // Whether a sprite through its mask sets each pixel to the sprite's or keeps
-// it: every mask pixel black or white, the sprite white where the mask is.
-bool Damage::setsOrKeeps(const Surface& mask, const Surface& sprite) {
+// it (every mask pixel black or white, the sprite white where the mask is),
+// and where it sets them: the box of the mask's black pixels. Such a sprite
+// changes nothing outside that box, which is all the bookkeeping needs to
+// watch; most sprites are far smaller than their pictures.
+const Damage::PairCheck& Damage::check(const Surface& mask, const Surface& sprite) {
   const std::uint64_t ms = mask.stamp(), ss = sprite.stamp();
   auto known = std::ranges::find_if(pairs_, [&](const auto& p) { return p.first == &sprite; });
   if (known != pairs_.end() && known->second.mask == &mask && known->second.maskStamp == ms &&
       known->second.spriteStamp == ss)
-    return known->second.setsOrKeeps;
+    return known->second;
   bool ok = sameSize(mask, sprite);
+  int x0 = mask.ScaleWidth(), y0 = mask.ScaleHeight(), x1 = 0, y1 = 0;
   for (int y = 0; ok && y < mask.ScaleHeight(); ++y) {
     const Pixel* m = mask.row(y);
     const Pixel* p = sprite.row(y);
-    for (int x = 0; x < mask.ScaleWidth(); ++x)
+    for (int x = 0; x < mask.ScaleWidth(); ++x) {
       ok &= m[x] == kBlack || (m[x] == kWhite && p[x] == kWhite);
+      if (m[x] != kBlack) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+      y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+    }
   }
-  const PairCheck check{&mask, ms, ss, ok};
-  if (known != pairs_.end())
+  const PairCheck check{&mask, ms, ss, ok, x1 > x0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{}};
+  if (known != pairs_.end()) {
     known->second = check;
-  else
-    pairs_.emplace_back(&sprite, check);
-  return ok;
+    return known->second;
+  }
+  pairs_.emplace_back(&sprite, check);
+  return pairs_.back().second;
 }
 
 // One transfer of the background run: noted while the run matches the last
@@ -252,10 +264,12 @@ void Damage::masked(Surface& dest, int x, int y, int w, int h, const Surface& ma
                     const Surface& sprite) {
   if (&dest == &back_) {
     endBackground();
-    const bool ok = &mask != &back_ && &mask != &screen_ && &sprite != &back_ && &sprite != &screen_ &&
-                    setsOrKeeps(mask, sprite);
-    note({&mask, &sprite, x, y, w, h, 0, 0, 0, mask.stamp(), sprite.stamp(), clipped(dest, x, y, w, h, mask, 0, 0)},
-         ok);
+    const bool ours = &mask != &back_ && &mask != &screen_ && &sprite != &back_ && &sprite != &screen_;
+    const PairCheck* c = ours ? &check(mask, sprite) : nullptr;
+    const bool ok = c && c->setsOrKeeps;
+    Rect rect = clipped(dest, x, y, w, h, mask, 0, 0);
+    if (ok) rect = intersection(rect, {x + c->sets.x, y + c->sets.y, c->sets.w, c->sets.h});
+    note({&mask, &sprite, x, y, w, h, 0, 0, 0, mask.stamp(), sprite.stamp(), rect}, ok);
     return;
   }
   if (&mask == &back_ || &sprite == &back_) needBack();

@@ -86,11 +86,14 @@ class Damage {
     Rect rect;
     bool operator==(const Op&) const = default;
   };
-  // What a sprite's pictures were found to be, for their stamps.
+  // What a sprite's pictures were found to be, for their stamps: whether
+  // they set or keep each pixel, and then the box, from the sprite's corner,
+  // of the pixels they set (outside it they keep everything).
   struct PairCheck {
     const Surface* mask;
     std::uint64_t maskStamp, spriteStamp;
     bool setsOrKeeps;
+    Rect sets;
   };
 
   void background(const Op& c);
@@ -103,7 +106,7 @@ class Damage {
   void endFrame();
   void markTiles(const std::vector<Rect>& rects, std::vector<unsigned char>& grid) const;
   void markAllChanged();
-  bool setsOrKeeps(const Surface& mask, const Surface& sprite);
+  const PairCheck& check(const Surface& mask, const Surface& sprite);
 
   Surface& back_;
   Surface& screen_;

@@ -59,6 +59,9 @@ void rowAnd(Pixel* __restrict d, const Pixel* __restrict s, int n) {
   for (int i = 0; i < n; ++i) d[i] &= s[i];
 }
 // SRCERASE of the mask followed by SRCINVERT of the sprite, fused.
+// The hottest loop of a frame: built for AVX2 too, which the loader picks
+// where the machine has it.
+__attribute__((target_clones("avx2", "default")))
 void rowMasked(Pixel* __restrict d, const Pixel* __restrict m, const Pixel* __restrict s, int n) {
   for (int i = 0; i < n; ++i) d[i] = (m[i] & ~d[i] & 0x00FFFFFF) ^ s[i];
 }
