@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <array>
@@ -240,6 +241,51 @@ double waitShown(X& x, pid_t pid, Clock::time_point start, const std::string& pr
   fail(what + ": no window " + (focus ? "with the focus " : "") + "within " +
        std::to_string(int(timeout)) + " s");
 }
+
+// A key pressed and let go every `period` on `display` until stopped, as a
+// keyboard would: one XTEST request each way. (xdotool's `key` looks up the
+// keyboard's mapping and state each time, which costs that X server more
+// than the key itself.)
+class Presser {
+ public:
+  Presser(const std::string& display, xcb_keysym_t keysym, std::chrono::milliseconds period) {
+    c_ = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c_)) fail("cannot connect to " + display);
+    const xcb_setup_t* setup = xcb_get_setup(c_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* map = xcb_get_keyboard_mapping_reply(
+        c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, std::uint8_t(count)), nullptr);
+    if (!map) fail("no keyboard mapping on " + display);
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    for (int i = 0; i < count && !code_; ++i)
+      if (syms[i * map->keysyms_per_keycode] == keysym) code_ = std::uint8_t(setup->min_keycode + i);
+    std::free(map);
+    if (!code_) fail("no key for that keysym on " + display);
+    root_ = xcb_setup_roots_iterator(setup).data->root;
+    thread_ = std::thread([this, period] {
+      for (auto next = Clock::now(); !stop_; next += period) {
+        for (const std::uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE})
+          xcb_test_fake_input(c_, type, code_, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_flush(c_);
+        std::this_thread::sleep_until(next + period);
+      }
+    });
+  }
+  ~Presser() {
+    stop_ = true;
+    thread_.join();
+    xcb_disconnect(c_);
+  }
+  Presser(const Presser&) = delete;
+  Presser& operator=(const Presser&) = delete;
+
+ private:
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t root_ = 0;
+  std::uint8_t code_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 // ------------------------------------------------------------ traces
 
@@ -492,9 +538,7 @@ int benchmark(const Options& o) {
   // before the first enemy arrives, stays safe there; the game goes on as
   // always, and a shot every tenth of a second adds the shots' sound.
   keys({"keydown", "Left"});
-  const int shots = int(o.seconds * o.rounds * 10) + 30;
-  const pid_t fire = spawn({"xdotool", "key", "--delay", "100", "--repeat", std::to_string(shots), "z"},
-                           {}, "", (work / "xdotool.log").string());
+  auto fire = std::make_unique<Presser>(display, xcb_keysym_t('z'), 100ms);
   std::this_thread::sleep_for(1s);
 
   std::printf("Whole program at play beside the reference window: Xvfb %s (game) and %s (reference), %s, "
@@ -541,7 +585,7 @@ int benchmark(const Options& o) {
               median(parts[1]), median(parts[2]), median(parts[3]), median(ratios));
   const double to = monotonicNow();
   const auto machine = floor.finish();
-  stop(fire);
+  fire.reset();
   const auto ticks = traceOf(gameTrace, "TimerALL", from, to);
   if (ticks.empty() || to - ticks.back() > 0.1) {
     // Say whether it ended, and how, or still runs (then where its threads wait).
