@@ -52,28 +52,15 @@ bool sameSize(const Surface& a, const Surface& b) {
 
 // The marked tiles of a grid as few rectangles, none overlapping another:
 // the runs of each tile row, each grown downward while the row below has
-// the same run; clipped to width x height. Clears the marks if asked.
-std::vector<Rect> tileRuns(std::vector<unsigned char>& grid, int tilesX, int tilesY, int width, int height,
-                           bool clear) {
+// the same run; clipped to width x height.
+std::vector<Rect> tileRuns(const TileGrid& grid, int width, int height) {
   constexpr int kTile = Damage::kTile;
   std::vector<Rect> out, above, next;  // above: the runs of the tile row above, to grow downward
-  for (int ty = 0; ty < tilesY; ++ty) {
-    unsigned char* row = grid.data() + std::size_t(ty) * std::size_t(tilesX);
+  for (int ty = 0; ty < grid.tilesY(); ++ty) {
     next.clear();
-    for (int tx = 0; tx < tilesX;) {
-      if (!row[tx]) {  // then eight unmarked tiles at a time
-        ++tx;
-        std::uint64_t eight = 0;
-        while (tx + 8 <= tilesX && (std::memcpy(&eight, row + tx, 8), eight == 0)) tx += 8;
-        continue;
-      }
-      const int start = tx;
-      while (tx < tilesX && row[tx]) {
-        if (clear) row[tx] = 0;
-        ++tx;
-      }
+    grid.forEachRun(ty, [&](int start, int end) {
       const int x = start * kTile, y = ty * kTile;
-      Rect r{x, y, std::min(tx * kTile, width) - x, std::min(y + kTile, height) - y};
+      Rect r{x, y, std::min(end * kTile, width) - x, std::min(y + kTile, height) - y};
       auto grown = std::ranges::find_if(above, [&](const Rect& a) { return a.x == r.x && a.w == r.w; });
       if (grown != above.end()) {
         r = {grown->x, grown->y, grown->w, grown->h + r.h};
@@ -81,7 +68,7 @@ std::vector<Rect> tileRuns(std::vector<unsigned char>& grid, int tilesX, int til
         above.pop_back();
       }
       next.push_back(r);
-    }
+    });
     out.insert(out.end(), above.begin(), above.end());
     above.swap(next);
   }
@@ -117,9 +104,7 @@ bool overlaps(const Rect& a, const Rect& b) {
 Damage::Damage(Surface& back, Surface& screen) : back_(back), screen_(screen) {
   back_.watch_.damage = this;
   screen_.watch_.damage = this;
-  tilesX_ = (back_.ScaleWidth() + kTile - 1) / kTile;
-  tilesY_ = (back_.ScaleHeight() + kTile - 1) / kTile;
-  look_.assign(std::size_t(tilesX_) * std::size_t(tilesY_), 0);
+  look_ = TileGrid((back_.ScaleWidth() + kTile - 1) / kTile, (back_.ScaleHeight() + kTile - 1) / kTile);
   changed_ = restoreTiles_ = look_;
 }
 
@@ -280,12 +265,9 @@ void Damage::masked(Surface& dest, int x, int y, int w, int h, const Surface& ma
   detail::maskedBlt(dest, x, y, w, h, mask, sprite);
 }
 
-void Damage::markTiles(const std::vector<Rect>& rects, std::vector<unsigned char>& grid) const {
-  for (const Rect& r : rects) {
-    const int tx1 = (r.x + r.w - 1) / kTile, ty1 = (r.y + r.h - 1) / kTile;
-    for (int ty = r.y / kTile; ty <= ty1; ++ty)
-      std::fill_n(grid.begin() + std::ptrdiff_t(ty) * tilesX_ + r.x / kTile, tx1 - r.x / kTile + 1, 1);
-  }
+void Damage::markTiles(const std::vector<Rect>& rects, TileGrid& grid) {
+  for (const Rect& r : rects)
+    for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty) grid.mark(ty, r.x / kTile, (r.x + r.w - 1) / kTile + 1);
 }
 
 void Damage::markAllChanged() { wholeChanged_ = true; }
@@ -328,9 +310,10 @@ void Damage::composeParts() {
   markTiles(restore, restoreTiles_);
   markTiles(restore, look_);
   markTiles(drawn, look_);
-  for (const Rect& r : tileRuns(restoreTiles_, tilesX_, tilesY_, width, height, true))
+  for (const Rect& r : tileRuns(restoreTiles_, width, height))
     for (const Op& c : copies_) carryOutInside(back_, r, *c.src, nullptr, c.x, c.y, c.w, c.h, c.sx, c.sy, SRCCOPY);
-  const std::vector<Rect> parts = tileRuns(look_, tilesX_, tilesY_, width, height, false);
+  restoreTiles_.clear();
+  const std::vector<Rect> parts = tileRuns(look_, width, height);
   for (const Op& op : ops_) {
     if (op.rect.empty()) continue;
     for (const Rect& r : parts)
@@ -345,38 +328,34 @@ void Damage::present() {
   if (partial_) {
     ++partialFrames_;
     composeParts();
-    const Surface& src = back_;
     const int width = back_.ScaleWidth(), height = back_.ScaleHeight();
     unsigned char differs[64];
-    for (int ty = 0; ty < tilesY_; ++ty) {
-      unsigned char* look = look_.data() + std::size_t(ty) * tilesX_;
-      unsigned char* changed = changed_.data() + std::size_t(ty) * tilesX_;
+    for (int ty = 0; ty < look_.tilesY(); ++ty) {
       const int y0 = ty * kTile, y1 = std::min(height, y0 + kTile);
-      for (int tx = 0; tx < tilesX_;) {
-        if (!look[tx]) {
-          ++tx;
-          continue;
-        }
-        // A run of tiles to look at, compared in one pass, then the runs of
-        // them that differ copied row by row.
-        const int start = tx;
-        while (tx < tilesX_ && look[tx] && tx - start < 64) look[tx++] = 0;
-        comparedTiles_ += tx - start;
-        bandDiffers(screen_, src, y0, y1, start, tx, width, differs);
-        for (int t = start; t < tx;) {
-          if (!differs[t - start]) {
-            ++t;
-            continue;
+      // Each run of tiles to look at, compared 64 at a time, then the runs
+      // of them that differ copied row by row.
+      look_.forEachRun(ty, [&](int start, int end) {
+        for (int from = start; from < end; from += 64) {
+          const int to = std::min(end, from + 64);
+          comparedTiles_ += to - from;
+          bandDiffers(screen_, back_, y0, y1, from, to, width, differs);
+          for (int t = from; t < to;) {
+            if (!differs[t - from]) {
+              ++t;
+              continue;
+            }
+            const int first = t;
+            while (t < to && differs[t - from]) ++t;
+            changed_.mark(ty, first, t);
+            copiedTiles_ += t - first;
+            const int x = first * kTile;
+            const std::size_t bytes = std::size_t(std::min(t * kTile, width) - x) * sizeof(Pixel);
+            for (int y = y0; y < y1; ++y) std::memcpy(screen_.row(y) + x, back_.row(y) + x, bytes);
           }
-          const int from = t;
-          while (t < tx && differs[t - start]) changed[t++] = 1;
-          copiedTiles_ += t - from;
-          const int x = from * kTile;
-          const std::size_t bytes = std::size_t(std::min(t * kTile, width) - x) * sizeof(Pixel);
-          for (int y = y0; y < y1; ++y) std::memcpy(screen_.row(y) + x, src.row(y) + x, bytes);
         }
-      }
+      });
     }
+    look_.clear();
   } else {
     detail::bitBlt(screen_, 0, 0, back_.ScaleWidth(), back_.ScaleHeight(), back_, 0, 0, SRCCOPY);
     markAllChanged();
@@ -401,11 +380,12 @@ std::vector<Rect> Damage::takeChanged() {
   const int width = screen_.ScaleWidth(), height = screen_.ScaleHeight();
   if (wholeChanged_) {
     wholeChanged_ = false;
-    std::fill(changed_.begin(), changed_.end(), 0);
+    changed_.clear();
     if (width > 0 && height > 0) out.push_back({0, 0, width, height});
     return out;
   }
-  out = tileRuns(changed_, tilesX_, tilesY_, width, height, true);
+  out = tileRuns(changed_, width, height);
+  changed_.clear();
   std::erase_if(out, [](const Rect& r) { return r.empty(); });  // a screen narrowed since
   return out;
 }

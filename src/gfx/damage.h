@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "gfx/surfaces.h"
+#include "gfx/tile_grid.h"
 
 namespace gfx {
 
@@ -104,7 +105,7 @@ class Damage {
   void present();
   void composeParts();
   void endFrame();
-  void markTiles(const std::vector<Rect>& rects, std::vector<unsigned char>& grid) const;
+  static void markTiles(const std::vector<Rect>& rects, TileGrid& grid);
   void markAllChanged();
   const PairCheck& check(const Surface& mask, const Surface& sprite);
 
@@ -119,10 +120,9 @@ class Damage {
   std::vector<Op> lastOps_, ops_;        // the rest of each frame
   bool lastSetOrKeep_ = false, setOrKeep_ = true;  // every op of that frame sets or keeps bits
   std::vector<std::pair<const Surface*, PairCheck>> pairs_;  // by sprite
-  int tilesX_ = 0, tilesY_ = 0;
-  std::vector<unsigned char> look_;     // tiles to redo and compare at this present
-  std::vector<unsigned char> restoreTiles_;  // of them, tiles to restore to the background
-  std::vector<unsigned char> changed_;  // tiles changed since takeChanged()
+  TileGrid look_;          // tiles to redo and compare at this present
+  TileGrid restoreTiles_;  // of them, tiles to restore to the background
+  TileGrid changed_;       // tiles changed since takeChanged()
   bool wholeChanged_ = true;
   long long frames_ = 0, partialFrames_ = 0, comparedTiles_ = 0, copiedTiles_ = 0;
 };
