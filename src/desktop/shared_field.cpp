@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <vector>
 
 #include "desktop/x11.h"
 
@@ -78,7 +79,7 @@ std::unique_ptr<SharedField> SharedField::create(std::size_t bytes) {
     shmdt(base);
     return nullptr;
   }
-  return std::unique_ptr<SharedField>(new SharedField(base, bytes, segment));
+  return std::unique_ptr<SharedField>(new SharedField(c, base, bytes, segment));
 }
 
 SharedField::~SharedField() {
@@ -91,31 +92,40 @@ SharedField::~SharedField() {
 }
 
 bool SharedField::suits(WId window) const {
-  xcb_connection_t* c = connection();
-  if (!c || !window) return false;
-  auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_drawable_t(window)), nullptr);
+  if (!window) return false;
+  auto* geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, xcb_drawable_t(window)), nullptr);
   const bool ok = geometry && geometry->depth == 24;
   std::free(geometry);
   return ok;
 }
 
+// The parts go as one put of the box around them, clipped to them by the
+// graphics context: two requests a frame however many parts there are, and
+// the server copies only the parts.
 void SharedField::put(WId window, const gfx::Surface& surface, const QList<QRect>& parts) const {
-  xcb_connection_t* c = connection();
-  if (!c || !window || parts.isEmpty()) return;
-  if (!gc_) {
-    gc_ = xcb_generate_id(c);
-    const std::uint32_t noExposures = 0;
-    xcb_create_gc(c, gc_, xcb_drawable_t(window), XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-  }
-  const auto offset = std::uint32_t(reinterpret_cast<const char*>(surface.data()) - static_cast<const char*>(base_));
+  if (!window) return;
+  QRect box;
+  static std::vector<xcb_rectangle_t> clip;  // kept from frame to frame: a frame allocates nothing
+  clip.clear();
   for (const QRect& part : parts) {
     if (part.isEmpty()) continue;
-    xcb_shm_put_image(c, xcb_drawable_t(window), gc_, std::uint16_t(surface.stride()),
-                      std::uint16_t(surface.ScaleHeight()), std::uint16_t(part.x()), std::uint16_t(part.y()),
-                      std::uint16_t(part.width()), std::uint16_t(part.height()), std::int16_t(part.x()),
-                      std::int16_t(part.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, offset);
+    box |= part;
+    clip.push_back({std::int16_t(part.x()), std::int16_t(part.y()), std::uint16_t(part.width()),
+                     std::uint16_t(part.height())});
   }
-  xcb_flush(c);
+  if (clip.empty()) return;
+  if (!gc_) {
+    gc_ = xcb_generate_id(c_);
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(c_, gc_, xcb_drawable_t(window), XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  }
+  xcb_set_clip_rectangles(c_, XCB_CLIP_ORDERING_UNSORTED, gc_, 0, 0, std::uint32_t(clip.size()), clip.data());
+  const auto offset = std::uint32_t(reinterpret_cast<const char*>(surface.data()) - static_cast<const char*>(base_));
+  xcb_shm_put_image(c_, xcb_drawable_t(window), gc_, std::uint16_t(surface.stride()),
+                    std::uint16_t(surface.ScaleHeight()), std::uint16_t(box.x()), std::uint16_t(box.y()),
+                    std::uint16_t(box.width()), std::uint16_t(box.height()), std::int16_t(box.x()),
+                    std::int16_t(box.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, offset);
+  xcb_flush(c_);
 }
 
 #else  // no MIT-SHM here: the play field always paints through Qt
@@ -134,8 +144,8 @@ bool SharedField::holds(const gfx::Surface& surface) const {
                           base + bytes_;
 }
 
-SharedField::SharedField(void* base, std::size_t bytes, std::uint32_t segment)
-    : base_(base), bytes_(bytes), segment_(segment) {}
+SharedField::SharedField(xcb_connection_t* c, void* base, std::size_t bytes, std::uint32_t segment)
+    : c_(c), base_(base), bytes_(bytes), segment_(segment) {}
 
 // The segment holds one surface, M(0); anything else asked of it comes from
 // ordinary memory.

@@ -17,6 +17,8 @@
 
 #include "gfx/surfaces.h"
 
+struct xcb_connection_t;
+
 namespace desktop {
 
 class SharedField final : public std::pmr::memory_resource {
@@ -33,15 +35,18 @@ class SharedField final : public std::pmr::memory_resource {
   // Whether the surface's pixels lie in the segment, as they must to be put.
   bool holds(const gfx::Surface& surface) const;
   // Shows `parts` of `surface` (which must live in this segment) at the same
-  // places in `window`: one request each, sent together.
+  // places in `window`.
   void put(WId window, const gfx::Surface& surface, const QList<QRect>& parts) const;
 
  private:
-  SharedField(void* base, std::size_t bytes, std::uint32_t segment);
+  SharedField(xcb_connection_t* c, void* base, std::size_t bytes, std::uint32_t segment);
   void* do_allocate(std::size_t bytes, std::size_t alignment) override;
   void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
+  // The program's one connection, looked up once: asking Qt for it costs
+  // more than a frame's put.
+  xcb_connection_t* c_;
   void* base_;
   std::size_t bytes_;
   std::uint32_t segment_;  // the X server's id of the segment

@@ -50,7 +50,9 @@ QRect PlayField::inside() const {
 QList<QRect> PlayField::changed() {
   QList<QRect> parts;
   if (gfx::Damage* damage = field_.damage()) {
-    for (const gfx::Rect& r : damage->takeChanged()) parts.append(QRect(r.x, r.y, r.w, r.h));
+    const std::vector<gfx::Rect> changed = damage->takeChanged();
+    parts.reserve(qsizetype(changed.size()));
+    for (const gfx::Rect& r : changed) parts.append(QRect(r.x, r.y, r.w, r.h));
   } else {
     parts.append(QRect(0, 0, field_.ScaleWidth(), field_.ScaleHeight()));
   }
