@@ -14,7 +14,8 @@
 // background is restored only where those drew in the frame before, the
 // frame's transfers are carried out only inside the places those drew in
 // either frame, and only the 8 x 8 tiles of those places that differ from
-// what the screen holds are copied to it. (Where the same transfers, setting
+// what the screen holds are copied to it. (A sprite draws only in the box
+// of the pixels it sets; it keeps every other pixel of its picture's place.) (Where the same transfers, setting
 // or keeping bits, cover a pixel in both frames, the pixel comes out the
 // same; redoing them over last frame's pixel gives the same as over the
 // background.) Anything else (a different background, another raster
