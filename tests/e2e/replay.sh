@@ -104,8 +104,8 @@ start_play "the recorded game"
 began=$(date +%s)
 # HOU falls straight onto the hero at the start: shots from under it score.
 for i in $(seq 1 8); do xdotool key z; sleep 0.03; done
-(while :; do xdotool key z 2>/dev/null; sleep 0.1; done) &
-firing=$!
+fire() { (while :; do xdotool key z 2>/dev/null; sleep 0.1; done) & firing=$!; }
+fire
 # Out of harm's way: a second of the left arrow, with the server's key repeat
 # off (a repeat would put the hero back at the edge), takes the hero far off
 # the field, where nothing reaches it.
@@ -121,11 +121,15 @@ sleep 0.3
 shot live-help
 xdotool key Return
 has_keyboard "$main" || fail "after the help window the main window does not have the keyboard"
+# No shot while the menu is worked: a Z among the keys that open it can
+# leave the menu bar closed, and then no version window comes.
+kill "$firing"
 menu_item 1
 wait_for_untitled 424x228 >/dev/null || fail "no version window from the menu"
 sleep 0.3
 xdotool key Return
 has_keyboard "$main" || fail "after the version window the main window does not have the keyboard"
+fire
 sleep $((seconds - seconds / 2))
 ended && fail "the game ended by itself after $(($(date +%s) - began)) s, before its two minutes were up"
 shot live-play
