@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/session.h"
 #include "app/startup.h"
+#include "app/window_report.h"
 #include "look/fonts.h"
 
 namespace {
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral(NUPORO_APP_ID));
   QApplication::setWindowIcon(QIcon(":/icon/nuporo.png"));  // every window's icon
   ui::installFontSubstitutions();
+  app::reportWindows();
 
   app::Session session(std::move(recording), std::move(playback));
   session.start();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "desktop/report.h"
 #include "game/state.h"
 #include "ui/program.h"
 #include "ui/title_window.h"
@@ -67,6 +68,7 @@ void Playback::end(bool atResult) {
   else
     what = outcomeDifference({game::SCORE, replay::frameDigest(main_->game().M[game::FIELD])}, replay_.outcome);
   matched_ = what.empty();
+  desktop::report::say("replay-end %s", matched_ ? "matched" : "differs");
   if (matched_) return;
   std::fprintf(stderr, "nuporo: %s: the replay came out otherwise: %s\n", name_.c_str(), what.c_str());
   std::fflush(stderr);

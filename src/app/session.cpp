@@ -6,6 +6,7 @@
 
 #include "desktop/activation.h"
 #include "desktop/key_repeat.h"
+#include "desktop/report.h"
 #include "look/message_box.h"
 #include "replay/player.h"
 #include "ui/help_window.h"
@@ -114,7 +115,10 @@ ui::MainWindowServices Session::mainWindowServices() {
   s.showResult = [this](QWidget* parent) { showResult(parent); };
   s.showHelp = [this](QWidget* parent) { showHelp(parent); };
   s.showVersion = [this](QWidget* parent) { showVersion(parent); };
-  s.toggleMute = [this] { device_.setMuted(!device_.muted()); };
+  s.toggleMute = [this] {
+    device_.setMuted(!device_.muted());
+    desktop::report::say("mute %s", device_.muted() ? "on" : "off");
+  };
   if (recording_) {
     s.coreEvent = [this](ui::CoreEvent e, std::int16_t code) { recording_->note(e, code); };
     s.clockSeed = [this] { return recording_->nextSeed(); };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "desktop/pace_timer.h"
+#include "desktop/report.h"
 #include "desktop/x11.h"
 
 namespace desktop {
@@ -70,6 +71,9 @@ class Activation : public QObject {
     since_.start();
     poll_.start(kPollMs);
     request();
+  }
+  ~Activation() override {
+    if (report::on()) report::say("activation %s end", qPrintable(window_->objectName()));
   }
 
  private:

@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "desktop/report.h"
 #include "desktop/x11.h"
 
 namespace desktop {
@@ -38,7 +39,10 @@ class HeldKeyGate : public QObject {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* window = qobject_cast<QWindow*>(receiver);
     if (!window) return false;
-    return !pass(window, *static_cast<QKeyEvent*>(event));
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    const bool passed = pass(window, key);
+    if (report::on() && key.type() == QEvent::KeyPress) reportPress(window, key, passed);
+    return !passed;
   }
 
  private:
@@ -82,6 +86,14 @@ class HeldKeyGate : public QObject {
     if (!heldBefore_.count(id)) return false;
     const auto down = x11::keysDown();
     return std::find(down.begin(), down.end(), id) != down.end();
+  }
+
+  static void reportPress(const QWindow* window, const QKeyEvent& key, bool passed) {
+    QByteArray name = "?";
+    for (const QWidget* w : QApplication::topLevelWidgets())
+      if (w->windowHandle() == window) name = w->objectName().isEmpty() ? QByteArray(w->metaObject()->className()) : w->objectName().toLatin1();
+    report::say("keypress %s %u %s %s", name.constData(), key.nativeScanCode(), key.isAutoRepeat() ? "repeat" : "new",
+                passed ? "passed" : "held");
   }
 
   bool pass(QWindow* window, const QKeyEvent& key) {

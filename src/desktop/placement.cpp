@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "desktop/pace_timer.h"
+#include "desktop/report.h"
 #include "desktop/x11.h"
 
 namespace desktop {
@@ -83,6 +84,9 @@ class FrameCentring : public QObject {
       r.moveCenter(screen->availableGeometry().center());
     window->move(r.topLeft());
     window->installEventFilter(this);
+  }
+  ~FrameCentring() override {
+    if (report::on()) report::say("placed %s", qPrintable(window_->objectName()));
   }
 
  protected:

@@ -144,6 +144,12 @@ Focus keyboardFocus() {
   return {Holder::Other, 0};
 }
 
+void sync() {
+  xcb_connection_t* c = connection();
+  if (!c) return;
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 void giveKeyboard(WId window) {
   xcb_connection_t* c = connection();
   if (!c || !window) return;
@@ -231,6 +237,7 @@ void watchKeysOnFocus(WId window, KeysOnFocus handler) {
 void watchKeysOnFocus(WId, KeysOnFocus) {}
 xcb_connection_t* connection() { return nullptr; }
 Focus keyboardFocus() { return {}; }
+void sync() {}
 void giveKeyboard(WId) {}
 std::vector<std::uint32_t> keysDown() { return {}; }
 bool available() { return false; }

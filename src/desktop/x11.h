@@ -45,6 +45,10 @@ std::optional<QSize> size(WId window);
 // Where the window's top-left pixel lies on the screen.
 std::optional<QPoint> screenPosition(WId window);
 
+// Waits until the X server has carried out every request sent so far on
+// our connection (what the play field put is then on the screen).
+void sync();
+
 // Who holds the keyboard now, as the X server says (Qt's own idea of the
 // focus can lag behind, or miss a window manager's own window taking it).
 enum class Holder {

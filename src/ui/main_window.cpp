@@ -16,7 +16,9 @@
 
 #include "desktop/activation.h"
 #include "desktop/placement.h"
+#include "desktop/report.h"
 #include "desktop/taskbar.h"
+#include "desktop/x11.h"
 #include "game/damage.h"
 #include "game/enemies.h"
 #include "game/player.h"
@@ -34,6 +36,19 @@ namespace {
 // The 421-pixel play field at (0, 0) and two pixels of the window's own
 // background to its right and below it.
 constexpr int kClient = 423;
+
+void reportCoreEvent(CoreEvent event, std::int16_t code) {
+  switch (event) {
+    case CoreEvent::KeyDown: desktop::report::say("key down %d", code); return;
+    case CoreEvent::KeyUp: desktop::report::say("key up %d", code); return;
+    case CoreEvent::FrameTick: return;  // once its frame is on the screen
+    case CoreEvent::LevelTick: desktop::report::say("level"); return;
+    case CoreEvent::ShrinkTick: desktop::report::say("shrink"); return;
+    case CoreEvent::PauseForHelp: desktop::report::say("pause help"); return;
+    case CoreEvent::PauseForVersion: desktop::report::say("pause version"); return;
+    case CoreEvent::Resume: desktop::report::say("resume"); return;
+  }
+}
 
 }  // namespace
 
@@ -149,12 +164,21 @@ void MainWindow::guarded(Handler&& handler) {
   }
 }
 
+void MainWindow::note(CoreEvent event, std::int16_t code) {
+  if (services_.coreEvent) services_.coreEvent(event, code);
+  if (desktop::report::on()) reportCoreEvent(event, code);
+}
+
 void MainWindow::TimerALL_Timer() {
   note(CoreEvent::FrameTick);
   guarded([this] {
     game::TimerALL_Timer(game_);
     M0->showFrame();
   });
+  ++ticks_;
+  if (!desktop::report::on()) return;
+  desktop::x11::sync();  // the frame is on the screen before it is reported
+  desktop::report::say("tick %lld", ticks_);
 }
 
 void MainWindow::REN_Timer() {
@@ -303,8 +327,13 @@ void MainWindow::setFieldWidth(int units) {
 }
 
 void MainWindow::playSound(std::string_view file, game::SoundMode mode) {
-  services_.sound(dataFile(file),
-                  unsigned(mode));
+  // The one sound that holds the game is the fatal hit's: the last whole
+  // frame stays on the screen while it plays.
+  if (mode == game::SoundMode::SyncNoDefault && desktop::report::on()) {
+    desktop::x11::sync();
+    desktop::report::say("gameover %d", int(game::SCORE));
+  }
+  services_.sound(dataFile(file), unsigned(mode));
 }
 
 void MainWindow::sendMusic(std::string_view command) { services_.music(command); }

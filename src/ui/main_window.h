@@ -141,9 +141,7 @@ class MainWindow : public QMainWindow, private game::Outside {
   // Runs a handler; a picture that cannot be loaded ends the program with a message.
   template <typename Handler>
   void guarded(Handler&& handler);
-  void note(CoreEvent event, std::int16_t code = 0) {
-    if (services_.coreEvent) services_.coreEvent(event, code);
-  }
+  void note(CoreEvent event, std::int16_t code = 0);
   void pause(CoreEvent why);
 
   // Members are built in this order. The shared field comes before the game:
@@ -161,6 +159,7 @@ class MainWindow : public QMainWindow, private game::Outside {
   desktop::PaceTimer* replayClock_ = nullptr;  // only while a replay drives the game
   bool paused_ = false;                        // by the help or the version window
   bool farewell_ = false;                      // the farewell is on its way or open
+  long long ticks_ = 0;                        // frame ticks run, for the report
 };
 
 }  // namespace ui

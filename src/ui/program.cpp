@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "desktop/report.h"
+
 namespace ui {
 
 std::string programDir() {
@@ -45,6 +47,7 @@ void noteFailure() { failed = true; }
 
 void endProgram(int status) {
   if (status == 0 && failed) status = 1;
+  desktop::report::say("end %d", status);
   // Whatever was written to the terminal should still reach it; files were
   // committed by their writers already. Everything else goes with the process.
   std::fflush(nullptr);
