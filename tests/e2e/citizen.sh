@@ -38,8 +38,10 @@ game=""
 other_pid=""
 firing=""
 cleanup() {
+  rm -f "$work/firing"
   for p in $firing $game $other_pid; do kill "$p" 2>/dev/null || true; done
   desktop_stop
+  keep_work
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -82,30 +84,48 @@ mkdir "$work/game"
 cp "$build/nuporo" "$work/game/"
 for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$work/game/"; done
 cd "$work"
+events=$work/events
 
 start_game() {  # [ENVIRONMENT...]: a new game from the title, up to play with the keyboard
   printf '0\r\n' >"$work/game/nup.dat"
-  env -u QT_QPA_PLATFORM SDL_AUDIODRIVER=dummy "$@" "$work/game/nuporo" >"$work/game.log" 2>&1 &
+  events_begin
+  env -u QT_QPA_PLATFORM NUPORO_EVENTS="$events" SDL_AUDIODRIVER=dummy "$@" "$work/game/nuporo" >"$work/game.log" 2>&1 &
   game=$!
-  title=$(wait_for_untitled 424x228) || fail "no title window"
-  sleep 0.3
+  window_shown About || fail "no title window"
+  title=$window
+  has_keyboard "$title" || fail "the title window does not have the keyboard"
   xdotool key Return
-  main=$(wait_for_window "ヌポロ的空中飛行ver0.01" 10) || fail "no main window after Enter"
+  window_shown MEIN || fail "no main window after Enter"
+  main=$window
 }
 play_with_keyboard() {
   has_keyboard "$main" || fail "the main window does not have the keyboard after OK"
   top=$(client_top)
-  sleep 0.3  # a player's first key comes a moment after the field appears
+  wait_ticks 20 || fail "the game does not run"  # a player's first key comes a moment after the field appears
 }
 end_game() {
+  stop_firing
   kill "$game" 2>/dev/null || true
   wait "$game" 2>/dev/null || true
   game=""
 }
 focus_now() { xdotool getwindowfocus 2>/dev/null || echo 0; }
 keys_typed_there() { grep -c '^key ' "$work/other.log" || true; }
-# A click in the other program's window, as a player switching to it.
-click_other() { xdotool mousemove --window "$other" 150 100 click 1; }
+# Waits until the other program has been typed COUNT keys in all.
+typed_there() {  # COUNT WHAT
+  for i in $(seq 1 300); do
+    [ "$(keys_typed_there)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2: the keys typed in the other program did not all reach it ($(keys_typed_there) of $1)"
+}
+# A click in the other program's window, as a player switching to it; the
+# window manager gives it the keyboard.
+click_other() {
+  xdotool mousemove --window "$other" 150 100 click 1
+  for i in $(seq 1 300); do [ "$(focus_now)" = "$other" ] && return 0; sleep 0.1; done
+  fail "a click on the other program did not give it the keyboard"
+}
 # Whether the other program keeps the keyboard for SECONDS, looking every 50 ms.
 other_keeps_keyboard() {  # SECONDS WHAT
   for i in $(seq 1 $(($1 * 20))); do
@@ -114,20 +134,31 @@ other_keeps_keyboard() {  # SECONDS WHAT
     sleep 0.05
   done
 }
-wait_for_result() { wait_for_window "残念…" 90 || fail "the game did not end within 90 s"; }
+# No key typed since the mark reached a window of the game.
+no_keys_reached_the_game() {  # WHAT
+  ! wait_event 0 "keypress .*" || fail "$1: a key typed in the other program reached the game: $event"
+}
+wait_for_result() {
+  event_at=0
+  window_shown frmend 90 || fail "the game did not end within 90 s"
+  result=$window
+}
 
 step_switch_away() {
   for delay in 0.3 0.5 0.7; do
     start_game
+    # The player switches away a moment after OK, while the game is still
+    # handing the keyboard to its main window.
     sleep "$delay"
     click_other
-    sleep 0.1
-    [ "$(focus_now)" = "$other" ] || fail "a click on the other program $delay s after OK did not give it the keyboard"
+    event_at=0
+    wait_event 30 "activation MEIN end" || fail "the main window's hand-over of the keyboard never ended"
     other_keeps_keyboard 2 "switched away $delay s after OK"
     before=$(keys_typed_there)
+    event_mark
     xdotool key Left Left z
-    sleep 0.3
-    [ $(($(keys_typed_there) - before)) -eq 3 ] || fail "the keys typed in the other program did not all reach it"
+    typed_there $((before + 3)) "switched away $delay s after OK"
+    no_keys_reached_the_game "switched away $delay s after OK"
     say "switched to the other program $delay s after OK: it kept the keyboard for 2 s, and what was typed there"
     end_game
   done
@@ -137,15 +168,19 @@ step_result_elsewhere() {
   start_game
   play_with_keyboard
   click_other
-  result=$(wait_for_result)
+  wait_for_result
   other_keeps_keyboard 1 "as the result window opened"
-  xprop -id "$result" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION ||
-    fail "the result window does not ask for attention: $(xprop -id "$result" _NET_WM_STATE)"
+  for i in $(seq 1 300); do
+    xprop -id "$result" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION && break
+    [ "$i" -lt 300 ] || fail "the result window does not ask for attention: $(xprop -id "$result" _NET_WM_STATE)"
+    sleep 0.1
+  done
   shot attention
   before=$(keys_typed_there)
+  event_mark
   xdotool key Return
-  sleep 1
-  [ $(($(keys_typed_there) - before)) -eq 1 ] || fail "Return typed in the other program did not reach it"
+  typed_there $((before + 1)) "Return typed in the other program"
+  no_keys_reached_the_game "Return typed in the other program"
   running || fail "Return typed in the other program ended the game"
   xwininfo -id "$result" | grep -q IsViewable || fail "the result window went away"
   say "the game ended behind the other program, which kept the keyboard; the result window asks for attention"
@@ -161,25 +196,17 @@ step_held_arrow() {
   play_with_keyboard
   # Down keeps the hero where HOU falls on it at the start, so the game ends.
   xdotool keydown Down
-  result=$(wait_for_result)
+  wait_for_result
   has_keyboard "$result" || fail "the result window does not have the keyboard"
-  sleep 1  # the held key's repeats reach the result window meanwhile
+  # The held key's repeats reach the result window meanwhile.
+  for i in 1 2 3; do
+    wait_event 30 "keypress frmend 116 .*" || fail "the held arrow's repeats did not reach the result window"
+  done
   xdotool keyup Down
   shot result
   xdotool key Return
   program_ends "Return after an arrow held through the end (終わる not focused)"
   say "an arrow held through the end of the game left 終わる focused"
-}
-
-# Keeps firing, as a player would, so that the game lasts.
-start_firing() {
-  (while :; do xdotool key z 2>/dev/null; sleep 0.06; done) &
-  firing=$!
-}
-stop_firing() {
-  [ -z "$firing" ] || kill "$firing" 2>/dev/null || true
-  firing=""
-  sleep 0.1
 }
 
 step_round_trips() {
@@ -190,15 +217,16 @@ step_round_trips() {
     [ "$games" -le 10 ] || fail "ten games ended before twenty round trips were done ($done_trips)"
     start_game
     play_with_keyboard
-    xdotool windowminimize "$main"
-    sleep 0.5
+    minimise_main || fail "the minimised main window did not come back"
     has_keyboard "$main" || fail "the minimised main window did not come back with the keyboard"
     start_firing
-    while [ "$done_trips" -lt 20 ] && ! ended; do
+    while [ "$done_trips" -lt 20 ] && ! ending; do
       stop_firing
       # P, as the menu's ヘルプ does (the menu itself is the whole-game test's).
+      event_mark
       xdotool key p
-      help=$(wait_for_untitled 321x111) || { ending && break; fail "no help window from P"; }
+      window_shown HHelp 30 || { ending && break; fail "no help window from P"; }
+      help=$window
       has_keyboard "$help" || { ending && break; fail "round trip $((done_trips + 1)): the help window does not have the keyboard"; }
       xdotool key Return
       has_keyboard "$main" || { ending && break; fail "round trip $((done_trips + 1)): after 以上 the main window does not have the keyboard"; }
@@ -206,7 +234,6 @@ step_round_trips() {
       done_trips=$((done_trips + 1))
       start_firing
     done
-    stop_firing
     end_game
   done
   say "twenty help round trips after a minimise, each with the keyboard back on the play field"
@@ -215,43 +242,71 @@ step_round_trips() {
 field_digest() { "$probe" digest "$main" 2 $((top + 2)) 417 417; }
 
 step_pause_key() {
-  for key in p Pause; do
-    start_game
-    play_with_keyboard
-    xdotool key "$key"
-    help=$(wait_for_untitled 321x111) || fail "$key did not open the help window"
-    has_keyboard "$help" || fail "the help window from $key does not have the keyboard"
-    first=$(field_digest)
-    sleep 0.5
-    [ "$(field_digest)" = "$first" ] || fail "the play field changed while the help window from $key was open"
-    shot "paused-$key"
-    xdotool key Return
-    has_keyboard "$main" || fail "after 以上 the main window does not have the keyboard"
-    steer "after $key and 以上"
-    end_game
+  for pause in p Pause; do
+    # HOU may end a game before the hero is steered: then again in a new one.
+    for games in 1 2 3; do
+      start_game
+      play_with_keyboard
+      event_mark
+      xdotool key "$pause"
+      window_shown HHelp 30 || fail "$pause did not open the help window"
+      help=$window
+      has_keyboard "$help" || fail "the help window from $pause does not have the keyboard"
+      first=$(field_digest)
+      sleep 0.5
+      [ "$(field_digest)" = "$first" ] || fail "the play field changed while the help window from $pause was open"
+      ! wait_event 0 "tick .*" || fail "the game ran on while the help window from $pause was open: $event"
+      shot "paused-$pause"
+      xdotool key Return
+      has_keyboard "$main" || fail "after 以上 the main window does not have the keyboard"
+      steer "after $pause and 以上" && status=0 || status=$?
+      end_game
+      [ "$status" -eq 2 ] || break
+      [ "$games" -lt 3 ] || fail "three games ended by themselves before the hero was steered after $pause"
+    done
   done
 }
 
-# The bytes the disk driver writes from now on for SECONDS, and how many of
-# them are not zero (silence).
-heard() {  # SECONDS
-  from=$(stat -c %s "$work/audio.raw")
-  sleep "$1"
-  tail -c +$((from + 1)) "$work/audio.raw" | tr -d '\000' | wc -c
+# The sound the disk driver writes: 16-bit stereo at 44,100 frames a second.
+second_of_sound=$((44100 * 4))
+sound_written() { stat -c %s "$work/audio.raw"; }
+# Waits until the driver has written BYTES more than FROM.
+sound_until() {  # FROM BYTES
+  for i in $(seq 1 600); do
+    [ "$(sound_written)" -ge $(($1 + $2)) ] && return 0
+    running || return 1
+    sleep 0.05
+  done
+  return 1
+}
+# How many of the BYTES bytes from FROM are not zero (silence).
+heard() {  # FROM BYTES
+  tail -c +$(($1 + 1)) "$work/audio.raw" | head -c "$2" | tr -d '\000' | wc -c
+}
+# The next half second of sound the driver writes holds some that is not silence.
+sound_comes() {
+  from=$(sound_written)
+  sound_until "$from" $((second_of_sound / 2)) && [ "$(heard "$from" $((second_of_sound / 2)))" -gt 0 ]
 }
 
 step_mute_key() {
   start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
   play_with_keyboard
-  sleep 1
-  [ "$(heard 0.5)" -gt 0 ] || fail "no sound before M"
+  sound_comes || fail "no sound before M"
+  event_mark
   xdotool key m
-  sleep 0.4  # what the mixer had already handed on
-  loud=$(heard 1)
+  wait_event 30 "mute on" || fail "M did not mute"
+  # What the mixer had already handed on (a few of its 1,024-frame buffers)
+  # may still come; then a second of silence.
+  from=$(($(sound_written) + 8 * 4096))
+  sound_until "$from" "$second_of_sound" || fail "the sound driver stopped writing"
+  loud=$(heard "$from" "$second_of_sound")
   [ "$loud" -eq 0 ] || fail "M did not silence the output: $loud bytes not silent"
   xdotool key m
-  sleep 0.4
-  [ "$(heard 0.5)" -gt 0 ] || fail "M again did not bring the sound back"
+  wait_event 30 "mute off" || fail "M again did not unmute"
+  # Past what was handed on silent, sound again.
+  sound_until "$(sound_written)" $((8 * 4096)) || fail "the sound driver stopped writing"
+  sound_comes || fail "M again did not bring the sound back"
   running || fail "the game ended"
   say "M silenced the output for a second, M again brought it back"
   end_game

@@ -33,6 +33,7 @@ spy=""
 cleanup() {
   for p in $firing $spy $game; do kill "$p" 2>/dev/null || true; done
   desktop_stop
+  keep_work
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -65,29 +66,19 @@ for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$dir/"; done
 printf '0\r\n' >"$dir/nup.dat"
 
 cd "$work"  # not the program directory: the game must find its files itself
+events=$work/events
 start_game() {
-  env -u QT_QPA_PLATFORM SDL_AUDIODRIVER=dummy "$dir/nuporo" >"$work/game.log" 2>&1 &
+  events_begin
+  env -u QT_QPA_PLATFORM NUPORO_EVENTS="$events" SDL_AUDIODRIVER=dummy "$dir/nuporo" >"$work/game.log" 2>&1 &
   game=$!
 }
 start_game
-
-# Keeps firing, as a player would, so that nothing ends the game while the
-# windows are being tried.
-start_firing() {
-  (while :; do xdotool key z 2>/dev/null; sleep 0.06; done) &
-  firing=$!
-}
-stop_firing() {
-  [ -z "$firing" ] || kill "$firing" 2>/dev/null || true
-  firing=""
-  sleep 0.1
-}
 
 # After a failed check: when the game ended by itself meanwhile, the step is
 # tried again in a new game (status 2); otherwise the check has failed.
 check_failed() {  # MESSAGE
   if ending; then
-    say "the game ended by itself before this step was done; the step again in a new game"
+    say "the game ended by itself before this step was done ($1); the step again in a new game"
     return 2
   fi
   fail "$1"
@@ -95,20 +86,29 @@ check_failed() {  # MESSAGE
 
 # A step that finds the game already over goes on in a new game.
 still_playing() {
-  ended || return 0
+  ending || return 0
   say "the game ended by itself before this step; the step again in a new game"
   return 2
 }
 
 # Each step starts with the keyboard on the play field and leaves it there.
 step_start() {  # the title, then play
-  title=$(wait_for_untitled 424x228) || fail "no title window"
-  sleep 0.5
+  window_shown About || fail "no title window"
+  title=$window
+  has_keyboard "$title" || fail "the title window does not have the keyboard"
+  has_size "$title" 424x228 || fail "the title window is not 424 x 228: $(xdotool getwindowgeometry "$title")"
   shot title
   xdotool key Return
-  main=$(wait_for_window "ヌポロ的空中飛行ver0.01" 10) || fail "no main window after Enter (found by its Japanese caption in the C locale)"
+  window_shown MEIN || fail "no main window after Enter"
+  main=$window
   has_keyboard "$main" || fail "after OK on the title the main window does not have the keyboard"
   # In the C locale too the caption reaches other clients as text, not bytes.
+  # (A search can trip over a window that goes meanwhile: asked again.)
+  for i in $(seq 1 50); do
+    xdotool search --name "ヌポロ的空中飛行ver0.01" 2>/dev/null | grep -qx "$main" && break
+    [ "$i" -lt 50 ] || fail "the main window is not found by its Japanese caption in the C locale"
+    sleep 0.1
+  done
   xprop -id "$main" WM_NAME | grep -q '^WM_NAME(\(COMPOUND_TEXT\|UTF8_STRING\))' ||
     fail "WM_NAME is not text: $(xprop -id "$main" WM_NAME)"
   top=$(client_top)
@@ -121,21 +121,21 @@ step_start() {  # the title, then play
 
 # A window from the help menu, closed with Enter: it has the keyboard, and
 # then the play field has it again.
-menu_window_step() {  # DOWNS SIZE NAME WHEN
+menu_window_step() {  # DOWNS NAME SIZE WHAT WHEN
   still_playing || return
   stop_firing
-  menu_item "$1"
-  window=$(wait_for_untitled "$2") || { check_failed "no $3 window from the menu"; return; }
-  sleep 0.3
-  shot "$3"
-  has_keyboard "$window" || fail "the $3 window does not have the keyboard"
+  menu_item "$1" || { check_failed "the help menu did not open"; return; }
+  window_shown "$2" 30 || { check_failed "no $4 window from the menu"; return; }
+  has_keyboard "$window" || fail "the $4 window does not have the keyboard"
+  has_size "$window" "$3" || fail "the $4 window is not $3: $(xdotool getwindowgeometry "$window")"
+  shot "$4"
   xdotool key Return
-  has_keyboard "$main" || { check_failed "after $4 the main window does not have the keyboard"; return; }
+  has_keyboard "$main" || { check_failed "after $5 the main window does not have the keyboard"; return; }
   start_firing
-  steer "after $4"
+  steer "after $5"
 }
-step_help() { menu_window_step 0 321x111 help "以上 on the help window"; }
-step_version() { menu_window_step 1 424x228 version "OK on the version window"; }
+step_help() { menu_window_step 0 HHelp 321x111 help "以上 on the help window"; }
+step_version() { menu_window_step 1 About 424x228 version "OK on the version window"; }
 
 # Minimised by a window manager that ignores the no-minimise hint: back at
 # once, with the keyboard. (One that keeps to the hint leaves it where it is.)
@@ -143,9 +143,9 @@ step_minimise() {
   still_playing || return
   xprop -id "$main" -spy WM_STATE >"$work/wm_state" 2>/dev/null &
   spy=$!
-  sleep 0.2
-  xdotool windowminimize "$main"
-  sleep 0.5
+  # The spy prints the state it starts from: from then on it sees each change.
+  for i in $(seq 1 300); do [ -s "$work/wm_state" ] && break; sleep 0.1; done
+  minimise_main || { check_failed "the minimised main window did not come back"; return; }
   has_keyboard "$main" || { check_failed "the minimised main window did not come back with the keyboard"; return; }
   xwininfo -id "$main" | grep -q "IsViewable" || fail "the minimised main window is not on the screen"
   kill "$spy" 2>/dev/null || true
@@ -162,20 +162,31 @@ step_minimise() {
 # label, the record, and Enter on the result window, which presses 終わる.
 finish_game() {
   stop_firing
-  result=$(wait_for_window "残念…" 180) || fail "the game did not end within 3 minutes"
-  # Keys meant for the play field that reached the result window as the game
-  # ended may have opened the reward's message box: answered, as a player would.
-  for i in 1 2 3; do
-    focus=$(xdotool getwindowfocus 2>/dev/null || echo 0)
-    [ "$focus" != "$result" ] && [ "$(xdotool getwindowname "$focus" 2>/dev/null)" = Nuporo ] || break
-    xdotool key Return
-    sleep 0.3
-  done
-  # The result window lies over the label: out of the way with it.
+  event_at=0
+  window_shown frmend 180 || fail "the game did not end within 3 minutes"
+  result=$window
+  answer_boxes
+  # The result window lies over the label: out of the way with it, once the
+  # game has done placing it, and the label painted again where it was.
+  event_at=0
+  wait_event 60 "placed frmend" || fail "the result window was never placed"
+  placed=$(xdotool getwindowgeometry "$result" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p')
   xdotool windowmove "$result" 0 0
-  sleep 0.5
+  for i in $(seq 1 300); do
+    now=$(xdotool getwindowgeometry "$result" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p')
+    [ "$now" != "$placed" ] && break
+    sleep 0.1
+  done
+  [ "$now" != "$placed" ] || fail "the result window did not move from $placed"
+  for i in $(seq 1 300); do
+    ink=$("$probe" ink "$main" 20 $((top + 147)) 403 64 D4D0C8)
+    if [ "$ink" != none ]; then
+      set -- $ink
+      [ "$1" -ge 42 ] && [ "$3" -lt 386 ] && [ $(($3 - $1)) -ge 250 ] && break
+    fi
+    sleep 0.1
+  done
   shot gameover
-  ink=$("$probe" ink "$main" 20 $((top + 147)) 403 64 D4D0C8)
   [ "$ink" != none ] || fail "no GAMEOVER! on the main window"
   set -- $ink
   say "GAMEOVER! ink from x $1 to $3 in the box from x 42 to 386"

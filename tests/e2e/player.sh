@@ -1,42 +1,93 @@
 # What a player does and sees in the whole-program tests, for scripts that
-# source desktop.sh and this file. They set `game` (the program's process
-# id), `main` (the main window's id, once it is up), `top` (its client
-# area's top, from client_top) and `probe` (screen_probe), and define
+# source desktop.sh and this file. The game reports what it does to a file
+# (NUPORO_EVENTS, see src/desktop/report.h); the tests wait on those reports,
+# never on the clock, so that a busy machine only makes them slower. They
+# set `game` (the program's process id), `events` (the report's file, which
+# start_game truncates with events_begin), `main` (the main window's id, once
+# it is up), `top` (its client area's top, from client_top) and `probe`
+# (screen_probe), and define
 #   fail MESSAGE          ends the test
 #   say MESSAGE           reports a step
 #   check_failed MESSAGE  a check that may fail because the game ended by itself
 # Nothing here moves the focus: it goes where the window manager and the
 # game put it.
+#
+# Time-outs are generous: they only bound how long a failing test takes.
 
 running() { kill -0 "$game" 2>/dev/null; }
 
-wait_for_window() {  # NAME SECONDS: the id of a visible window of the game with that name
-  for i in $(seq 1 $(($2 * 10))); do
-    id=$(xdotool search --all --onlyvisible --pid "$game" --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    running || return 1
-    sleep 0.1
-  done
-  return 1
+# With NUPORO_E2E_KEEP naming a folder, the test's files (the game's
+# reports and logs) are kept there when it ends.
+keep_work() {
+  [ -z "${NUPORO_E2E_KEEP:-}" ] || { mkdir -p "$NUPORO_E2E_KEEP" && cp -r "$work/." "$NUPORO_E2E_KEEP/"; } 2>/dev/null || true
 }
 
-# The title and help windows have no caption of their own (the window system
-# knows them by the application's name): found by their size, frame
-# included, 424 x 228 and 321 x 111.
-wait_for_untitled() {  # SIZE
-  for i in $(seq 1 100); do
-    for id in $(xdotool search --onlyvisible --pid "$game" 2>/dev/null); do
-      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Nuporo ] &&
-        xdotool getwindowgeometry "$id" | grep -q "Geometry: $1\$" && { echo "$id"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
+# ------------------------------------------------------- the game's reports
+event_at=0  # the reports up to this line have been read
+event=""    # the last report waited for
+
+# A new report file for a new game.
+events_begin() {
+  : >"$events"
+  event_at=0
 }
 
-# Whether WINDOW has the keyboard and is the active window, within 3 seconds.
+# Reads on from now: the reports so far are passed over.
+event_mark() { event_at=$(wc -l <"$events"); }
+
+# Waits for a report after the mark that matches PATTERN (an extended
+# regular expression for the whole line) and moves the mark to it; the line
+# is in $event. Fails after SECONDS, or at once when the game has ended
+# without it.
+wait_event() {  # SECONDS PATTERN
+  wait_end=$(($(date +%s) + $1))
+  while :; do
+    wait_alive=1
+    running || wait_alive=""
+    wait_found=$(awk -v from="$event_at" -v pattern="^($2)\$" \
+      'NR > from && $0 ~ pattern { print NR " " $0; exit }' "$events")
+    if [ -n "$wait_found" ]; then
+      event_at=${wait_found%% *}
+      event=${wait_found#* }
+      return 0
+    fi
+    [ -n "$wait_alive" ] && [ "$(date +%s)" -lt "$wait_end" ] || return 1
+    sleep 0.02
+  done
+}
+
+# Waits for the window of ours named NAME (MEIN, About, HHelp, frmend,
+# Houbi, QMessageBox) to be shown after the mark, and puts its X window id
+# in $window, in decimal as xdotool gives it; the mark moves to its report.
+window_shown() {  # NAME [SECONDS]
+  wait_event "${2:-60}" "shown $1 0x[0-9a-f]+" || return 1
+  window=$(printf '%d' "${event##* }")
+}
+
+# The number of the last frame on the screen; 0 before the first.
+tick_now() {
+  tick_last=$(sed -n 's/^tick //p' "$events" | tail -n 1)
+  echo "${tick_last:-0}"
+}
+
+# Whether this game has ended by itself (its result window has been shown).
+ended() { grep -q '^shown frmend ' "$events"; }
+# Whether it has ended or is ending: the fatal hit has come.
+ending() { grep -q '^gameover ' "$events"; }
+
+# Waits until N more frames are on the screen; fails once the game is
+# ending, when no more come.
+wait_ticks() {  # N
+  event_mark  # first: a tick reported after this is after the mark
+  wait_ticks_to=$(($(tick_now) + $1))
+  ! ending && wait_event 60 "tick $wait_ticks_to|gameover .*" && [ "${event%% *}" = tick ]
+}
+
+# ------------------------------------------------------------ the screen
+# Whether WINDOW has the keyboard and is the active window, as the X server
+# and the window manager say, within 30 seconds.
 has_keyboard() {
-  for i in $(seq 1 30); do
+  for i in $(seq 1 300); do
     focus=$(xdotool getwindowfocus 2>/dev/null || echo 0)
     active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
     [ "$focus" = "$1" ] && [ "$(printf %d "${active:-0}")" = "$1" ] && return 0
@@ -45,6 +96,11 @@ has_keyboard() {
   echo "focus on $focus ($(xdotool getwindowname "$focus" 2>/dev/null || true)), active window ${active:-none}, not $1" >&2
   for w in $(xdotool search --onlyvisible --pid "$game" 2>/dev/null); do echo "  window $w: $(xdotool getwindowname "$w") $(xdotool getwindowgeometry "$w" | tr "\n" " ")" >&2; done
   return 1
+}
+
+# Whether WINDOW is SIZE (WxH) on the screen, frame included.
+has_size() {  # WINDOW SIZE
+  xdotool getwindowgeometry "$1" | grep -q "Geometry: $2\$"
 }
 
 # The client area is the bottom 423 x 423 of the main window, under its menu bar.
@@ -56,9 +112,32 @@ hero_left() {
   for i in $(seq 1 40); do
     box=$("$probe" find "$main" 2 $((top + 2)) 417 417 FFCD3F)
     [ "$box" != none ] && { echo "${box%% *}"; return 0; }
-    sleep 0.05
+    wait_ticks 2 || return 1
   done
   return 1
+}
+
+# ------------------------------------------------------------ the keys
+# The game's codes of the keys the tests press.
+key_code() {
+  case "$1" in
+    Left) echo 37 ;; Up) echo 38 ;; Right) echo 39 ;; Down) echo 40 ;; z) echo 90 ;;
+    *) echo "key_code: no code for $1" >&2; return 1 ;;
+  esac
+}
+
+# Holds KEY down on the play field for N frames: pressed, N frames on the
+# screen after the game got it, released, and one frame after the release.
+# Fails (status 1) when the game did not get it; the game may have ended.
+hold_key() {  # KEY FRAMES
+  hold_code=$(key_code "$1")
+  event_mark
+  xdotool keydown "$1"
+  wait_event 30 "key down $hold_code|gameover .*" && [ "${event%% *}" = key ] && wait_ticks "$2"
+  hold_ok=$?
+  event_mark
+  xdotool keyup "$1"
+  [ "$hold_ok" -eq 0 ] && wait_event 30 "key up $hold_code" && wait_ticks 1
 }
 
 # Holds an arrow key for a moment, towards the wider side of the field: the
@@ -66,10 +145,7 @@ hero_left() {
 steer() {  # WHEN
   before=$(hero_left) || { check_failed "$1: no hero on the play field"; return; }
   if [ "$before" -lt 190 ]; then key=Right; else key=Left; fi
-  xdotool keydown "$key"
-  sleep 0.12
-  xdotool keyup "$key"
-  sleep 0.1
+  hold_key "$key" 8 || { check_failed "$1: the game did not get $key"; return; }
   after=$(hero_left) || { check_failed "$1: no hero on the play field after $key"; return; }
   moved=$((after - before))
   [ "$key" = Left ] && moved=$((-moved))
@@ -77,36 +153,61 @@ steer() {  # WHEN
   say "$1: $key moved the hero from x $before to $after"
 }
 
+# Keeps firing, as a player would, so that the game lasts; stop_firing
+# returns once no press of it is left on its way.
+start_firing() {
+  : >"$work/firing"
+  (while [ -e "$work/firing" ]; do xdotool key z 2>/dev/null; sleep 0.06; done) &
+  firing=$!
+}
+stop_firing() {
+  rm -f "$work/firing"
+  [ -z "$firing" ] || wait "$firing" 2>/dev/null || true
+  firing=""
+}
 
 # Opens an item of the help menu by the keyboard, as on the classic desktop:
-# Alt picks the menu bar, Right the help menu, Down opens it on ヘルプ.
+# Alt picks the menu bar, Right the help menu, Down opens it on ヘルプ; once
+# it is open, Down moves to the item and Return picks it.
 menu_item() {  # DOWNS: how many more Downs to reach the item (1: バージョン)
-  xdotool key alt
-  sleep 0.2
-  xdotool key Right Down
+  event_mark
+  xdotool key alt Right Down
+  wait_event 30 "shown mnuHelp 0x[0-9a-f]+" || return 1
   for i in $(seq 1 "$1"); do xdotool key Down; done
-  sleep 0.2
   xdotool key Return
 }
 
-# Whether this game has ended by itself (its result window is up).
-# After the key that should end the program: it must be gone within 5
-# seconds, with status 0.
+# Asks the window manager to minimise the main window, as its own
+# minimise command would. One that lists minimising among the window's
+# allowed actions does it, and the game brings the window back: this waits
+# for both. One that keeps to the window's no-minimise hint leaves it where
+# it is. Fails when the window went and did not come back.
+minimise_main() {
+  event_mark
+  xdotool windowminimize "$main"
+  xprop -id "$main" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE || return 0
+  wait_event 30 "state MEIN minimised" && wait_event 30 "state MEIN normal"
+}
+
+# Answers the message boxes shown since the mark and still open, as a player
+# would: keys meant for the play field that reached the result window as the
+# game ended may have opened the reward's.
+answer_boxes() {
+  while wait_event 0 "shown QMessageBox 0x[0-9a-f]+"; do
+    box=${event##* }
+    grep -q "^hidden QMessageBox $box\$" "$events" && continue
+    has_keyboard "$(printf %d "$box")" || fail "a message box over the result window does not have the keyboard"
+    xdotool key Return
+    wait_event 30 "hidden QMessageBox $box" || fail "Return did not close the message box"
+  done
+}
+
+# After the key that should end the program: it must be gone within a
+# minute, with status 0.
 program_ends() {  # WHAT: what should have ended it, for the message
-  for i in $(seq 1 50); do running || break; sleep 0.1; done
+  for i in $(seq 1 600); do running || break; sleep 0.1; done
   running && fail "the program is still running after $1"
   wait "$game" && status=0 || status=$?
   game=""
   [ "$status" -eq 0 ] || fail "exit status $status after $1"
-}
-
-ended() { xdotool search --all --onlyvisible --pid "$game" --name "残念…" >/dev/null 2>&1; }
-# Whether the game has ended or is ending: the field narrows for most of a
-# second before the result window opens, and nothing moves meanwhile.
-ending() {
-  for i in $(seq 1 30); do
-    ended && return 0
-    sleep 0.1
-  done
-  return 1
 }

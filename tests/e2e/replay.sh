@@ -5,7 +5,8 @@
 #   - `nuporo --record FILE`: a game of more than two minutes (the hero kept
 #     off the field, out of harm's way, the help and the version window
 #     opened and closed on the way), then left to end by itself; the last
-#     whole frame is read off the screen while the game-over sound holds it;
+#     whole frame is read off the screen at the fatal hit, the game stopped
+#     meanwhile (NUPORO_EVENTS_STOP);
 #   - the replay tool runs the file without windows: the recorded score and
 #     last frame, which the live game's nup.dat confirms;
 #   - `nuporo --replay FILE`: the same frame on the screen at the same tick,
@@ -14,7 +15,8 @@
 #     came out otherwise ends with 1).
 #   replay.sh BUILD_DIR SCREEN_PROBE REPLAY_TOOL
 # NUPORO_E2E_SHOTS: a folder for screenshots of each stage.
-# NUPORO_E2E_PLAY_SECONDS: how long the hero drifts (default 125).
+# NUPORO_E2E_PLAY_SECONDS: how long the hero drifts, in seconds of frames
+# (default 125).
 set -eu
 build=$(cd "$1" && pwd)
 probe=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -30,8 +32,10 @@ work=$(mktemp -d)
 game=""
 firing=""
 cleanup() {
-  for p in $firing $game; do kill "$p" 2>/dev/null || true; done
+  rm -f "$work/firing"
+  for p in $firing $game; do kill -CONT "$p" 2>/dev/null || true; kill "$p" 2>/dev/null || true; done
   desktop_stop
+  keep_work
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -61,100 +65,102 @@ printf '0\r\n' >"$dir/nup.dat"
 recording="$work/game.replay"
 cd "$work"
 
+events=$work/events
 start_game() {  # LOG ARGS...
   log=$1
   shift
-  env -u QT_QPA_PLATFORM SDL_AUDIODRIVER=dummy "$dir/nuporo" "$@" >"$work/$log" 2>&1 &
+  events_begin
+  # The game stops itself at the fatal hit, while its last whole frame is
+  # on the screen, until the test has read it.
+  env -u QT_QPA_PLATFORM NUPORO_EVENTS="$events" NUPORO_EVENTS_STOP=gameover SDL_AUDIODRIVER=dummy \
+    "$dir/nuporo" "$@" >"$work/$log" 2>&1 &
   game=$!
 }
 
 start_play() {  # WHAT
-  wait_for_untitled 424x228 >/dev/null || fail "$1: no title window"
-  sleep 0.5
+  window_shown About || fail "$1: no title window"
+  has_keyboard "$window" || fail "$1: the title window does not have the keyboard"
   xdotool key Return
-  main=$(wait_for_window "ヌポロ的空中飛行ver0.01" 10) || fail "$1: no main window after Enter"
+  window_shown MEIN || fail "$1: no main window after Enter"
+  main=$window
   has_keyboard "$main" || fail "$1: the main window does not have the keyboard"
   top=$(client_top)
 }
 
 field_digest() { "$probe" digest "$main" 2 $((top + 2)) 417 417; }
 
-# The game-over sound holds the last whole frame on the screen for two
-# seconds before the field narrows: two equal reads of the field, with the
-# result window not yet open, are that frame.
+# Waits until frame tick N is on the screen.
+wait_for_tick() {  # N
+  event_mark
+  [ "$(tick_now)" -ge "$1" ] || wait_event $(($1 / 64 + 300)) "tick $1"
+}
+
+# The last whole frame: the game reports the fatal hit and stops itself
+# with that frame on the screen; read, then the game goes on.
 last_frame() {  # SECONDS
-  previous=""
-  end=$(($(date +%s) + $1))
-  while [ "$(date +%s)" -lt "$end" ]; do
-    running || return 1
-    digest=$(field_digest)
-    if [ "$digest" = "$previous" ] && ! ended; then
-      echo "$digest"
-      return 0
-    fi
-    previous=$digest
+  event_at=0
+  wait_event "$1" "gameover [0-9]+" || return 1
+  for i in $(seq 1 600); do
+    [ "$(sed 's/.*) //' "/proc/$game/stat" | cut -d' ' -f1)" = T ] && break
+    [ "$i" -lt 600 ] || return 1
     sleep 0.05
   done
-  return 1
+  last_tick=$(tick_now)
+  digest=$(field_digest)
+  kill -CONT "$game"
+  echo "$last_tick $digest"
 }
 
 # ---------------------------------------------------------------- the game
 start_game record.log --record "$recording"
 start_play "the recorded game"
-began=$(date +%s)
 # HOU falls straight onto the hero at the start: shots from under it score.
 for i in $(seq 1 8); do xdotool key z; sleep 0.03; done
-fire() { (while :; do xdotool key z 2>/dev/null; sleep 0.1; done) & firing=$!; }
-fire
+start_firing
 # Out of harm's way: a second of the left arrow, with the server's key repeat
 # off (a repeat would put the hero back at the edge), takes the hero far off
 # the field, where nothing reaches it.
 "$probe" autorepeat off || fail "cannot switch the key repeat off"
-xdotool keydown Left
-sleep 1
-xdotool keyup Left
-sleep $((seconds / 2))
-# The windows that pause play, on the way: both are in the recording.
+hold_key Left 64 || fail "the game did not get Left"
+# The frames it was held for, to come back by.
+away=$(awk '/^key down 37$/ { n = 0; on = 1 } on && /^tick / { n++ } /^key up 37$/ { on = 0 } END { print n }' "$events")
+wait_for_tick $((seconds / 2 * 64)) || fail "the recorded game stopped before tick $((seconds / 2 * 64))"
+# The windows that pause play, on the way: both are in the recording. No
+# shot while either is opened: the keys that open them come alone.
+stop_firing
+event_mark
 xdotool key p
-help=$(wait_for_untitled 321x111) || fail "no help window from P"
-sleep 0.3
+window_shown HHelp 30 || fail "no help window from P"
+has_keyboard "$window" || fail "the help window does not have the keyboard"
 shot live-help
 xdotool key Return
 has_keyboard "$main" || fail "after the help window the main window does not have the keyboard"
-# No shot while the menu is worked: a Z among the keys that open it can
-# leave the menu bar closed, and then no version window comes.
-kill "$firing"
-menu_item 1
-wait_for_untitled 424x228 >/dev/null || fail "no version window from the menu"
-sleep 0.3
+menu_item 1 || fail "the help menu did not open"
+window_shown About 30 || fail "no version window from the menu"
+has_keyboard "$window" || fail "the version window does not have the keyboard"
 xdotool key Return
 has_keyboard "$main" || fail "after the version window the main window does not have the keyboard"
-fire
-sleep $((seconds - seconds / 2))
-ended && fail "the game ended by itself after $(($(date +%s) - began)) s, before its two minutes were up"
+start_firing
+wait_for_tick $((seconds * 64)) || fail "the recorded game stopped before tick $((seconds * 64))"
+ending && fail "the game ended by itself after $(tick_now) frames, before its $seconds seconds of frames were up"
 shot live-play
 # Back to the middle of the field, where something will hit the hero soon
-# enough.
-xdotool keydown Right
-hero_left >/dev/null || true
-xdotool keyup Right
+# enough: Right held as long as Left was, then nudged.
+hold_key Right "$away" || fail "the game did not get Right"
 for i in $(seq 1 20); do
   x=$(hero_left) || x=-100
   if [ "$x" -lt 150 ]; then key=Right; elif [ "$x" -gt 250 ]; then key=Left; else break; fi
-  xdotool keydown "$key"
-  sleep 0.06
-  xdotool keyup "$key"
-  sleep 0.1
+  hold_key "$key" 1 || break
 done
-kill "$firing"
-firing=""
+stop_firing
 live=$(last_frame 240) || fail "the recorded game did not end within 4 minutes, or its last frame was not seen"
-played=$(($(date +%s) - began))
+played=${live%% *}
+live=${live#* }
 shot live-last-frame
-say "the recorded game ended after $played s; its last whole frame: $live"
-[ "$played" -ge "$least" ] || fail "the recorded game lasted $played s, less than $least s"
-wait_for_window "残念…" 10 >/dev/null || fail "no result window after the recorded game"
-sleep 0.5
+say "the recorded game ended after $played frames; its last whole frame: $live"
+[ "$played" -ge $((least * 64)) ] || fail "the recorded game lasted $played frames, less than $((least * 64))"
+window_shown frmend 60 || fail "no result window after the recorded game"
+has_keyboard "$window" || fail "the result window does not have the keyboard"
 shot live-result
 score=$(head -c -2 "$dir/nup.dat")
 xdotool key Return
@@ -172,17 +178,25 @@ grep -qw "$score" "$work/tool.out" || fail "the replay tool's score is not the r
 printf '0\r\n' >"$dir/nup.dat"
 start_game replay.log --replay "$recording"
 start_play "the replay"
-began=$(date +%s)
 # Nothing the player presses reaches the replayed game.
-for k in Left z Right Up z Down; do xdotool keydown "$k"; sleep 0.3; xdotool keyup "$k"; done
-sleep 5
+for k in Left z Right Up z Down; do
+  xdotool keydown "$k"
+  wait_ticks 20 || break
+  xdotool keyup "$k"
+done
+xdotool keyup Down
+wait_ticks 320 || true
 shot replay-play
 replayed=$(last_frame 240) || fail "the replay did not end within 4 minutes, or its last frame was not seen"
+replayed_at=${replayed%% *}
+replayed=${replayed#* }
 shot replay-last-frame
-say "the replay ended after $(($(date +%s) - began)) s; its last whole frame: $replayed"
+say "the replay ended after $replayed_at frames; its last whole frame: $replayed"
+[ "$replayed_at" = "$played" ] || fail "the replay's fatal hit came at frame $replayed_at, not at $played"
 [ "$replayed" = "$live" ] || fail "the replay's last whole frame on the screen differs from the recorded game's"
-wait_for_window "残念…" 10 >/dev/null || fail "no result window after the replay"
-sleep 0.5
+window_shown frmend 60 || fail "no result window after the replay"
+grep -qx "replay-end matched" "$events" || fail "the replay did not end as recorded: $(grep '^replay-end' "$events")"
+has_keyboard "$window" || fail "the result window does not have the keyboard"
 shot replay-result
 xdotool key Return
 program_ends "終わる on the replay's result window"

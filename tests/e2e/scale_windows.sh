@@ -9,12 +9,14 @@ blocks=$2
 shots=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/desktop.sh"
+. "$here/player.sh"
 work=$(mktemp -d)
 game=""
-trap 'kill $game 2>/dev/null || true; desktop_stop; rm -rf "$work"' EXIT
+trap 'kill $game 2>/dev/null || true; desktop_stop; keep_work; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 
 fail() { echo "scale: $*" >&2; exit 1; }
+events=$work/events
 
 # A desktop of its own, big enough for the main window at 3.
 desktop_start openbox "$work" 2600x1800 || exit 1
@@ -22,19 +24,6 @@ desktop_start openbox "$work" 2600x1800 || exit 1
 mkdir "$work/game"
 cp "$build/nuporo" "$work/game/"
 for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$work/game/"; done
-
-# Windows are found by process: in the C locale Qt can put only the ASCII
-# part of a caption in WM_NAME, which is what xdotool searches.
-window_of() {  # seconds, windows to pass over: the first other visible window of the game
-  for i in $(seq 1 $(($1 * 10))); do
-    for id in $(xdotool search --onlyvisible --pid "$game" 2>/dev/null || true); do
-      case " $2 " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
-    done
-    kill -0 "$game" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 
 size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 
@@ -46,17 +35,23 @@ expect_size() {  # window, what, width, height
 
 for s in 2 3; do
   printf '0\r\n' >"$work/game/nup.dat"
-  SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$work/game/nuporo" --scale "$s" >"$work/game.log" 2>&1 &
+  events_begin
+  NUPORO_EVENTS="$events" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$work/game/nuporo" --scale "$s" >"$work/game.log" 2>&1 &
   game=$!
 
-  title=$(window_of 10 "") || fail "no title window; log: $(cat "$work/game.log")"
+  window_shown About || fail "no title window; log: $(cat "$work/game.log")"
+  title=$window
+  has_keyboard "$title" || fail "scale $s: the title window does not have the keyboard"
   expect_size "$title" "title window" $((424 * s)) $((228 * s))
   [ -n "$shots" ] && "$blocks" "$title" 1 0 0 "$shots/title_scale$s.png" >/dev/null 2>&1 || true
-  xdotool windowfocus --sync "$title" 2>/dev/null || true
   xdotool key Return
 
-  main=$(window_of 10 "$title") || fail "no main window; log: $(cat "$work/game.log")"
-  sleep 0.5
+  window_shown MEIN || fail "no main window; log: $(cat "$work/game.log")"
+  main=$window
+  has_keyboard "$main" || fail "scale $s: the main window does not have the keyboard"
+  # A few frames: where the field is painted through Qt, a frame is painted
+  # in the event loop after its tick.
+  wait_ticks 3 || fail "scale $s: no frames on the play field"
   size=$(size_of "$main")
   width=${size%x*}
   height=${size#*x}
@@ -71,20 +66,18 @@ for s in 2 3; do
   [ -n "$shots" ] && out="$shots/main_scale$s.png"
   "$blocks" "$main" "$s" $((2 * s)) $((height - 423 * s + 2 * s)) $out || fail "scale $s: the field is not in whole blocks"
 
-  result=$(window_of 180 "$main") || fail "scale $s: the game did not end within 3 minutes"
-  sleep 0.3
+  window_shown frmend 180 || fail "scale $s: the game did not end within 3 minutes"
+  result=$window
+  has_keyboard "$result" || fail "scale $s: the result window does not have the keyboard"
   expect_size "$result" "result window" $((312 * s)) $((155 * s))
   if [ -n "$shots" ]; then
     "$blocks" "$result" 1 0 0 "$shots/result_scale$s.png" >/dev/null 2>&1 || true
     # The label uncovered beneath the narrowed field, with the result window moved aside.
+    wait_event 60 "placed frmend" || true
     xdotool windowmove "$result" 0 0
     sleep 0.3
     "$blocks" "$main" 1 0 0 "$shots/gameover_scale$s.png" >/dev/null 2>&1 || true
   fi
-  xdotool windowfocus --sync "$result" 2>/dev/null || true
   xdotool key Return
-  for i in $(seq 1 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game" 2>/dev/null && fail "scale $s: still running after 終わる"
-  wait "$game" || fail "scale $s: exit status $?"
-  game=""
+  program_ends "終わる at scale $s"
 done

@@ -34,6 +34,7 @@ game=""
 cleanup() {
   [ -z "$game" ] || kill "$game" 2>/dev/null || true
   desktop_stop
+  keep_work
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -58,15 +59,21 @@ snapshot() { (cd "$root" && find . -printf '%p %s %m %T@\n' | sort); }
 snapshot >"$work/before"
 
 desktop_start openbox "$work/desktop" || exit 1
+# What the game reports (its events), in a file the player may write.
+events=$work/events
+events_begin
+[ -z "$as_player" ] || chown "$player" "$events"
 # The player's own session: an empty home, no XDG_DATA_HOME, the C locale.
 # shellcheck disable=SC2086
 $as_player env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime" \
-  SDL_AUDIODRIVER=dummy "$root/usr/games/nuporo" >"$work/game.log" 2>&1 &
+  SDL_AUDIODRIVER=dummy NUPORO_EVENTS="$events" "$root/usr/games/nuporo" >"$work/game.log" 2>&1 &
 game=$!
-title=$(wait_for_untitled 424x228) || fail "no title window"
-sleep 0.5
+window_shown About || fail "no title window"
+title=$window
+has_keyboard "$title" || fail "the title window does not have the keyboard"
 xdotool key Return
-main=$(wait_for_window "ヌポロ的空中飛行" 10) || fail "no main window"
+window_shown MEIN || fail "no main window"
+main=$window
 say "played by $player ($(ps -o user= -p "$game")), title window $title, main window $main"
 
 # Docks match the window to the desktop entry by WM_CLASS.
@@ -74,19 +81,17 @@ class=$(xprop -id "$main" WM_CLASS)
 say "the main window's $class"
 echo "$class" | grep -q "\"$id\"" || fail "WM_CLASS does not name $id: $class"
 
-for i in $(seq 1 30); do
-  [ "$(xdotool getwindowfocus 2>/dev/null || echo 0)" = "$main" ] && break
-  sleep 0.1
-done
+has_keyboard "$main" || fail "the main window does not have the keyboard"
 # HOU falls straight onto the hero at the start: shots from under it score.
 # Firing for a while, then the hero waits until something hits it.
 for i in $(seq 1 120); do
-  running || break
-  xdotool search --all --onlyvisible --pid "$game" --name "残念…" >/dev/null 2>&1 && break
+  running && ! ending || break
   xdotool key z
   sleep 0.06
 done
-result=$(wait_for_window "残念…" 180) || fail "no game over within 3 minutes"
+event_at=0
+window_shown frmend 180 || fail "no game over within 3 minutes"
+result=$window
 record=$home/.local/share/nuporo/nup.dat
 [ -f "$record" ] || fail "no record at $record"
 bytes=$(od -An -tx1 "$record" | tr -d ' \n')
@@ -100,12 +105,8 @@ say "game over with $score points: $record ($owner)"
 [ "$(stat -c %U "$home/.local/share/nuporo")" = "$player" ] || fail "the record's folder is not $player's"
 
 # Enter presses 終わる on the result window.
-for i in 1 2 3; do
-  focus=$(xdotool getwindowfocus 2>/dev/null || echo 0)
-  [ "$focus" != "$result" ] && [ "$(xdotool getwindowname "$focus" 2>/dev/null)" = Nuporo ] || break
-  xdotool key Return  # a message box that stray keys opened
-  sleep 0.3
-done
+answer_boxes
+has_keyboard "$result" || fail "the result window does not have the keyboard"
 xdotool key Return
 program_ends "終わる"
 
