@@ -27,6 +27,12 @@ class KeysTest : public QObject {
     QTest::newRow("Z, place unknown") << int(Qt::Key_Z) << 0u << 90;
     QTest::newRow("shift") << int(Qt::Key_Shift) << 50u << 16;
     QTest::newRow("space") << int(Qt::Key_Space) << 65u << 32;
+    // The function keys, 112 for F1 on to 123 for F12; none past it.
+    QTest::newRow("F1") << int(Qt::Key_F1) << 67u << 112;
+    QTest::newRow("F2") << int(Qt::Key_F2) << 68u << 113;
+    QTest::newRow("F5") << int(Qt::Key_F5) << 71u << 116;
+    QTest::newRow("F12") << int(Qt::Key_F12) << 96u << 123;
+    QTest::newRow("F13") << int(Qt::Key_F13) << 191u << 255;
     // Latin layouts go by the letter, wherever the key is (AZERTY: A on Q's place).
     QTest::newRow("AZERTY A") << int(Qt::Key_A) << uint(kKeyQ) << 65;
     QTest::newRow("AZERTY comma on M's place") << int(Qt::Key_Comma) << uint(kKeyM) << 255;
