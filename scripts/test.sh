@@ -4,19 +4,39 @@
 # under Xvfb with openbox and icewm), the game core under AddressSanitizer +
 # UndefinedBehaviorSanitizer, and the fuzz targets of the high-score and the
 # replay readers.
-# Prints each ctest summary; fails if any test failed.
+# The sanitizer soak and the fuzzers are long and busy the processor; the
+# whole-program tests of the release build mostly wait on the game's own
+# time. So the sanitizer and fuzz tests start as soon as their (small)
+# builds are done, and run beside the release build and its tests.
+# Prints each ctest summary; fails if any build or test failed.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
-for preset in release asan fuzz; do
+logs=build/test-logs
+mkdir -p "$logs"
+pids=""
+trap 'for p in $pids; do kill "$p" 2>/dev/null || true; done' EXIT
+
+for preset in asan fuzz release; do
   cmake --preset "$preset"
-  cmake --build --preset "$preset"
 done
+for preset in asan fuzz; do
+  cmake --build --preset "$preset"
+  ctest --preset "$preset" >"$logs/$preset.log" 2>&1 &
+  pids="$pids $!"
+  eval "pid_$preset=$!"
+done
+cmake --build --preset release
 
 status=0
-for preset in release asan fuzz; do
+echo "=== tests: release"
+ctest --preset release || status=1
+for preset in asan fuzz; do
+  eval "pid=\$pid_$preset"
+  wait "$pid" || status=1
   echo "=== tests: $preset"
-  ctest --preset "$preset" || status=1
+  cat "$logs/$preset.log"
 done
+pids=""
 exit $status
