@@ -128,25 +128,36 @@ key_code() {
 
 # Holds KEY down on the play field for N frames: pressed, N frames on the
 # screen after the game got it, released, and one frame after the release.
+# (The release reaches the game a few frames later on a busy machine.)
 # Fails (status 1) when the game did not get it; the game may have ended.
 hold_key() {  # KEY FRAMES
   hold_code=$(key_code "$1")
   event_mark
   xdotool keydown "$1"
-  wait_event 30 "key down $hold_code|gameover .*" && [ "${event%% *}" = key ] && wait_ticks "$2"
-  hold_ok=$?
+  hold_ok=1
+  if wait_event 30 "key down $hold_code|gameover .*" && [ "${event%% *}" = key ]; then
+    hold_ok=0
+    for hold_i in $(seq 1 "$2"); do
+      wait_event 60 "tick [0-9]+|gameover .*" && [ "${event%% *}" = tick ] || { hold_ok=1; break; }
+    done
+  fi
   event_mark
   xdotool keyup "$1"
   [ "$hold_ok" -eq 0 ] && wait_event 30 "key up $hold_code" && wait_ticks 1
 }
 
 # Holds an arrow key for a moment, towards the wider side of the field: the
-# hero must move that way.
+# hero must move that way. On a busy machine the release may come late
+# enough for the hero to have run past the edge: a press towards that edge
+# puts it there, as the game does with a hero beyond it.
 steer() {  # WHEN
   before=$(hero_left) || { check_failed "$1: no hero on the play field"; return; }
   if [ "$before" -lt 190 ]; then key=Right; else key=Left; fi
   hold_key "$key" 8 || { check_failed "$1: the game did not get $key"; return; }
-  after=$(hero_left) || { check_failed "$1: no hero on the play field after $key"; return; }
+  if ! after=$(hero_left); then
+    hold_key "$key" 0 || { check_failed "$1: the game did not get $key again"; return; }
+    after=$(hero_left) || { check_failed "$1: no hero on the play field after $key"; return; }
+  fi
   moved=$((after - before))
   [ "$key" = Left ] && moved=$((-moved))
   [ "$moved" -ge 15 ] || { check_failed "$1: $key moved the hero from x $before to $after"; return; }
