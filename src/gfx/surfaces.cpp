@@ -41,39 +41,65 @@ void Surface::Watch::rawWrite(const Surface& s) const { damage->beforeRawWrite(s
 
 namespace {
 
-// One row of each raster operation. Written as plain loops over restrict
-// pointers so that the compiler turns them into vector code.
+// One row of each raster operation, eight pixels at a time in a vector
+// (two SSE registers, or one AVX2 register where a loop is built for it),
+// then the last few one by one. Whole vectors rather than a plain loop: the
+// sanitizer build checks one access per eight pixels instead of one a pixel.
+using Vec8 = std::uint32_t __attribute__((vector_size(32)));
+constexpr int kLanes = int(sizeof(Vec8) / sizeof(Pixel));
+
+enum class Binary { Erase, Invert, Paint, And };
+
+// d = d OP s, for a vector or one pixel.
+template <Binary op, typename T>
+inline void apply(T& d, const T& s) {
+  if constexpr (op == Binary::Erase) d = s & ~d & 0x00FFFFFF;
+  if constexpr (op == Binary::Invert) d ^= s;
+  if constexpr (op == Binary::Paint) d |= s;
+  if constexpr (op == Binary::And) d &= s;
+}
+
+template <Binary op>
+void rowBinary(Pixel* __restrict d, const Pixel* __restrict s, int n) {
+  int i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    Vec8 dv, sv;
+    std::memcpy(&dv, d + i, sizeof dv);
+    std::memcpy(&sv, s + i, sizeof sv);
+    apply<op>(dv, sv);
+    std::memcpy(d + i, &dv, sizeof dv);
+  }
+  for (; i < n; ++i) apply<op>(d[i], s[i]);
+}
+
 void rowCopy(Pixel* __restrict d, const Pixel* __restrict s, int n) {
   std::memcpy(d, s, std::size_t(n) * sizeof(Pixel));
-}
-void rowErase(Pixel* __restrict d, const Pixel* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = s[i] & ~d[i] & 0x00FFFFFF;
-}
-void rowInvert(Pixel* __restrict d, const Pixel* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] ^= s[i];
-}
-void rowPaint(Pixel* __restrict d, const Pixel* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] |= s[i];
-}
-void rowAnd(Pixel* __restrict d, const Pixel* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] &= s[i];
 }
 // SRCERASE of the mask followed by SRCINVERT of the sprite, fused.
 // The hottest loop of a frame: built for AVX2 too, which the loader picks
 // where the machine has it.
 __attribute__((target_clones("avx2", "default")))
 void rowMasked(Pixel* __restrict d, const Pixel* __restrict m, const Pixel* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = (m[i] & ~d[i] & 0x00FFFFFF) ^ s[i];
+  int i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    Vec8 dv, mv, sv;
+    std::memcpy(&dv, d + i, sizeof dv);
+    std::memcpy(&mv, m + i, sizeof mv);
+    std::memcpy(&sv, s + i, sizeof sv);
+    dv = (mv & ~dv & 0x00FFFFFF) ^ sv;
+    std::memcpy(d + i, &dv, sizeof dv);
+  }
+  for (; i < n; ++i) d[i] = (m[i] & ~d[i] & 0x00FFFFFF) ^ s[i];
 }
 using RowOp = void (*)(Pixel*, const Pixel*, int);
 
 RowOp rowOpFor(std::uint32_t rop) {
   switch (rop) {
     case SRCCOPY: return rowCopy;
-    case SRCERASE: return rowErase;
-    case SRCINVERT: return rowInvert;
-    case SRCPAINT: return rowPaint;
-    case SRCAND: return rowAnd;
+    case SRCERASE: return rowBinary<Binary::Erase>;
+    case SRCINVERT: return rowBinary<Binary::Invert>;
+    case SRCPAINT: return rowBinary<Binary::Paint>;
+    case SRCAND: return rowBinary<Binary::And>;
     default: return nullptr;
   }
 }

@@ -27,25 +27,29 @@ struct RopCase {
 
 class RasterOps : public ::testing::TestWithParam<RopCase> {};
 
+// Rows of 19 pixels: two runs of eight and three more, so that both the
+// runs and the pixels after them are combined.
+constexpr int kRopW = 19;
+
 TEST_P(RasterOps, CombinesEachComponentBitwise) {
   const RopCase& c = GetParam();
-  Surface dest = filled(4, 4, c.d);
-  const Surface src = filled(4, 4, c.s);
-  EXPECT_NE(BitBlt(dest, 0, 0, 4, 4, src, 0, 0, c.rop), 0);
+  Surface dest = filled(kRopW, 4, c.d);
+  const Surface src = filled(kRopW, 4, c.s);
+  EXPECT_NE(BitBlt(dest, 0, 0, kRopW, 4, src, 0, 0, c.rop), 0);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) ASSERT_EQ(dest.at(x, y), c.expected) << c.name;
+    for (int x = 0; x < kRopW; ++x) ASSERT_EQ(dest.at(x, y), c.expected) << c.name << " at " << x << "," << y;
 }
 
 // Into the middle of a larger surface: the pixels around the rectangle, the
 // next one along each row included, keep their value.
 TEST_P(RasterOps, ChangesOnlyTheRectangle) {
   const RopCase& c = GetParam();
-  Surface dest = filled(9, 6, c.d);
-  const Surface src = filled(4, 4, c.s);
-  EXPECT_NE(BitBlt(dest, 2, 1, 4, 4, src, 0, 0, c.rop), 0);
+  Surface dest = filled(kRopW + 5, 6, c.d);
+  const Surface src = filled(kRopW, 4, c.s);
+  EXPECT_NE(BitBlt(dest, 2, 1, kRopW, 4, src, 0, 0, c.rop), 0);
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 9; ++x) {
-      const bool inside = x >= 2 && x < 6 && y >= 1 && y < 5;
+    for (int x = 0; x < kRopW + 5; ++x) {
+      const bool inside = x >= 2 && x < 2 + kRopW && y >= 1 && y < 5;
       ASSERT_EQ(dest.at(x, y), inside ? c.expected : c.d) << c.name << " at " << x << "," << y;
     }
 }
