@@ -18,32 +18,34 @@ using Row8 = std::uint32_t __attribute__((vector_size(32)));
 static_assert(Damage::kTile == 8);
 
 // For one band of tile rows [y0, y1) and the tiles [tx0, tx1) of it: sets
-// differs[t] when tile tx0 + t holds another pixel on `a` than on `b`. Row by
-// row, so that both surfaces are read in order and each row only once.
+// differs[t] when tile tx0 + t holds another pixel on `a` than on `b`. Tile
+// by tile, its rows gathered in one register: the rows of the tiles next to
+// it are the same cache lines, read while they are still at hand.
 __attribute__((target_clones("avx2", "default")))
 void bandDiffers(const Surface& a, const Surface& b, int y0, int y1, int tx0, int tx1, int width,
                  unsigned char* differs) {
   const int full = std::min(tx1, width / Damage::kTile);  // tiles wholly inside the width
-  Row8 acc[64];
-  for (int t = tx0; t < full; ++t) acc[t - tx0] = Row8{};
-  std::uint32_t tail = 0;  // the last, narrower tile
-  for (int y = y0; y < y1; ++y) {
-    const Pixel* p = a.row(y);
-    const Pixel* q = b.row(y);
-    for (int t = tx0; t < full; ++t) {
-      const int x = t * Damage::kTile;
-      Row8 u, v;
-      std::memcpy(&u, p + x, sizeof u);
-      std::memcpy(&v, q + x, sizeof v);
-      acc[t - tx0] |= u ^ v;
-    }
-    for (int x = full * Damage::kTile; x < std::min(width, tx1 * Damage::kTile); ++x) tail |= p[x] ^ q[x];
-  }
+  const Pixel* p = a.row(y0);
+  const Pixel* q = b.row(y0);
+  const std::size_t ps = std::size_t(a.stride()), qs = std::size_t(b.stride());
   for (int t = tx0; t < full; ++t) {
-    const Row8 d = acc[t - tx0];
-    differs[t - tx0] = (d[0] | d[1] | d[2] | d[3] | d[4] | d[5] | d[6] | d[7]) != 0;
+    const std::size_t x = std::size_t(t) * Damage::kTile;
+    Row8 acc{};
+    for (int y = 0; y < y1 - y0; ++y) {
+      Row8 u, v;
+      std::memcpy(&u, p + std::size_t(y) * ps + x, sizeof u);
+      std::memcpy(&v, q + std::size_t(y) * qs + x, sizeof v);
+      acc |= u ^ v;
+    }
+    differs[t - tx0] = (acc[0] | acc[1] | acc[2] | acc[3] | acc[4] | acc[5] | acc[6] | acc[7]) != 0;
   }
-  if (full < tx1) differs[full - tx0] = tail != 0;
+  if (full < tx1) {  // the last, narrower tile
+    std::uint32_t tail = 0;
+    for (int y = 0; y < y1 - y0; ++y)
+      for (int x = full * Damage::kTile; x < std::min(width, tx1 * Damage::kTile); ++x)
+        tail |= p[std::size_t(y) * ps + x] ^ q[std::size_t(y) * qs + x];
+    differs[full - tx0] = tail != 0;
+  }
 }
 
 bool sameSize(const Surface& a, const Surface& b) {
