@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 
 namespace gfx {
@@ -143,6 +144,12 @@ void detail::bitBlt(Surface& dest, int x, int y, int w, int h, const Surface& sr
                   std::size_t(n) * sizeof(Pixel));
     for (int j = c.j0; j < c.j1; ++j)
       op(dest.row(y + j) + x + c.i0, copy.data() + std::size_t(j - c.j0) * n, n);
+    return;
+  }
+  const int rows = c.j1 - c.j0;
+  if (n == dest.stride() && n == src.stride() && (long long)n * rows <= INT_MAX) {
+    // Whole rows in both, one after another in memory: one run.
+    op(dest.row(y + c.j0), src.row(sy + c.j0), n * rows);
     return;
   }
   for (int j = c.j0; j < c.j1; ++j) op(dest.row(y + j) + x + c.i0, src.row(sy + j) + sx + c.i0, n);
