@@ -42,9 +42,11 @@ void Surface::Watch::rawWrite(const Surface& s) const { damage->beforeRawWrite(s
 
 namespace {
 
-// One row of each raster operation, eight pixels at a time in a vector
-// (two SSE registers, or one AVX2 register where a loop is built for it),
-// then the last few one by one. Whole vectors rather than a plain loop: the
+// Each raster operation over a rectangle of `rows` rows of n pixels (row j
+// of d at d + j * ds, of s at s + j * ss), in one call: eight pixels at a
+// time in a vector (two SSE registers, or one AVX2 register in the build
+// for AVX2, which the loader picks where the machine has it), then the last
+// few of a row one by one. Whole vectors rather than a plain loop: the
 // sanitizer build checks one access per eight pixels instead of one a pixel.
 using Vec8 = std::uint32_t __attribute__((vector_size(32)));
 constexpr int kLanes = int(sizeof(Vec8) / sizeof(Pixel));
@@ -61,47 +63,62 @@ inline void apply(T& d, const T& s) {
 }
 
 template <Binary op>
-void rowBinary(Pixel* __restrict d, const Pixel* __restrict s, int n) {
-  int i = 0;
-  for (; i + kLanes <= n; i += kLanes) {
-    Vec8 dv, sv;
-    std::memcpy(&dv, d + i, sizeof dv);
-    std::memcpy(&sv, s + i, sizeof sv);
-    apply<op>(dv, sv);
-    std::memcpy(d + i, &dv, sizeof dv);
+__attribute__((always_inline)) inline void rectBinary(Pixel* __restrict d, std::size_t ds,
+                                                      const Pixel* __restrict s, std::size_t ss,
+                                                      int n, int rows) {
+  for (int j = 0; j < rows; ++j) {
+    Pixel* __restrict dr = d + std::size_t(j) * ds;
+    const Pixel* __restrict sr = s + std::size_t(j) * ss;
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+      Vec8 dv, sv;
+      std::memcpy(&dv, dr + i, sizeof dv);
+      std::memcpy(&sv, sr + i, sizeof sv);
+      apply<op>(dv, sv);
+      std::memcpy(dr + i, &dv, sizeof dv);
+    }
+    for (; i < n; ++i) apply<op>(dr[i], sr[i]);
   }
-  for (; i < n; ++i) apply<op>(d[i], s[i]);
 }
 
-void rowCopy(Pixel* __restrict d, const Pixel* __restrict s, int n) {
-  std::memcpy(d, s, std::size_t(n) * sizeof(Pixel));
-}
-// SRCERASE of the mask followed by SRCINVERT of the sprite, fused.
-// The hottest loop of a frame: built for AVX2 too, which the loader picks
-// where the machine has it.
 __attribute__((target_clones("avx2", "default")))
-void rowMasked(Pixel* __restrict d, const Pixel* __restrict m, const Pixel* __restrict s, int n) {
-  int i = 0;
-  for (; i + kLanes <= n; i += kLanes) {
-    Vec8 dv, mv, sv;
-    std::memcpy(&dv, d + i, sizeof dv);
-    std::memcpy(&mv, m + i, sizeof mv);
-    std::memcpy(&sv, s + i, sizeof sv);
-    dv = (mv & ~dv & 0x00FFFFFF) ^ sv;
-    std::memcpy(d + i, &dv, sizeof dv);
-  }
-  for (; i < n; ++i) d[i] = (m[i] & ~d[i] & 0x00FFFFFF) ^ s[i];
-}
-using RowOp = void (*)(Pixel*, const Pixel*, int);
-
-RowOp rowOpFor(std::uint32_t rop) {
+void rect(std::uint32_t rop, Pixel* __restrict d, std::size_t ds, const Pixel* __restrict s,
+          std::size_t ss, int n, int rows) {
   switch (rop) {
-    case SRCCOPY: return rowCopy;
-    case SRCERASE: return rowBinary<Binary::Erase>;
-    case SRCINVERT: return rowBinary<Binary::Invert>;
-    case SRCPAINT: return rowBinary<Binary::Paint>;
-    case SRCAND: return rowBinary<Binary::And>;
-    default: return nullptr;
+    case SRCCOPY:
+      for (int j = 0; j < rows; ++j)
+        std::memcpy(d + std::size_t(j) * ds, s + std::size_t(j) * ss, std::size_t(n) * sizeof(Pixel));
+      return;
+    case SRCERASE: return rectBinary<Binary::Erase>(d, ds, s, ss, n, rows);
+    case SRCINVERT: return rectBinary<Binary::Invert>(d, ds, s, ss, n, rows);
+    case SRCPAINT: return rectBinary<Binary::Paint>(d, ds, s, ss, n, rows);
+    case SRCAND: return rectBinary<Binary::And>(d, ds, s, ss, n, rows);
+  }
+}
+
+bool knownRop(std::uint32_t rop) {
+  return rop == SRCCOPY || rop == SRCERASE || rop == SRCINVERT || rop == SRCPAINT || rop == SRCAND;
+}
+
+// SRCERASE of the mask followed by SRCINVERT of the sprite, fused: the
+// hottest loop of a frame.
+__attribute__((target_clones("avx2", "default")))
+void rectMasked(Pixel* __restrict d, std::size_t ds, const Pixel* __restrict m, std::size_t ms,
+                const Pixel* __restrict s, std::size_t ss, int n, int rows) {
+  for (int j = 0; j < rows; ++j) {
+    Pixel* __restrict dr = d + std::size_t(j) * ds;
+    const Pixel* __restrict mr = m + std::size_t(j) * ms;
+    const Pixel* __restrict sr = s + std::size_t(j) * ss;
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+      Vec8 dv, mv, sv;
+      std::memcpy(&dv, dr + i, sizeof dv);
+      std::memcpy(&mv, mr + i, sizeof mv);
+      std::memcpy(&sv, sr + i, sizeof sv);
+      dv = (mv & ~dv & 0x00FFFFFF) ^ sv;
+      std::memcpy(dr + i, &dv, sizeof dv);
+    }
+    for (; i < n; ++i) dr[i] = (mr[i] & ~dr[i] & 0x00FFFFFF) ^ sr[i];
   }
 }
 
@@ -121,7 +138,7 @@ ClipRect clipTransfer(const Surface& dest, int x, int y, int w, int h, const Sur
 
 int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
            std::uint32_t rop) {
-  if (rowOpFor(rop) == nullptr || w < 0 || h < 0) return 0;
+  if (!knownRop(rop) || w < 0 || h < 0) return 0;
   if (Damage* d = dest.damage() ? dest.damage() : src.damage())
     d->transfer(dest, x, y, w, h, src, sx, sy, rop);
   else
@@ -131,28 +148,26 @@ int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx
 
 void detail::bitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
                     std::uint32_t rop) {
-  const RowOp op = rowOpFor(rop);
-  if (op == nullptr || w < 0 || h < 0) return;
+  if (!knownRop(rop) || w < 0 || h < 0) return;
   const ClipRect c = clipTransfer(dest, x, y, w, h, src, sx, sy);
   if (c.empty()) return;
-  const int n = c.i1 - c.i0;
+  const int n = c.i1 - c.i0, rows = c.j1 - c.j0;
+  const std::size_t ds = std::size_t(dest.stride());
+  Pixel* to = dest.row(y + c.j0) + x + c.i0;
   if (&dest == &src) {
     // Overlapping rows of one surface: read the source before writing.
-    std::vector<Pixel> copy(std::size_t(n) * std::size_t(c.j1 - c.j0));
-    for (int j = c.j0; j < c.j1; ++j)
-      std::memcpy(copy.data() + std::size_t(j - c.j0) * n, src.row(sy + j) + sx + c.i0,
-                  std::size_t(n) * sizeof(Pixel));
-    for (int j = c.j0; j < c.j1; ++j)
-      op(dest.row(y + j) + x + c.i0, copy.data() + std::size_t(j - c.j0) * n, n);
+    std::vector<Pixel> copy(std::size_t(n) * std::size_t(rows));
+    rect(SRCCOPY, copy.data(), std::size_t(n), src.row(sy + c.j0) + sx + c.i0, std::size_t(src.stride()), n, rows);
+    rect(rop, to, ds, copy.data(), std::size_t(n), n, rows);
     return;
   }
-  const int rows = c.j1 - c.j0;
+  const Pixel* from = src.row(sy + c.j0) + sx + c.i0;
   if (n == dest.stride() && n == src.stride() && (long long)n * rows <= INT_MAX) {
     // Whole rows in both, one after another in memory: one run.
-    op(dest.row(y + c.j0), src.row(sy + c.j0), n * rows);
+    rect(rop, to, ds, from, ds, n * rows, 1);
     return;
   }
-  for (int j = c.j0; j < c.j1; ++j) op(dest.row(y + j) + x + c.i0, src.row(sy + j) + sx + c.i0, n);
+  rect(rop, to, ds, from, std::size_t(src.stride()), n, rows);
 }
 
 namespace {
@@ -166,9 +181,9 @@ void maskedPass(Surface& dest, int x, int y, int w, int h, const Surface& mask,
                 const Surface& sprite, int sx, int sy) {
   const ClipRect c = clipTransfer(dest, x, y, w, h, mask, sx, sy);
   if (c.empty()) return;
-  const int n = c.i1 - c.i0;
-  for (int j = c.j0; j < c.j1; ++j)
-    rowMasked(dest.row(y + j) + x + c.i0, mask.row(sy + j) + sx + c.i0, sprite.row(sy + j) + sx + c.i0, n);
+  rectMasked(dest.row(y + c.j0) + x + c.i0, std::size_t(dest.stride()), mask.row(sy + c.j0) + sx + c.i0,
+             std::size_t(mask.stride()), sprite.row(sy + c.j0) + sx + c.i0, std::size_t(sprite.stride()),
+             c.i1 - c.i0, c.j1 - c.j0);
 }
 
 }  // namespace
