@@ -97,6 +97,15 @@ Rect intersection(const Rect& a, const Rect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The box around both; either may be empty.
+Rect boundingBox(const Rect& a, const Rect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const int x0 = std::min(a.x, b.x), x1 = std::max(a.x + a.w, b.x + b.w);
+  const int y0 = std::min(a.y, b.y), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 bool overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -256,6 +265,9 @@ void Damage::masked(Surface& dest, int x, int y, int w, int h, const Surface& ma
     const bool ok = c && c->setsOrKeeps;
     Rect rect = clipped(dest, x, y, w, h, mask, 0, 0);
     if (ok) rect = intersection(rect, {x + c->sets.x, y + c->sets.y, c->sets.w, c->sets.h});
+    // Pictures of two sizes are two transfers, each clipped at its own
+    // picture: the sprite may reach past the mask.
+    if (!sameSize(mask, sprite)) rect = boundingBox(rect, clipped(dest, x, y, w, h, sprite, 0, 0));
     note({&mask, &sprite, x, y, w, h, 0, 0, 0, mask.stamp(), sprite.stamp(), rect}, ok);
     return;
   }

@@ -39,6 +39,7 @@ struct Pictures {
   Surface sprite = silhouette(9, 7, rgb(10, 200, 30));
   Surface band = Surface(kW, 6, rgb(128, 0, 128));
   Surface digits = noise(30, 6, 3);
+  Surface wideSprite = silhouette(13, 7, rgb(10, 200, 30));  // wider than its mask
   Surface greyMask = [] {  // neither black nor white in one place
     Surface m = silhouette(9, 7, kBlack);
     m.set(1, 1, rgb(128, 128, 128));
@@ -154,6 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
              [](int f, Pictures& p, Surface& back) {
                // Its grey pixel at (31, 27) under the other's white corner.
                if (f >= 4 && f < 8) MaskedBlt(back, 30, 26, 9, 7, p.greyMask, p.sprite);
+               MaskedBlt(back, f % 2 ? 31 : -100, 27, 9, 7, p.mask, p.sprite);
+             }},
+        // A mask narrower than its sprite: the sprite reaches past the mask.
+        Case{"PicturesOfTwoSizes", nullptr, 5, false, false, false,
+             [](int f, Pictures& p, Surface& back) {
+               if (f >= 4 && f < 8) MaskedBlt(back, 30, 26, 13, 7, p.mask, p.wideSprite);
                MaskedBlt(back, f % 2 ? 31 : -100, 27, 9, 7, p.mask, p.sprite);
              }},
         // A sprite that joins the others for a few frames, and one that
