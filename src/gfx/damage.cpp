@@ -197,7 +197,16 @@ void Damage::note(const Op& op, bool setsOrKeeps) {
     carryOut();  // this one too
     return;
   }
-  if (op.sprite)
+  run(op);
+}
+
+// One noted transfer after the background, carried out. A sprite whose
+// pictures are of one size changes nothing outside its rect (when it sets or
+// keeps pixels, the box of those it sets): only that part is done.
+void Damage::run(const Op& op) {
+  if (op.sprite && sameSize(*op.src, *op.sprite))
+    carryOutInside(back_, op.rect, *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
+  else if (op.sprite)
     detail::maskedBlt(back_, op.x, op.y, op.w, op.h, *op.src, *op.sprite);
   else
     detail::bitBlt(back_, op.x, op.y, op.w, op.h, *op.src, op.sx, op.sy, op.rop);
@@ -209,12 +218,7 @@ void Damage::carryOut() {
   if (!partial_) return;
   partial_ = false;
   for (const Op& c : copies_) detail::bitBlt(back_, c.x, c.y, c.w, c.h, *c.src, c.sx, c.sy, SRCCOPY);
-  for (const Op& op : ops_) {
-    if (op.sprite)
-      detail::maskedBlt(back_, op.x, op.y, op.w, op.h, *op.src, *op.sprite);
-    else
-      detail::bitBlt(back_, op.x, op.y, op.w, op.h, *op.src, op.sx, op.sy, op.rop);
-  }
+  for (const Op& op : ops_) run(op);
 }
 
 // The back buffer is about to be read: it must hold the frame so far. (At
@@ -331,7 +335,7 @@ void Damage::composeParts() {
   for (const Op& op : ops_) {
     if (op.rect.empty()) continue;
     for (const Rect& r : parts)
-      if (overlaps(op.rect, r)) carryOutInside(back_, r, *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
+      if (overlaps(op.rect, r)) carryOutInside(back_, intersection(r, op.rect), *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
   }
 }
 

@@ -101,6 +101,7 @@ class Damage {
   void background(const Op& c);
   void endBackground();
   void note(const Op& op, bool setsOrKeeps);
+  void run(const Op& op);
   void carryOut();
   void needBack();
   void present();
