@@ -54,10 +54,14 @@ bool sameSize(const Surface& a, const Surface& b) {
 
 // The marked tiles of a grid as few rectangles, none overlapping another:
 // the runs of each tile row, each grown downward while the row below has
-// the same run; clipped to width x height.
-std::vector<Rect> tileRuns(const TileGrid& grid, int width, int height) {
+// the same run; clipped to width x height. Into `out`, with `above` (the
+// runs of the tile row above, to grow downward) and `next` to work in: all
+// three kept by the caller, so that their memory serves frame after frame.
+void tileRuns(const TileGrid& grid, int width, int height, std::vector<Rect>& out,
+              std::vector<Rect>& above, std::vector<Rect>& next) {
   constexpr int kTile = Damage::kTile;
-  std::vector<Rect> out, above, next;  // above: the runs of the tile row above, to grow downward
+  out.clear();
+  above.clear();
   for (int ty = 0; ty < grid.tilesY(); ++ty) {
     next.clear();
     grid.forEachRun(ty, [&](int start, int end) {
@@ -75,7 +79,6 @@ std::vector<Rect> tileRuns(const TileGrid& grid, int width, int height) {
     above.swap(next);
   }
   out.insert(out.end(), above.begin(), above.end());
-  return out;
 }
 
 // The part of `op` inside `r`, carried out.
@@ -283,9 +286,9 @@ void Damage::masked(Surface& dest, int x, int y, int w, int h, const Surface& ma
   detail::maskedBlt(dest, x, y, w, h, mask, sprite);
 }
 
-void Damage::markTiles(const std::vector<Rect>& rects, TileGrid& grid) {
-  for (const Rect& r : rects)
-    for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty) grid.mark(ty, r.x / kTile, (r.x + r.w - 1) / kTile + 1);
+void Damage::markTiles(const Rect& r, TileGrid& grid) {
+  if (r.empty()) return;
+  for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty) grid.mark(ty, r.x / kTile, (r.x + r.w - 1) / kTile + 1);
 }
 
 void Damage::markAllChanged() { wholeChanged_ = true; }
@@ -297,16 +300,19 @@ void Damage::markAllChanged() { wholeChanged_ = true; }
 // frame comes again, so its pixels only need this frame's transfers redone
 // over them. Then the tiles of those places that differ go to the screen.
 void Damage::composeParts() {
-  std::vector<Rect> restore, drawn;
+  // As whole tiles, in places that do not overlap, so that nothing is done
+  // twice; the tiles restored are among those redone.
+  auto restore = [&](const Rect& r) {
+    markTiles(r, restoreTiles_);
+    markTiles(r, look_);
+  };
   auto differs = [&](const Op& last, const Op& now) {
-    if (!last.rect.empty()) restore.push_back(last.rect);
-    if (!now.rect.empty()) drawn.push_back(now.rect);
+    restore(last.rect);
+    markTiles(now.rect, look_);
   };
   if (!lastSetOrKeep_) {  // nothing to pair: every place either frame drew in
-    for (const Op& op : lastOps_)
-      if (!op.rect.empty()) restore.push_back(op.rect);
-    for (const Op& op : ops_)
-      if (!op.rect.empty()) drawn.push_back(op.rect);
+    for (const Op& op : lastOps_) restore(op.rect);
+    for (const Op& op : ops_) markTiles(op.rect, look_);
   } else if (ops_.size() == lastOps_.size()) {  // paired one to one
     for (std::size_t i = 0; i < ops_.size(); ++i)
       if (!(ops_[i] == lastOps_[i])) differs(lastOps_[i], ops_[i]);
@@ -322,19 +328,15 @@ void Damage::composeParts() {
     for (std::size_t i = head; i < lastOps_.size() - tail; ++i) differs(lastOps_[i], none);
     for (std::size_t i = head; i < ops_.size() - tail; ++i) differs(none, ops_[i]);
   }
-  // As whole tiles, in places that do not overlap, so that nothing is done
-  // twice; the tiles restored are among those redone.
   const int width = back_.ScaleWidth(), height = back_.ScaleHeight();
-  markTiles(restore, restoreTiles_);
-  markTiles(restore, look_);
-  markTiles(drawn, look_);
-  for (const Rect& r : tileRuns(restoreTiles_, width, height))
+  tileRuns(restoreTiles_, width, height, runs_, runsAbove_, runsNext_);
+  for (const Rect& r : runs_)
     for (const Op& c : copies_) carryOutInside(back_, r, *c.src, nullptr, c.x, c.y, c.w, c.h, c.sx, c.sy, SRCCOPY);
   restoreTiles_.clear();
-  const std::vector<Rect> parts = tileRuns(look_, width, height);
+  tileRuns(look_, width, height, runs_, runsAbove_, runsNext_);
   for (const Op& op : ops_) {
     if (op.rect.empty()) continue;
-    for (const Rect& r : parts)
+    for (const Rect& r : runs_)
       if (overlaps(op.rect, r)) carryOutInside(back_, intersection(r, op.rect), *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
   }
 }
@@ -402,7 +404,8 @@ std::vector<Rect> Damage::takeChanged() {
     if (width > 0 && height > 0) out.push_back({0, 0, width, height});
     return out;
   }
-  out = tileRuns(changed_, width, height);
+  std::vector<Rect> above, next;
+  tileRuns(changed_, width, height, out, above, next);
   changed_.clear();
   std::erase_if(out, [](const Rect& r) { return r.empty(); });  // a screen narrowed since
   return out;

@@ -107,7 +107,7 @@ class Damage {
   void present();
   void composeParts();
   void endFrame();
-  static void markTiles(const std::vector<Rect>& rects, TileGrid& grid);
+  static void markTiles(const Rect& r, TileGrid& grid);
   void markAllChanged();
   const PairCheck& check(const Surface& mask, const Surface& sprite);
 
@@ -125,6 +125,9 @@ class Damage {
   TileGrid look_;          // tiles to redo and compare at this present
   TileGrid restoreTiles_;  // of them, tiles to restore to the background
   TileGrid changed_;       // tiles changed since takeChanged()
+  // A frame's runs of tiles and the room to find them in, kept from frame to
+  // frame so that their memory is not asked for again at each.
+  std::vector<Rect> runs_, runsAbove_, runsNext_;
   bool wholeChanged_ = true;
   long long frames_ = 0, partialFrames_ = 0, comparedTiles_ = 0, copiedTiles_ = 0;
 };
