@@ -81,6 +81,31 @@ void tileRuns(const TileGrid& grid, int width, int height, std::vector<Rect>& ou
   out.insert(out.end(), above.begin(), above.end());
 }
 
+// A sprite's runs copied over `rows` rows: row j of `to` (at to + j * ts)
+// takes, for each run [a, b) of runs[rowStart[j]] up to runs[rowStart[j +
+// 1]], the pixels a to b of row j of `from` (at from + j * fs) at x + a to
+// x + b, clipped to [lo, hi). Eight pixels at a time in a vector, then one
+// by one: most runs are short, and are copied in place rather than by a
+// call. Built for AVX2 too, which the loader picks.
+__attribute__((target_clones("avx2", "default")))
+void copyRuns(Pixel* __restrict to, std::size_t ts, const Pixel* __restrict from, std::size_t fs,
+              const int* rowStart, const std::pair<int, int>* runs, int rows, int x, int lo, int hi) {
+  for (int j = 0; j < rows; ++j) {
+    Pixel* __restrict d = to + std::size_t(j) * ts;
+    const Pixel* __restrict s = from + std::size_t(j) * fs;
+    for (int k = rowStart[j]; k < rowStart[j + 1]; ++k) {
+      const int a = std::max(x + runs[k].first, lo), b = std::min(x + runs[k].second, hi);
+      int i = a;
+      for (; i + 8 <= b; i += 8) {
+        Row8 v;
+        std::memcpy(&v, s + (i - x), sizeof v);
+        std::memcpy(d + i, &v, sizeof v);
+      }
+      for (; i < b; ++i) d[i] = s[i - x];
+    }
+  }
+}
+
 // The part of `op` inside `r`, carried out.
 void carryOutInside(Surface& back, const Rect& r, const Surface& src, const Surface* sprite, int x, int y,
                     int w, int h, int sx, int sy, std::uint32_t rop) {
@@ -142,34 +167,66 @@ void Damage::beforeRawWrite(const Surface& surface) {
 
 // Whether a sprite through its mask sets each pixel to the sprite's or keeps
 // it (every mask pixel black or white, the sprite white where the mask is),
-// and where it sets them: the box of the mask's black pixels. Such a sprite
-// changes nothing outside that box, which is all the bookkeeping needs to
-// watch; most sprites are far smaller than their pictures.
-const Damage::PairCheck& Damage::check(const Surface& mask, const Surface& sprite) {
+// and where it sets them: the box of the mask's black pixels, and those
+// pixels as runs along the rows. Such a sprite changes nothing outside that
+// box, which is all the bookkeeping needs to watch (most sprites are far
+// smaller than their pictures), and drawing it is copying those runs of the
+// sprite. Returns where in pairs_ the check is kept.
+std::uint32_t Damage::check(const Surface& mask, const Surface& sprite) {
   const std::uint64_t ms = mask.stamp(), ss = sprite.stamp();
   auto known = std::ranges::find_if(pairs_, [&](const auto& p) { return p.first == &sprite; });
   if (known != pairs_.end() && known->second.mask == &mask && known->second.maskStamp == ms &&
       known->second.spriteStamp == ss)
-    return known->second;
+    return std::uint32_t(known - pairs_.begin());
   bool ok = sameSize(mask, sprite);
   int x0 = mask.ScaleWidth(), y0 = mask.ScaleHeight(), x1 = 0, y1 = 0;
+  std::vector<int> rowStart;
+  std::vector<std::pair<int, int>> runs;
   for (int y = 0; ok && y < mask.ScaleHeight(); ++y) {
     const Pixel* m = mask.row(y);
     const Pixel* p = sprite.row(y);
+    rowStart.push_back(int(runs.size()));
     for (int x = 0; x < mask.ScaleWidth(); ++x) {
       ok &= m[x] == kBlack || (m[x] == kWhite && p[x] == kWhite);
       if (m[x] != kBlack) continue;
+      if (x == 0 || m[x - 1] != kBlack) runs.emplace_back(x, x + 1);
+      else runs.back().second = x + 1;
       x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
       y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
     }
   }
-  const PairCheck check{&mask, ms, ss, ok, x1 > x0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{}};
-  if (known != pairs_.end()) {
-    known->second = check;
-    return known->second;
+  rowStart.push_back(int(runs.size()));
+  PairCheck check{&mask, ms, ss, ok, x1 > x0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{}, {}, {}};
+  if (ok) {
+    check.rowStart = std::move(rowStart);
+    check.runs = std::move(runs);
   }
-  pairs_.emplace_back(&sprite, check);
-  return pairs_.back().second;
+  if (known != pairs_.end()) {
+    known->second = std::move(check);
+    return std::uint32_t(known - pairs_.begin());
+  }
+  pairs_.emplace_back(&sprite, std::move(check));
+  return std::uint32_t(pairs_.size() - 1);
+}
+
+// The runs of a noted sprite, when its pictures set or keep pixels and are
+// still as they were when it was noted.
+const Damage::PairCheck* Damage::runsOf(const Op& op) const {
+  if (op.pair == kNoPair) return nullptr;
+  const PairCheck& c = pairs_[op.pair].second;
+  if (!c.setsOrKeeps || c.mask != op.src || c.maskStamp != op.stamp || c.spriteStamp != op.spriteStamp)
+    return nullptr;
+  return &c;
+}
+
+// A sprite that sets or keeps pixels, inside r (a part of its rect): the
+// runs of its mask's black pixels take the sprite's pixels; it keeps every
+// other pixel.
+void Damage::drawRuns(const Op& op, const Rect& r, const PairCheck& c) {
+  if (r.empty()) return;
+  const int j0 = r.y - op.y;  // the picture's first row
+  copyRuns(back_.row(r.y), std::size_t(back_.stride()), op.sprite->row(j0), std::size_t(op.sprite->stride()),
+           c.rowStart.data() + j0, c.runs.data(), r.h, op.x, r.x, r.x + r.w);
 }
 
 // One transfer of the background run: noted while the run matches the last
@@ -207,7 +264,9 @@ void Damage::note(const Op& op, bool setsOrKeeps) {
 // pictures are of one size changes nothing outside its rect (when it sets or
 // keeps pixels, the box of those it sets): only that part is done.
 void Damage::run(const Op& op) {
-  if (op.sprite && sameSize(*op.src, *op.sprite))
+  if (const PairCheck* c = runsOf(op))
+    drawRuns(op, op.rect, *c);
+  else if (op.sprite && sameSize(*op.src, *op.sprite))
     carryOutInside(back_, op.rect, *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
   else if (op.sprite)
     detail::maskedBlt(back_, op.x, op.y, op.w, op.h, *op.src, *op.sprite);
@@ -268,14 +327,15 @@ void Damage::masked(Surface& dest, int x, int y, int w, int h, const Surface& ma
   if (&dest == &back_) {
     endBackground();
     const bool ours = &mask != &back_ && &mask != &screen_ && &sprite != &back_ && &sprite != &screen_;
-    const PairCheck* c = ours ? &check(mask, sprite) : nullptr;
+    const std::uint32_t pair = ours ? check(mask, sprite) : kNoPair;
+    const PairCheck* c = ours ? &pairs_[pair].second : nullptr;
     const bool ok = c && c->setsOrKeeps;
     Rect rect = clipped(dest, x, y, w, h, mask, 0, 0);
     if (ok) rect = intersection(rect, {x + c->sets.x, y + c->sets.y, c->sets.w, c->sets.h});
     // Pictures of two sizes are two transfers, each clipped at its own
     // picture: the sprite may reach past the mask.
     if (!sameSize(mask, sprite)) rect = boundingBox(rect, clipped(dest, x, y, w, h, sprite, 0, 0));
-    note({&mask, &sprite, x, y, w, h, 0, 0, 0, mask.stamp(), sprite.stamp(), rect}, ok);
+    note({&mask, &sprite, x, y, w, h, 0, 0, 0, mask.stamp(), sprite.stamp(), rect, pair}, ok);
     return;
   }
   if (&mask == &back_ || &sprite == &back_) needBack();
@@ -336,8 +396,14 @@ void Damage::composeParts() {
   tileRuns(look_, width, height, runs_, runsAbove_, runsNext_);
   for (const Op& op : ops_) {
     if (op.rect.empty()) continue;
-    for (const Rect& r : runs_)
-      if (overlaps(op.rect, r)) carryOutInside(back_, intersection(r, op.rect), *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
+    const PairCheck* c = runsOf(op);
+    for (const Rect& r : runs_) {
+      if (!overlaps(op.rect, r)) continue;
+      if (c)
+        drawRuns(op, intersection(r, op.rect), *c);
+      else
+        carryOutInside(back_, intersection(r, op.rect), *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
+    }
   }
 }
 

@@ -76,9 +76,12 @@ class Damage {
   void beforeRawWrite(const Surface& surface);
 
  private:
+  static constexpr std::uint32_t kNoPair = ~std::uint32_t{0};
   // A transfer to the back buffer, as noted: a BitBlt (sprite null) or a
   // masked transfer of `src` (the mask) and `sprite`, with the stamps of
-  // their pixels; `rect` is what it covers of the back buffer.
+  // their pixels; `rect` is what it covers of the back buffer; `pair`, for
+  // a sprite, where its pictures' check is kept in pairs_ (one place for
+  // each sprite, so that it adds nothing to what tells two transfers apart).
   struct Op {
     const Surface* src;
     const Surface* sprite;
@@ -86,16 +89,21 @@ class Damage {
     std::uint32_t rop;
     std::uint64_t stamp, spriteStamp;
     Rect rect;
+    std::uint32_t pair = kNoPair;
     bool operator==(const Op&) const = default;
   };
   // What a sprite's pictures were found to be, for their stamps: whether
   // they set or keep each pixel, and then the box, from the sprite's corner,
-  // of the pixels they set (outside it they keep everything).
+  // of the pixels they set (outside it they keep everything), and those
+  // pixels as runs along each row: runs[rowStart[j]] up to runs[rowStart[j +
+  // 1]] are row j's, each from its first x to past its last.
   struct PairCheck {
     const Surface* mask;
     std::uint64_t maskStamp, spriteStamp;
     bool setsOrKeeps;
     Rect sets;
+    std::vector<int> rowStart;
+    std::vector<std::pair<int, int>> runs;
   };
 
   void background(const Op& c);
@@ -109,7 +117,9 @@ class Damage {
   void endFrame();
   static void markTiles(const Rect& r, TileGrid& grid);
   void markAllChanged();
-  const PairCheck& check(const Surface& mask, const Surface& sprite);
+  std::uint32_t check(const Surface& mask, const Surface& sprite);
+  const PairCheck* runsOf(const Op& op) const;
+  void drawRuns(const Op& op, const Rect& r, const PairCheck& c);
 
   Surface& back_;
   Surface& screen_;
