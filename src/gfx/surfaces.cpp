@@ -127,11 +127,13 @@ void rectMasked(Pixel* __restrict d, std::size_t ds, const Pixel* __restrict m, 
 ClipRect clipTransfer(const Surface& dest, int x, int y, int w, int h, const Surface& src, int sx,
                       int sy) {
   // 64-bit, so that far-out coordinates and huge sizes cannot overflow.
+  // Pairs of std::max and std::min rather than lists, which the sanitizer
+  // build would keep on the stack.
   const long long X = x, Y = y, SX = sx, SY = sy;
-  const long long i0 = std::max({0LL, -X, -SX});
-  const long long i1 = std::min({(long long)w, dest.ScaleWidth() - X, src.ScaleWidth() - SX});
-  const long long j0 = std::max({0LL, -Y, -SY});
-  const long long j1 = std::min({(long long)h, dest.ScaleHeight() - Y, src.ScaleHeight() - SY});
+  const long long i0 = std::max(0LL, std::max(-X, -SX));
+  const long long i1 = std::min((long long)w, std::min(dest.ScaleWidth() - X, src.ScaleWidth() - SX));
+  const long long j0 = std::max(0LL, std::max(-Y, -SY));
+  const long long j1 = std::min((long long)h, std::min(dest.ScaleHeight() - Y, src.ScaleHeight() - SY));
   if (i0 >= i1 || j0 >= j1) return {};
   return {int(i0), int(i1), int(j0), int(j1)};
 }
