@@ -174,10 +174,28 @@ void Damage::beforeRawWrite(const Surface& surface) {
 // sprite. Returns where in pairs_ the check is kept.
 std::uint32_t Damage::check(const Surface& mask, const Surface& sprite) {
   const std::uint64_t ms = mask.stamp(), ss = sprite.stamp();
-  auto known = std::ranges::find_if(pairs_, [&](const auto& p) { return p.first == &sprite; });
+  // A frame draws its sprites in the order of the frame before: the one
+  // after the last found is looked at first.
+  auto known = nextPair_ < pairs_.size() && pairs_[nextPair_].first == &sprite
+                   ? pairs_.begin() + std::ptrdiff_t(nextPair_)
+                   : std::ranges::find_if(pairs_, [&](const auto& p) { return p.first == &sprite; });
+  nextPair_ = std::size_t(known - pairs_.begin()) + 1;
   if (known != pairs_.end() && known->second.mask == &mask && known->second.maskStamp == ms &&
       known->second.spriteStamp == ss)
     return std::uint32_t(known - pairs_.begin());
+  if (known != pairs_.end()) {
+    known->second = examine(mask, sprite, ms, ss);
+    return std::uint32_t(known - pairs_.begin());
+  }
+  pairs_.emplace_back(&sprite, examine(mask, sprite, ms, ss));
+  return std::uint32_t(pairs_.size() - 1);
+}
+
+// The pictures looked at pixel by pixel. Apart from check(), which finds the
+// pictures already looked at nearly always, and is then spared this one's
+// stack frame.
+__attribute__((noinline)) Damage::PairCheck Damage::examine(const Surface& mask, const Surface& sprite,
+                                                            std::uint64_t ms, std::uint64_t ss) {
   bool ok = sameSize(mask, sprite);
   int x0 = mask.ScaleWidth(), y0 = mask.ScaleHeight(), x1 = 0, y1 = 0;
   std::vector<int> rowStart;
@@ -201,12 +219,7 @@ std::uint32_t Damage::check(const Surface& mask, const Surface& sprite) {
     check.rowStart = std::move(rowStart);
     check.runs = std::move(runs);
   }
-  if (known != pairs_.end()) {
-    known->second = std::move(check);
-    return std::uint32_t(known - pairs_.begin());
-  }
-  pairs_.emplace_back(&sprite, std::move(check));
-  return std::uint32_t(pairs_.size() - 1);
+  return check;
 }
 
 // The runs of a noted sprite, when its pictures set or keep pixels and are

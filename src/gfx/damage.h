@@ -118,6 +118,8 @@ class Damage {
   static void markTiles(const Rect& r, TileGrid& grid);
   void markAllChanged();
   std::uint32_t check(const Surface& mask, const Surface& sprite);
+  static PairCheck examine(const Surface& mask, const Surface& sprite, std::uint64_t maskStamp,
+                           std::uint64_t spriteStamp);
   const PairCheck* runsOf(const Op& op) const;
   void drawRuns(const Op& op, const Rect& r, const PairCheck& c);
 
@@ -132,6 +134,7 @@ class Damage {
   std::vector<Op> lastOps_, ops_;        // the rest of each frame
   bool lastSetOrKeep_ = false, setOrKeep_ = true;  // every op of that frame sets or keeps bits
   std::vector<std::pair<const Surface*, PairCheck>> pairs_;  // by sprite
+  std::size_t nextPair_ = 0;  // where in pairs_ the next sprite is looked for first
   TileGrid look_;          // tiles to redo and compare at this present
   TileGrid restoreTiles_;  // of them, tiles to restore to the background
   TileGrid changed_;       // tiles changed since takeChanged()
