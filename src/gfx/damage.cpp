@@ -65,20 +65,23 @@ void tileRuns(const TileGrid& grid, int width, int height, std::vector<Rect>& ou
   for (int ty = 0; ty < grid.tilesY(); ++ty) {
     next.clear();
     grid.forEachRun(ty, [&](int start, int end) {
+      // Plain values and an index, nothing whose address is taken: the
+      // sanitizer build would mark such a local out of scope at every run.
       const int x = start * kTile, y = ty * kTile;
-      Rect r{x, y, std::min(end * kTile, width) - x, std::min(y + kTile, height) - y};
-      auto grown = std::ranges::find_if(above, [&](const Rect& a) { return a.x == r.x && a.w == r.w; });
-      if (grown != above.end()) {
-        r = {grown->x, grown->y, grown->w, grown->h + r.h};
-        *grown = above.back();
+      const int w = std::min(end * kTile, width) - x, h = std::min(y + kTile, height) - y;
+      for (std::size_t i = 0; i < above.size(); ++i) {
+        if (above[i].x != x || above[i].w != w) continue;
+        next.emplace_back(x, above[i].y, w, above[i].h + h);
+        above[i] = above.back();
         above.pop_back();
+        return;
       }
-      next.push_back(r);
+      next.emplace_back(x, y, w, h);
     });
-    out.insert(out.end(), above.begin(), above.end());
+    for (const Rect& r : above) out.push_back(r);  // those that grow no further
     above.swap(next);
   }
-  out.insert(out.end(), above.begin(), above.end());
+  for (const Rect& r : above) out.push_back(r);
 }
 
 // A sprite's runs copied over `rows` rows: row j of `to` (at to + j * ts)
