@@ -18,32 +18,34 @@ using Row8 = std::uint32_t __attribute__((vector_size(32)));
 static_assert(Damage::kTile == 8);
 
 // For one band of tile rows [y0, y1) and the tiles [tx0, tx1) of it: sets
-// differs[t] when tile tx0 + t holds another pixel on `a` than on `b`. Row by
-// row, so that both surfaces are read in order and each row only once.
+// differs[t] when tile tx0 + t holds another pixel on `a` than on `b`. Tile
+// by tile, its rows gathered in one register: the rows of the tiles next to
+// it are the same cache lines, read while they are still at hand.
 __attribute__((target_clones("avx2", "default")))
 void bandDiffers(const Surface& a, const Surface& b, int y0, int y1, int tx0, int tx1, int width,
                  unsigned char* differs) {
   const int full = std::min(tx1, width / Damage::kTile);  // tiles wholly inside the width
-  Row8 acc[64];
-  for (int t = tx0; t < full; ++t) acc[t - tx0] = Row8{};
-  std::uint32_t tail = 0;  // the last, narrower tile
-  for (int y = y0; y < y1; ++y) {
-    const Pixel* p = a.row(y);
-    const Pixel* q = b.row(y);
-    for (int t = tx0; t < full; ++t) {
-      const int x = t * Damage::kTile;
-      Row8 u, v;
-      std::memcpy(&u, p + x, sizeof u);
-      std::memcpy(&v, q + x, sizeof v);
-      acc[t - tx0] |= u ^ v;
-    }
-    for (int x = full * Damage::kTile; x < std::min(width, tx1 * Damage::kTile); ++x) tail |= p[x] ^ q[x];
-  }
+  const Pixel* p = a.row(y0);
+  const Pixel* q = b.row(y0);
+  const std::size_t ps = std::size_t(a.stride()), qs = std::size_t(b.stride());
   for (int t = tx0; t < full; ++t) {
-    const Row8 d = acc[t - tx0];
-    differs[t - tx0] = (d[0] | d[1] | d[2] | d[3] | d[4] | d[5] | d[6] | d[7]) != 0;
+    const std::size_t x = std::size_t(t) * Damage::kTile;
+    Row8 acc{};
+    for (int y = 0; y < y1 - y0; ++y) {
+      Row8 u, v;
+      std::memcpy(&u, p + std::size_t(y) * ps + x, sizeof u);
+      std::memcpy(&v, q + std::size_t(y) * qs + x, sizeof v);
+      acc |= u ^ v;
+    }
+    differs[t - tx0] = (acc[0] | acc[1] | acc[2] | acc[3] | acc[4] | acc[5] | acc[6] | acc[7]) != 0;
   }
-  if (full < tx1) differs[full - tx0] = tail != 0;
+  if (full < tx1) {  // the last, narrower tile
+    std::uint32_t tail = 0;
+    for (int y = 0; y < y1 - y0; ++y)
+      for (int x = full * Damage::kTile; x < std::min(width, tx1 * Damage::kTile); ++x)
+        tail |= p[std::size_t(y) * ps + x] ^ q[std::size_t(y) * qs + x];
+    differs[full - tx0] = tail != 0;
+  }
 }
 
 bool sameSize(const Surface& a, const Surface& b) {
@@ -52,28 +54,59 @@ bool sameSize(const Surface& a, const Surface& b) {
 
 // The marked tiles of a grid as few rectangles, none overlapping another:
 // the runs of each tile row, each grown downward while the row below has
-// the same run; clipped to width x height.
-std::vector<Rect> tileRuns(const TileGrid& grid, int width, int height) {
+// the same run; clipped to width x height. Into `out`, with `above` (the
+// runs of the tile row above, to grow downward) and `next` to work in: all
+// three kept by the caller, so that their memory serves frame after frame.
+void tileRuns(const TileGrid& grid, int width, int height, std::vector<Rect>& out,
+              std::vector<Rect>& above, std::vector<Rect>& next) {
   constexpr int kTile = Damage::kTile;
-  std::vector<Rect> out, above, next;  // above: the runs of the tile row above, to grow downward
+  out.clear();
+  above.clear();
   for (int ty = 0; ty < grid.tilesY(); ++ty) {
     next.clear();
     grid.forEachRun(ty, [&](int start, int end) {
+      // Plain values and an index, nothing whose address is taken: the
+      // sanitizer build would mark such a local out of scope at every run.
       const int x = start * kTile, y = ty * kTile;
-      Rect r{x, y, std::min(end * kTile, width) - x, std::min(y + kTile, height) - y};
-      auto grown = std::ranges::find_if(above, [&](const Rect& a) { return a.x == r.x && a.w == r.w; });
-      if (grown != above.end()) {
-        r = {grown->x, grown->y, grown->w, grown->h + r.h};
-        *grown = above.back();
+      const int w = std::min(end * kTile, width) - x, h = std::min(y + kTile, height) - y;
+      for (std::size_t i = 0; i < above.size(); ++i) {
+        if (above[i].x != x || above[i].w != w) continue;
+        next.emplace_back(x, above[i].y, w, above[i].h + h);
+        above[i] = above.back();
         above.pop_back();
+        return;
       }
-      next.push_back(r);
+      next.emplace_back(x, y, w, h);
     });
-    out.insert(out.end(), above.begin(), above.end());
+    for (const Rect& r : above) out.push_back(r);  // those that grow no further
     above.swap(next);
   }
-  out.insert(out.end(), above.begin(), above.end());
-  return out;
+  for (const Rect& r : above) out.push_back(r);
+}
+
+// A sprite's runs copied over `rows` rows: row j of `to` (at to + j * ts)
+// takes, for each run [a, b) of runs[rowStart[j]] up to runs[rowStart[j +
+// 1]], the pixels a to b of row j of `from` (at from + j * fs) at x + a to
+// x + b, clipped to [lo, hi). Eight pixels at a time in a vector, then one
+// by one: most runs are short, and are copied in place rather than by a
+// call. Built for AVX2 too, which the loader picks.
+__attribute__((target_clones("avx2", "default")))
+void copyRuns(Pixel* __restrict to, std::size_t ts, const Pixel* __restrict from, std::size_t fs,
+              const int* rowStart, const std::pair<int, int>* runs, int rows, int x, int lo, int hi) {
+  for (int j = 0; j < rows; ++j) {
+    Pixel* __restrict d = to + std::size_t(j) * ts;
+    const Pixel* __restrict s = from + std::size_t(j) * fs;
+    for (int k = rowStart[j]; k < rowStart[j + 1]; ++k) {
+      const int a = std::max(x + runs[k].first, lo), b = std::min(x + runs[k].second, hi);
+      int i = a;
+      for (; i + 8 <= b; i += 8) {
+        Row8 v;
+        std::memcpy(&v, s + (i - x), sizeof v);
+        std::memcpy(d + i, &v, sizeof v);
+      }
+      for (; i < b; ++i) d[i] = s[i - x];
+    }
+  }
 }
 
 // The part of `op` inside `r`, carried out.
@@ -92,6 +125,15 @@ Rect intersection(const Rect& a, const Rect& b) {
   const int x0 = std::max(a.x, b.x), x1 = std::min(a.x + a.w, b.x + b.w);
   const int y0 = std::max(a.y, b.y), y1 = std::min(a.y + a.h, b.y + b.h);
   if (x0 >= x1 || y0 >= y1) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The box around both; either may be empty.
+Rect boundingBox(const Rect& a, const Rect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const int x0 = std::min(a.x, b.x), x1 = std::max(a.x + a.w, b.x + b.w);
+  const int y0 = std::min(a.y, b.y), y1 = std::max(a.y + a.h, b.y + b.h);
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -128,34 +170,79 @@ void Damage::beforeRawWrite(const Surface& surface) {
 
 // Whether a sprite through its mask sets each pixel to the sprite's or keeps
 // it (every mask pixel black or white, the sprite white where the mask is),
-// and where it sets them: the box of the mask's black pixels. Such a sprite
-// changes nothing outside that box, which is all the bookkeeping needs to
-// watch; most sprites are far smaller than their pictures.
-const Damage::PairCheck& Damage::check(const Surface& mask, const Surface& sprite) {
+// and where it sets them: the box of the mask's black pixels, and those
+// pixels as runs along the rows. Such a sprite changes nothing outside that
+// box, which is all the bookkeeping needs to watch (most sprites are far
+// smaller than their pictures), and drawing it is copying those runs of the
+// sprite. Returns where in pairs_ the check is kept.
+std::uint32_t Damage::check(const Surface& mask, const Surface& sprite) {
   const std::uint64_t ms = mask.stamp(), ss = sprite.stamp();
-  auto known = std::ranges::find_if(pairs_, [&](const auto& p) { return p.first == &sprite; });
+  // A frame draws its sprites in the order of the frame before: the one
+  // after the last found is looked at first.
+  auto known = nextPair_ < pairs_.size() && pairs_[nextPair_].first == &sprite
+                   ? pairs_.begin() + std::ptrdiff_t(nextPair_)
+                   : std::ranges::find_if(pairs_, [&](const auto& p) { return p.first == &sprite; });
+  nextPair_ = std::size_t(known - pairs_.begin()) + 1;
   if (known != pairs_.end() && known->second.mask == &mask && known->second.maskStamp == ms &&
       known->second.spriteStamp == ss)
-    return known->second;
+    return std::uint32_t(known - pairs_.begin());
+  if (known != pairs_.end()) {
+    known->second = examine(mask, sprite, ms, ss);
+    return std::uint32_t(known - pairs_.begin());
+  }
+  pairs_.emplace_back(&sprite, examine(mask, sprite, ms, ss));
+  return std::uint32_t(pairs_.size() - 1);
+}
+
+// The pictures looked at pixel by pixel. Apart from check(), which finds the
+// pictures already looked at nearly always, and is then spared this one's
+// stack frame.
+__attribute__((noinline)) Damage::PairCheck Damage::examine(const Surface& mask, const Surface& sprite,
+                                                            std::uint64_t ms, std::uint64_t ss) {
   bool ok = sameSize(mask, sprite);
   int x0 = mask.ScaleWidth(), y0 = mask.ScaleHeight(), x1 = 0, y1 = 0;
+  std::vector<int> rowStart;
+  std::vector<std::pair<int, int>> runs;
   for (int y = 0; ok && y < mask.ScaleHeight(); ++y) {
     const Pixel* m = mask.row(y);
     const Pixel* p = sprite.row(y);
+    rowStart.push_back(int(runs.size()));
     for (int x = 0; x < mask.ScaleWidth(); ++x) {
       ok &= m[x] == kBlack || (m[x] == kWhite && p[x] == kWhite);
       if (m[x] != kBlack) continue;
+      if (x == 0 || m[x - 1] != kBlack) runs.emplace_back(x, x + 1);
+      else runs.back().second = x + 1;
       x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
       y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
     }
   }
-  const PairCheck check{&mask, ms, ss, ok, x1 > x0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{}};
-  if (known != pairs_.end()) {
-    known->second = check;
-    return known->second;
+  rowStart.push_back(int(runs.size()));
+  PairCheck check{&mask, ms, ss, ok, x1 > x0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{}, {}, {}};
+  if (ok) {
+    check.rowStart = std::move(rowStart);
+    check.runs = std::move(runs);
   }
-  pairs_.emplace_back(&sprite, check);
-  return pairs_.back().second;
+  return check;
+}
+
+// The runs of a noted sprite, when its pictures set or keep pixels and are
+// still as they were when it was noted.
+const Damage::PairCheck* Damage::runsOf(const Op& op) const {
+  if (op.pair == kNoPair) return nullptr;
+  const PairCheck& c = pairs_[op.pair].second;
+  if (!c.setsOrKeeps || c.mask != op.src || c.maskStamp != op.stamp || c.spriteStamp != op.spriteStamp)
+    return nullptr;
+  return &c;
+}
+
+// A sprite that sets or keeps pixels, inside r (a part of its rect): the
+// runs of its mask's black pixels take the sprite's pixels; it keeps every
+// other pixel.
+void Damage::drawRuns(const Op& op, const Rect& r, const PairCheck& c) {
+  if (r.empty()) return;
+  const int j0 = r.y - op.y;  // the picture's first row
+  copyRuns(back_.row(r.y), std::size_t(back_.stride()), op.sprite->row(j0), std::size_t(op.sprite->stride()),
+           c.rowStart.data() + j0, c.runs.data(), r.h, op.x, r.x, r.x + r.w);
 }
 
 // One transfer of the background run: noted while the run matches the last
@@ -186,7 +273,18 @@ void Damage::note(const Op& op, bool setsOrKeeps) {
     carryOut();  // this one too
     return;
   }
-  if (op.sprite)
+  run(op);
+}
+
+// One noted transfer after the background, carried out. A sprite whose
+// pictures are of one size changes nothing outside its rect (when it sets or
+// keeps pixels, the box of those it sets): only that part is done.
+void Damage::run(const Op& op) {
+  if (const PairCheck* c = runsOf(op))
+    drawRuns(op, op.rect, *c);
+  else if (op.sprite && sameSize(*op.src, *op.sprite))
+    carryOutInside(back_, op.rect, *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
+  else if (op.sprite)
     detail::maskedBlt(back_, op.x, op.y, op.w, op.h, *op.src, *op.sprite);
   else
     detail::bitBlt(back_, op.x, op.y, op.w, op.h, *op.src, op.sx, op.sy, op.rop);
@@ -198,12 +296,7 @@ void Damage::carryOut() {
   if (!partial_) return;
   partial_ = false;
   for (const Op& c : copies_) detail::bitBlt(back_, c.x, c.y, c.w, c.h, *c.src, c.sx, c.sy, SRCCOPY);
-  for (const Op& op : ops_) {
-    if (op.sprite)
-      detail::maskedBlt(back_, op.x, op.y, op.w, op.h, *op.src, *op.sprite);
-    else
-      detail::bitBlt(back_, op.x, op.y, op.w, op.h, *op.src, op.sx, op.sy, op.rop);
-  }
+  for (const Op& op : ops_) run(op);
 }
 
 // The back buffer is about to be read: it must hold the frame so far. (At
@@ -250,11 +343,15 @@ void Damage::masked(Surface& dest, int x, int y, int w, int h, const Surface& ma
   if (&dest == &back_) {
     endBackground();
     const bool ours = &mask != &back_ && &mask != &screen_ && &sprite != &back_ && &sprite != &screen_;
-    const PairCheck* c = ours ? &check(mask, sprite) : nullptr;
+    const std::uint32_t pair = ours ? check(mask, sprite) : kNoPair;
+    const PairCheck* c = ours ? &pairs_[pair].second : nullptr;
     const bool ok = c && c->setsOrKeeps;
     Rect rect = clipped(dest, x, y, w, h, mask, 0, 0);
     if (ok) rect = intersection(rect, {x + c->sets.x, y + c->sets.y, c->sets.w, c->sets.h});
-    note({&mask, &sprite, x, y, w, h, 0, 0, 0, mask.stamp(), sprite.stamp(), rect}, ok);
+    // Pictures of two sizes are two transfers, each clipped at its own
+    // picture: the sprite may reach past the mask.
+    if (!sameSize(mask, sprite)) rect = boundingBox(rect, clipped(dest, x, y, w, h, sprite, 0, 0));
+    note({&mask, &sprite, x, y, w, h, 0, 0, 0, mask.stamp(), sprite.stamp(), rect, pair}, ok);
     return;
   }
   if (&mask == &back_ || &sprite == &back_) needBack();
@@ -265,9 +362,9 @@ void Damage::masked(Surface& dest, int x, int y, int w, int h, const Surface& ma
   detail::maskedBlt(dest, x, y, w, h, mask, sprite);
 }
 
-void Damage::markTiles(const std::vector<Rect>& rects, TileGrid& grid) {
-  for (const Rect& r : rects)
-    for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty) grid.mark(ty, r.x / kTile, (r.x + r.w - 1) / kTile + 1);
+void Damage::markTiles(const Rect& r, TileGrid& grid) {
+  if (r.empty()) return;
+  for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty) grid.mark(ty, r.x / kTile, (r.x + r.w - 1) / kTile + 1);
 }
 
 void Damage::markAllChanged() { wholeChanged_ = true; }
@@ -279,16 +376,19 @@ void Damage::markAllChanged() { wholeChanged_ = true; }
 // frame comes again, so its pixels only need this frame's transfers redone
 // over them. Then the tiles of those places that differ go to the screen.
 void Damage::composeParts() {
-  std::vector<Rect> restore, drawn;
+  // As whole tiles, in places that do not overlap, so that nothing is done
+  // twice; the tiles restored are among those redone.
+  auto restore = [&](const Rect& r) {
+    markTiles(r, restoreTiles_);
+    markTiles(r, look_);
+  };
   auto differs = [&](const Op& last, const Op& now) {
-    if (!last.rect.empty()) restore.push_back(last.rect);
-    if (!now.rect.empty()) drawn.push_back(now.rect);
+    restore(last.rect);
+    markTiles(now.rect, look_);
   };
   if (!lastSetOrKeep_) {  // nothing to pair: every place either frame drew in
-    for (const Op& op : lastOps_)
-      if (!op.rect.empty()) restore.push_back(op.rect);
-    for (const Op& op : ops_)
-      if (!op.rect.empty()) drawn.push_back(op.rect);
+    for (const Op& op : lastOps_) restore(op.rect);
+    for (const Op& op : ops_) markTiles(op.rect, look_);
   } else if (ops_.size() == lastOps_.size()) {  // paired one to one
     for (std::size_t i = 0; i < ops_.size(); ++i)
       if (!(ops_[i] == lastOps_[i])) differs(lastOps_[i], ops_[i]);
@@ -304,20 +404,22 @@ void Damage::composeParts() {
     for (std::size_t i = head; i < lastOps_.size() - tail; ++i) differs(lastOps_[i], none);
     for (std::size_t i = head; i < ops_.size() - tail; ++i) differs(none, ops_[i]);
   }
-  // As whole tiles, in places that do not overlap, so that nothing is done
-  // twice; the tiles restored are among those redone.
   const int width = back_.ScaleWidth(), height = back_.ScaleHeight();
-  markTiles(restore, restoreTiles_);
-  markTiles(restore, look_);
-  markTiles(drawn, look_);
-  for (const Rect& r : tileRuns(restoreTiles_, width, height))
+  tileRuns(restoreTiles_, width, height, runs_, runsAbove_, runsNext_);
+  for (const Rect& r : runs_)
     for (const Op& c : copies_) carryOutInside(back_, r, *c.src, nullptr, c.x, c.y, c.w, c.h, c.sx, c.sy, SRCCOPY);
   restoreTiles_.clear();
-  const std::vector<Rect> parts = tileRuns(look_, width, height);
+  tileRuns(look_, width, height, runs_, runsAbove_, runsNext_);
   for (const Op& op : ops_) {
     if (op.rect.empty()) continue;
-    for (const Rect& r : parts)
-      if (overlaps(op.rect, r)) carryOutInside(back_, r, *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
+    const PairCheck* c = runsOf(op);
+    for (const Rect& r : runs_) {
+      if (!overlaps(op.rect, r)) continue;
+      if (c)
+        drawRuns(op, intersection(r, op.rect), *c);
+      else
+        carryOutInside(back_, intersection(r, op.rect), *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
+    }
   }
 }
 
@@ -384,7 +486,8 @@ std::vector<Rect> Damage::takeChanged() {
     if (width > 0 && height > 0) out.push_back({0, 0, width, height});
     return out;
   }
-  out = tileRuns(changed_, width, height);
+  std::vector<Rect> above, next;
+  tileRuns(changed_, width, height, out, above, next);
   changed_.clear();
   std::erase_if(out, [](const Rect& r) { return r.empty(); });  // a screen narrowed since
   return out;

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "gfx/surfaces.h"
@@ -76,9 +77,12 @@ class Damage {
   void beforeRawWrite(const Surface& surface);
 
  private:
+  static constexpr std::uint32_t kNoPair = ~std::uint32_t{0};
   // A transfer to the back buffer, as noted: a BitBlt (sprite null) or a
   // masked transfer of `src` (the mask) and `sprite`, with the stamps of
-  // their pixels; `rect` is what it covers of the back buffer.
+  // their pixels; `rect` is what it covers of the back buffer; `pair`, for
+  // a sprite, where its pictures' check is kept in pairs_ (one place for
+  // each sprite, so that it adds nothing to what tells two transfers apart).
   struct Op {
     const Surface* src;
     const Surface* sprite;
@@ -86,29 +90,39 @@ class Damage {
     std::uint32_t rop;
     std::uint64_t stamp, spriteStamp;
     Rect rect;
+    std::uint32_t pair = kNoPair;
     bool operator==(const Op&) const = default;
   };
   // What a sprite's pictures were found to be, for their stamps: whether
   // they set or keep each pixel, and then the box, from the sprite's corner,
-  // of the pixels they set (outside it they keep everything).
+  // of the pixels they set (outside it they keep everything), and those
+  // pixels as runs along each row: runs[rowStart[j]] up to runs[rowStart[j +
+  // 1]] are row j's, each from its first x to past its last.
   struct PairCheck {
     const Surface* mask;
     std::uint64_t maskStamp, spriteStamp;
     bool setsOrKeeps;
     Rect sets;
+    std::vector<int> rowStart;
+    std::vector<std::pair<int, int>> runs;
   };
 
   void background(const Op& c);
   void endBackground();
   void note(const Op& op, bool setsOrKeeps);
+  void run(const Op& op);
   void carryOut();
   void needBack();
   void present();
   void composeParts();
   void endFrame();
-  static void markTiles(const std::vector<Rect>& rects, TileGrid& grid);
+  static void markTiles(const Rect& r, TileGrid& grid);
   void markAllChanged();
-  const PairCheck& check(const Surface& mask, const Surface& sprite);
+  std::uint32_t check(const Surface& mask, const Surface& sprite);
+  static PairCheck examine(const Surface& mask, const Surface& sprite, std::uint64_t maskStamp,
+                           std::uint64_t spriteStamp);
+  const PairCheck* runsOf(const Op& op) const;
+  void drawRuns(const Op& op, const Rect& r, const PairCheck& c);
 
   Surface& back_;
   Surface& screen_;
@@ -121,9 +135,13 @@ class Damage {
   std::vector<Op> lastOps_, ops_;        // the rest of each frame
   bool lastSetOrKeep_ = false, setOrKeep_ = true;  // every op of that frame sets or keeps bits
   std::vector<std::pair<const Surface*, PairCheck>> pairs_;  // by sprite
+  std::size_t nextPair_ = 0;  // where in pairs_ the next sprite is looked for first
   TileGrid look_;          // tiles to redo and compare at this present
   TileGrid restoreTiles_;  // of them, tiles to restore to the background
   TileGrid changed_;       // tiles changed since takeChanged()
+  // A frame's runs of tiles and the room to find them in, kept from frame to
+  // frame so that their memory is not asked for again at each.
+  std::vector<Rect> runs_, runsAbove_, runsNext_;
   bool wholeChanged_ = true;
   long long frames_ = 0, partialFrames_ = 0, comparedTiles_ = 0, copiedTiles_ = 0;
 };

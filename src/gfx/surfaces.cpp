@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 
 namespace gfx {
@@ -41,40 +42,83 @@ void Surface::Watch::rawWrite(const Surface& s) const { damage->beforeRawWrite(s
 
 namespace {
 
-// One row of each raster operation. Written as plain loops over restrict
-// pointers so that the compiler turns them into vector code.
-void rowCopy(Pixel* __restrict d, const Pixel* __restrict s, int n) {
-  std::memcpy(d, s, std::size_t(n) * sizeof(Pixel));
-}
-void rowErase(Pixel* __restrict d, const Pixel* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = s[i] & ~d[i] & 0x00FFFFFF;
-}
-void rowInvert(Pixel* __restrict d, const Pixel* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] ^= s[i];
-}
-void rowPaint(Pixel* __restrict d, const Pixel* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] |= s[i];
-}
-void rowAnd(Pixel* __restrict d, const Pixel* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] &= s[i];
-}
-// SRCERASE of the mask followed by SRCINVERT of the sprite, fused.
-// The hottest loop of a frame: built for AVX2 too, which the loader picks
-// where the machine has it.
-__attribute__((target_clones("avx2", "default")))
-void rowMasked(Pixel* __restrict d, const Pixel* __restrict m, const Pixel* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = (m[i] & ~d[i] & 0x00FFFFFF) ^ s[i];
-}
-using RowOp = void (*)(Pixel*, const Pixel*, int);
+// Each raster operation over a rectangle of `rows` rows of n pixels (row j
+// of d at d + j * ds, of s at s + j * ss), in one call: eight pixels at a
+// time in a vector (two SSE registers, or one AVX2 register in the build
+// for AVX2, which the loader picks where the machine has it), then the last
+// few of a row one by one. Whole vectors rather than a plain loop: the
+// sanitizer build checks one access per eight pixels instead of one a pixel.
+using Vec8 = std::uint32_t __attribute__((vector_size(32)));
+constexpr int kLanes = int(sizeof(Vec8) / sizeof(Pixel));
 
-RowOp rowOpFor(std::uint32_t rop) {
+enum class Binary { Erase, Invert, Paint, And };
+
+// d = d OP s, for a vector or one pixel.
+template <Binary op, typename T>
+inline void apply(T& d, const T& s) {
+  if constexpr (op == Binary::Erase) d = s & ~d & 0x00FFFFFF;
+  if constexpr (op == Binary::Invert) d ^= s;
+  if constexpr (op == Binary::Paint) d |= s;
+  if constexpr (op == Binary::And) d &= s;
+}
+
+template <Binary op>
+__attribute__((always_inline)) inline void rectBinary(Pixel* __restrict d, std::size_t ds,
+                                                      const Pixel* __restrict s, std::size_t ss,
+                                                      int n, int rows) {
+  for (int j = 0; j < rows; ++j) {
+    Pixel* __restrict dr = d + std::size_t(j) * ds;
+    const Pixel* __restrict sr = s + std::size_t(j) * ss;
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+      Vec8 dv, sv;
+      std::memcpy(&dv, dr + i, sizeof dv);
+      std::memcpy(&sv, sr + i, sizeof sv);
+      apply<op>(dv, sv);
+      std::memcpy(dr + i, &dv, sizeof dv);
+    }
+    for (; i < n; ++i) apply<op>(dr[i], sr[i]);
+  }
+}
+
+__attribute__((target_clones("avx2", "default")))
+void rect(std::uint32_t rop, Pixel* __restrict d, std::size_t ds, const Pixel* __restrict s,
+          std::size_t ss, int n, int rows) {
   switch (rop) {
-    case SRCCOPY: return rowCopy;
-    case SRCERASE: return rowErase;
-    case SRCINVERT: return rowInvert;
-    case SRCPAINT: return rowPaint;
-    case SRCAND: return rowAnd;
-    default: return nullptr;
+    case SRCCOPY:
+      for (int j = 0; j < rows; ++j)
+        std::memcpy(d + std::size_t(j) * ds, s + std::size_t(j) * ss, std::size_t(n) * sizeof(Pixel));
+      return;
+    case SRCERASE: return rectBinary<Binary::Erase>(d, ds, s, ss, n, rows);
+    case SRCINVERT: return rectBinary<Binary::Invert>(d, ds, s, ss, n, rows);
+    case SRCPAINT: return rectBinary<Binary::Paint>(d, ds, s, ss, n, rows);
+    case SRCAND: return rectBinary<Binary::And>(d, ds, s, ss, n, rows);
+  }
+}
+
+bool knownRop(std::uint32_t rop) {
+  return rop == SRCCOPY || rop == SRCERASE || rop == SRCINVERT || rop == SRCPAINT || rop == SRCAND;
+}
+
+// SRCERASE of the mask followed by SRCINVERT of the sprite, fused: the
+// hottest loop of a frame.
+__attribute__((target_clones("avx2", "default")))
+void rectMasked(Pixel* __restrict d, std::size_t ds, const Pixel* __restrict m, std::size_t ms,
+                const Pixel* __restrict s, std::size_t ss, int n, int rows) {
+  for (int j = 0; j < rows; ++j) {
+    Pixel* __restrict dr = d + std::size_t(j) * ds;
+    const Pixel* __restrict mr = m + std::size_t(j) * ms;
+    const Pixel* __restrict sr = s + std::size_t(j) * ss;
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+      Vec8 dv, mv, sv;
+      std::memcpy(&dv, dr + i, sizeof dv);
+      std::memcpy(&mv, mr + i, sizeof mv);
+      std::memcpy(&sv, sr + i, sizeof sv);
+      dv = (mv & ~dv & 0x00FFFFFF) ^ sv;
+      std::memcpy(dr + i, &dv, sizeof dv);
+    }
+    for (; i < n; ++i) dr[i] = (mr[i] & ~dr[i] & 0x00FFFFFF) ^ sr[i];
   }
 }
 
@@ -83,18 +127,20 @@ RowOp rowOpFor(std::uint32_t rop) {
 ClipRect clipTransfer(const Surface& dest, int x, int y, int w, int h, const Surface& src, int sx,
                       int sy) {
   // 64-bit, so that far-out coordinates and huge sizes cannot overflow.
+  // Pairs of std::max and std::min rather than lists, which the sanitizer
+  // build would keep on the stack.
   const long long X = x, Y = y, SX = sx, SY = sy;
-  const long long i0 = std::max({0LL, -X, -SX});
-  const long long i1 = std::min({(long long)w, dest.ScaleWidth() - X, src.ScaleWidth() - SX});
-  const long long j0 = std::max({0LL, -Y, -SY});
-  const long long j1 = std::min({(long long)h, dest.ScaleHeight() - Y, src.ScaleHeight() - SY});
+  const long long i0 = std::max(0LL, std::max(-X, -SX));
+  const long long i1 = std::min((long long)w, std::min(dest.ScaleWidth() - X, src.ScaleWidth() - SX));
+  const long long j0 = std::max(0LL, std::max(-Y, -SY));
+  const long long j1 = std::min((long long)h, std::min(dest.ScaleHeight() - Y, src.ScaleHeight() - SY));
   if (i0 >= i1 || j0 >= j1) return {};
   return {int(i0), int(i1), int(j0), int(j1)};
 }
 
 int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
            std::uint32_t rop) {
-  if (rowOpFor(rop) == nullptr || w < 0 || h < 0) return 0;
+  if (!knownRop(rop) || w < 0 || h < 0) return 0;
   if (Damage* d = dest.damage() ? dest.damage() : src.damage())
     d->transfer(dest, x, y, w, h, src, sx, sy, rop);
   else
@@ -104,22 +150,26 @@ int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx
 
 void detail::bitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
                     std::uint32_t rop) {
-  const RowOp op = rowOpFor(rop);
-  if (op == nullptr || w < 0 || h < 0) return;
+  if (!knownRop(rop) || w < 0 || h < 0) return;
   const ClipRect c = clipTransfer(dest, x, y, w, h, src, sx, sy);
   if (c.empty()) return;
-  const int n = c.i1 - c.i0;
+  const int n = c.i1 - c.i0, rows = c.j1 - c.j0;
+  const std::size_t ds = std::size_t(dest.stride());
+  Pixel* to = dest.row(y + c.j0) + x + c.i0;
   if (&dest == &src) {
     // Overlapping rows of one surface: read the source before writing.
-    std::vector<Pixel> copy(std::size_t(n) * std::size_t(c.j1 - c.j0));
-    for (int j = c.j0; j < c.j1; ++j)
-      std::memcpy(copy.data() + std::size_t(j - c.j0) * n, src.row(sy + j) + sx + c.i0,
-                  std::size_t(n) * sizeof(Pixel));
-    for (int j = c.j0; j < c.j1; ++j)
-      op(dest.row(y + j) + x + c.i0, copy.data() + std::size_t(j - c.j0) * n, n);
+    std::vector<Pixel> copy(std::size_t(n) * std::size_t(rows));
+    rect(SRCCOPY, copy.data(), std::size_t(n), src.row(sy + c.j0) + sx + c.i0, std::size_t(src.stride()), n, rows);
+    rect(rop, to, ds, copy.data(), std::size_t(n), n, rows);
     return;
   }
-  for (int j = c.j0; j < c.j1; ++j) op(dest.row(y + j) + x + c.i0, src.row(sy + j) + sx + c.i0, n);
+  const Pixel* from = src.row(sy + c.j0) + sx + c.i0;
+  if (n == dest.stride() && n == src.stride() && (long long)n * rows <= INT_MAX) {
+    // Whole rows in both, one after another in memory: one run.
+    rect(rop, to, ds, from, ds, n * rows, 1);
+    return;
+  }
+  rect(rop, to, ds, from, std::size_t(src.stride()), n, rows);
 }
 
 namespace {
@@ -133,9 +183,9 @@ void maskedPass(Surface& dest, int x, int y, int w, int h, const Surface& mask,
                 const Surface& sprite, int sx, int sy) {
   const ClipRect c = clipTransfer(dest, x, y, w, h, mask, sx, sy);
   if (c.empty()) return;
-  const int n = c.i1 - c.i0;
-  for (int j = c.j0; j < c.j1; ++j)
-    rowMasked(dest.row(y + j) + x + c.i0, mask.row(sy + j) + sx + c.i0, sprite.row(sy + j) + sx + c.i0, n);
+  rectMasked(dest.row(y + c.j0) + x + c.i0, std::size_t(dest.stride()), mask.row(sy + c.j0) + sx + c.i0,
+             std::size_t(mask.stride()), sprite.row(sy + c.j0) + sx + c.i0, std::size_t(sprite.stride()),
+             c.i1 - c.i0, c.j1 - c.j0);
 }
 
 }  // namespace

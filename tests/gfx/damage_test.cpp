@@ -32,6 +32,14 @@ Surface silhouette(int w, int h, Pixel colour) {
   return s;
 }
 
+Surface comb(int w, int h, Pixel colour) {
+  Surface s(w, h, kWhite);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (y == 0 || x % 3 != 2) s.set(x, y, colour);
+  return s;
+}
+
 struct Pictures {
   Surface strip = noise(kW, 5, 1);
   Surface strip2 = noise(kW, 5, 2);
@@ -39,6 +47,11 @@ struct Pictures {
   Surface sprite = silhouette(9, 7, rgb(10, 200, 30));
   Surface band = Surface(kW, 6, rgb(128, 0, 128));
   Surface digits = noise(30, 6, 3);
+  Surface wideSprite = silhouette(13, 7, rgb(10, 200, 30));  // wider than its mask
+  // Rows of several runs of black, some at the picture's edges: a comb of
+  // teeth 2 wide, 1 apart, under a bar along the top.
+  Surface combMask = comb(11, 6, kBlack);
+  Surface combSprite = comb(11, 6, rgb(200, 40, 90));
   Surface greyMask = [] {  // neither black nor white in one place
     Surface m = silhouette(9, 7, kBlack);
     m.set(1, 1, rgb(128, 128, 128));
@@ -155,6 +168,18 @@ INSTANTIATE_TEST_SUITE_P(
                // Its grey pixel at (31, 27) under the other's white corner.
                if (f >= 4 && f < 8) MaskedBlt(back, 30, 26, 9, 7, p.greyMask, p.sprite);
                MaskedBlt(back, f % 2 ? 31 : -100, 27, 9, 7, p.mask, p.sprite);
+             }},
+        // A mask narrower than its sprite: the sprite reaches past the mask.
+        Case{"PicturesOfTwoSizes", nullptr, 5, false, false, false,
+             [](int f, Pictures& p, Surface& back) {
+               if (f >= 4 && f < 8) MaskedBlt(back, 30, 26, 13, 7, p.mask, p.wideSprite);
+               MaskedBlt(back, f % 2 ? 31 : -100, 27, 9, 7, p.mask, p.sprite);
+             }},
+        // A sprite whose rows are several runs, wandering over the edges.
+        Case{"RowsOfSeveralRuns", nullptr, 5, false, false, false,
+             [](int f, Pictures& p, Surface& back) {
+               MaskedBlt(back, f * 7 % 60 - 8, f * 5 % 50 - 3, 11, 6, p.combMask, p.combSprite);
+               MaskedBlt(back, 20 + f % 3, 12, 11, 6, p.combMask, p.combSprite);
              }},
         // A sprite that joins the others for a few frames, and one that
         // moves under it meanwhile.

@@ -27,25 +27,29 @@ struct RopCase {
 
 class RasterOps : public ::testing::TestWithParam<RopCase> {};
 
+// Rows of 19 pixels: two runs of eight and three more, so that both the
+// runs and the pixels after them are combined.
+constexpr int kRopW = 19;
+
 TEST_P(RasterOps, CombinesEachComponentBitwise) {
   const RopCase& c = GetParam();
-  Surface dest = filled(4, 4, c.d);
-  const Surface src = filled(4, 4, c.s);
-  EXPECT_NE(BitBlt(dest, 0, 0, 4, 4, src, 0, 0, c.rop), 0);
+  Surface dest = filled(kRopW, 4, c.d);
+  const Surface src = filled(kRopW, 4, c.s);
+  EXPECT_NE(BitBlt(dest, 0, 0, kRopW, 4, src, 0, 0, c.rop), 0);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) ASSERT_EQ(dest.at(x, y), c.expected) << c.name;
+    for (int x = 0; x < kRopW; ++x) ASSERT_EQ(dest.at(x, y), c.expected) << c.name << " at " << x << "," << y;
 }
 
 // Into the middle of a larger surface: the pixels around the rectangle, the
 // next one along each row included, keep their value.
 TEST_P(RasterOps, ChangesOnlyTheRectangle) {
   const RopCase& c = GetParam();
-  Surface dest = filled(9, 6, c.d);
-  const Surface src = filled(4, 4, c.s);
-  EXPECT_NE(BitBlt(dest, 2, 1, 4, 4, src, 0, 0, c.rop), 0);
+  Surface dest = filled(kRopW + 5, 6, c.d);
+  const Surface src = filled(kRopW, 4, c.s);
+  EXPECT_NE(BitBlt(dest, 2, 1, kRopW, 4, src, 0, 0, c.rop), 0);
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 9; ++x) {
-      const bool inside = x >= 2 && x < 6 && y >= 1 && y < 5;
+    for (int x = 0; x < kRopW + 5; ++x) {
+      const bool inside = x >= 2 && x < 2 + kRopW && y >= 1 && y < 5;
       ASSERT_EQ(dest.at(x, y), inside ? c.expected : c.d) << c.name << " at " << x << "," << y;
     }
 }
@@ -91,21 +95,25 @@ struct ClipCase {
 class Clipping : public ::testing::TestWithParam<ClipCase> {};
 
 // Every destination pixel either takes its source pixel (both inside their
-// surfaces) or keeps its value; no scaling, nothing shifted.
+// surfaces) or keeps its value; no scaling, nothing shifted. From a narrower
+// source and from one as wide as the destination (whose whole rows follow
+// one another in both).
 TEST_P(Clipping, OnlyPixelsWithBothEndsInsideChange) {
   const ClipCase& c = GetParam();
-  const Surface src = numbered(30, 20);
-  Surface dest(40, 25, rgb(1, 2, 3));
-  ASSERT_NE(BitBlt(dest, c.x, c.y, c.w, c.h, src, c.sx, c.sy, SRCCOPY), 0);
-  for (int y = 0; y < 25; ++y)
-    for (int x = 0; x < 40; ++x) {
-      const long long i = (long long)x - c.x, j = (long long)y - c.y;
-      const long long sx = c.sx + i, sy = c.sy + j;
-      const bool inRect = i >= 0 && i < c.w && j >= 0 && j < c.h;
-      const bool srcInside = sx >= 0 && sx < 30 && sy >= 0 && sy < 20;
-      const Pixel expected = inRect && srcInside ? src.at(int(sx), int(sy)) : rgb(1, 2, 3);
-      ASSERT_EQ(dest.at(x, y), expected) << c.name << " at " << x << "," << y;
-    }
+  for (const int srcW : {30, 40}) {
+    const Surface src = numbered(srcW, 20);
+    Surface dest(40, 25, rgb(1, 2, 3));
+    ASSERT_NE(BitBlt(dest, c.x, c.y, c.w, c.h, src, c.sx, c.sy, SRCCOPY), 0);
+    for (int y = 0; y < 25; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const long long i = (long long)x - c.x, j = (long long)y - c.y;
+        const long long sx = c.sx + i, sy = c.sy + j;
+        const bool inRect = i >= 0 && i < c.w && j >= 0 && j < c.h;
+        const bool srcInside = sx >= 0 && sx < srcW && sy >= 0 && sy < 20;
+        const Pixel expected = inRect && srcInside ? src.at(int(sx), int(sy)) : rgb(1, 2, 3);
+        ASSERT_EQ(dest.at(x, y), expected) << c.name << " from " << srcW << " wide at " << x << "," << y;
+      }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"parked_far_away", -10000, -10000, 20, 20, 0, 0},
                       ClipCase{"far_positive", 2000000000, 2000000000, 20, 20, 0, 0},
                       ClipCase{"huge_size", -5, -5, 2147483647, 2147483647, 0, 0},
-                      ClipCase{"zero_size", 5, 5, 0, 0, 0, 0}),
+                      ClipCase{"zero_size", 5, 5, 0, 0, 0, 0},
+                      ClipCase{"whole_rows", 0, 3, 40, 10, 0, 2},
+                      ClipCase{"whole_rows_above_the_top", 0, -4, 40, 12, 0, 0},
+                      ClipCase{"whole_rows_past_the_bottom", 0, 20, 40, 10, 0, 5},
+                      ClipCase{"whole_rows_from_above_the_source", 0, 2, 40, 10, 0, -3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BitBlt, SameSurfaceOverlapReadsTheSourceFirst) {
