@@ -15,28 +15,35 @@ cd "$(dirname "$0")/.."
 
 logs=build/test-logs
 mkdir -p "$logs"
+began=$(date +%s)
+took() { echo "=== $1 after $(($(date +%s) - began)) s"; }
 pids=""
 trap 'for p in $pids; do kill "$p" 2>/dev/null || true; done' EXIT
 
 for preset in asan fuzz release; do
   cmake --preset "$preset"
 done
+took configured
 for preset in asan fuzz; do
   cmake --build --preset "$preset"
+  took "built $preset"
   ctest --preset "$preset" >"$logs/$preset.log" 2>&1 &
   pids="$pids $!"
   eval "pid_$preset=$!"
 done
 cmake --build --preset release
+took "built release"
 
 status=0
 echo "=== tests: release"
 ctest --preset release || status=1
+took "tested release"
 for preset in asan fuzz; do
   eval "pid=\$pid_$preset"
   wait "$pid" || status=1
   echo "=== tests: $preset"
   cat "$logs/$preset.log"
 done
+took "tested asan and fuzz"
 pids=""
 exit $status
