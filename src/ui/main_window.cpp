@@ -266,8 +266,9 @@ void MainWindow::keyDown(const QKeyEvent& key) {
 
 void MainWindow::keyUp(const QKeyEvent& key) {
   // X11 sends each automatic repeat as a release and a press; only a real
-  // release lets go of the key.
-  if (key.isAutoRepeat() || windowKey(key.key(), key.nativeScanCode()) != WindowKey::None || replaying()) return;
+  // release lets go of the key. Every one reaches the game, also that of a
+  // key the window answers itself.
+  if (key.isAutoRepeat() || replaying()) return;
   const std::int16_t code = classicKeyCode(key.key(), key.nativeScanCode());
   std::erase(held_, code);
   Form_KeyUp(code);

@@ -49,8 +49,8 @@ class KeyboardTest : public QObject {
  private slots:
   void initTestCase() { ui::installFontSubstitutions(); }
 
-  // P and Pause open the help window as the menu item does, M mutes; none of
-  // them reaches the game, and their repeats do nothing.
+  // P and Pause open the help window as the menu item does, M mutes; their
+  // presses do not reach the game, and their repeats do nothing.
   void windowKeysActOutsideTheGame_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<uint>("scanCode");
@@ -87,6 +87,30 @@ class KeyboardTest : public QObject {
     QCOMPARE(muted, mutes);
     if (helps) QVERIFY2(!frameTimerOnInHelp, "the game is paused while the help window is open");
     QVERIFY(w->game().v == before);
+  }
+
+  // Every release but Z's stops the hero, also those of the keys the window
+  // answers itself.
+  void everyReleaseButZsStopsTheHero_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<uint>("scanCode");
+    QTest::addColumn<int>("moving");
+    QTest::newRow("M") << int(Qt::Key_M) << 58u << 0;
+    QTest::newRow("P") << int(Qt::Key_P) << 33u << 0;
+    QTest::newRow("Pause") << int(Qt::Key_Pause) << 127u << 0;
+    QTest::newRow("A") << int(Qt::Key_A) << 38u << 0;
+    QTest::newRow("Z") << int(Qt::Key_Z) << kKeyZ << 1;
+  }
+  void everyReleaseButZsStopsTheHero() {
+    QFETCH(int, key);
+    QFETCH(uint, scanCode);
+    QFETCH(int, moving);
+    Main m;
+    m.send(QEvent::KeyPress, Qt::Key_Left, 113);
+    QCOMPARE(m.v().KEY_LEFT, std::int16_t(1));
+    m.send(QEvent::KeyPress, key, scanCode);
+    m.send(QEvent::KeyRelease, key, scanCode);
+    QCOMPARE(m.v().KEY_LEFT, std::int16_t(moving));
   }
 
   void greekZFiresThroughTheKeyPreview() {
