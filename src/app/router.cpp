@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "desktop/activation.h"
 #include "game/player.h"
 
 namespace app {
@@ -52,7 +53,9 @@ Router::Router(const std::unique_ptr<ui::MainWindow>& main) : main_(main) {}
 
 Router::Target Router::target() const {
   if (QApplication::activePopupWidget()) return {};  // an open menu has the keyboard too
-  if (QWidget* modal = QApplication::activeModalWidget()) return {Place::Window, modal};
+  // Also a window modal without Qt's knowing: the result window shown while
+  // another program has the keyboard.
+  if (QWidget* modal = desktop::modalWindow()) return {Place::Window, modal};
   if (main_ && main_->isVisible()) return {Place::Game, main_.get()};
   const auto windows = QApplication::topLevelWidgets();
   for (QWidget* w : windows)  // the title window at the start, shown without being modal

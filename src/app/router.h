@@ -1,6 +1,7 @@
 // Where a pad's key goes. During play, to the main window's key handlers,
 // exactly as a keyboard key goes, and Back to the help menu item. Over a window with buttons (the title,
-// help and result windows, a message box) the south button or Start presses
+// help and result windows, a message box; one window modal over the game
+// takes every key, however it was shown) the south button or Start presses
 // the focused button and the shoulder buttons move the focus between the
 // buttons. A held key stays with the place it was pressed in: its repeats
 // never press a button in a window that opened meanwhile, and its release

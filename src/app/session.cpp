@@ -22,22 +22,13 @@ namespace app {
 static_assert(unsigned(game::SoundMode::Async) == audio::kAsync);
 static_assert(unsigned(game::SoundMode::SyncNoDefault) == audio::kNoDefault);
 
-namespace {
-
-// A held pad button repeats as a held key does on this desktop.
-input::RepeatTiming padRepeat() {
-  const desktop::KeyRepeat r = desktop::keyRepeat();
-  return {r.enabled, r.delay, r.interval};
-}
-
-}  // namespace
-
 Session::Session(std::unique_ptr<Recording> recording, std::unique_ptr<Playback> playback)
     : sound_(device_),
       music_(device_),
       sheet_(ui::resourcePictureLoader()),
       router_(main_),
-      controllers_(padRepeat(), router_.sink()),
+      // A held pad button repeats as a held key does on this desktop.
+      controllers_(desktop::keyRepeat(), router_.sink()),
       recording_(std::move(recording)),
       playback_(std::move(playback)) {
   if (recording_) recording_->onFailure([this](const std::string& what) { recordingFailed(what); });

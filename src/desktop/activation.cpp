@@ -203,6 +203,9 @@ class InputHold : public QObject {
 };
 
 
+// The dialogs execWithoutKeyboard runs, innermost last.
+std::vector<QPointer<QDialog>> heldModal;
+
 class DismissWhenLeft : public QObject {
  public:
   DismissWhenLeft(QWidget* window, std::function<void()> dismiss)
@@ -245,8 +248,12 @@ void handOverKeyboard(QWidget* from, QWidget* to) {
 bool anotherProgramHasKeyboard() { return x11::keyboardFocus().holder == x11::Holder::Other; }
 
 int execWithoutStealingKeyboard(QDialog* dialog) {
+  if (dialog && !anotherProgramHasKeyboard()) return dialog->exec();
+  return execWithoutKeyboard(dialog);
+}
+
+int execWithoutKeyboard(QDialog* dialog) {
   if (!dialog) return QDialog::Rejected;
-  if (!anotherProgramHasKeyboard()) return dialog->exec();
   // Shown as a window of its own, with a user time of 0, which window
   // managers read as "do not give it the keyboard": Qt asks for a modal
   // window to be activated as soon as it is mapped.
@@ -259,12 +266,21 @@ int execWithoutStealingKeyboard(QDialog* dialog) {
   QEventLoop loop;
   QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
   new AttentionOnceMapped(dialog);
+  heldModal.emplace_back(dialog);
   dialog->show();
   loop.exec(QEventLoop::DialogExec);
+  std::erase(heldModal, alive);
   if (!alive) return QDialog::Rejected;
   const int result = dialog->result();
   if (deleteOnClose) delete dialog;
   return result;
+}
+
+QWidget* modalWindow() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  for (auto it = heldModal.rbegin(); it != heldModal.rend(); ++it)
+    if (*it && (*it)->isVisible()) return *it;
+  return nullptr;
 }
 
 void activate(QWidget* window, Reclaim reclaim) {

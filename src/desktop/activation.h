@@ -47,5 +47,14 @@ bool anotherProgramHasKeyboard();
 // modal window would; the window manager gives it the keyboard when the
 // player comes back to it.
 int execWithoutStealingKeyboard(QDialog* dialog);
+// How it runs the dialog while another program has the keyboard.
+int execWithoutKeyboard(QDialog* dialog);
+
+// The window that has the program's input to itself now: Qt's active modal
+// window, else the innermost dialog that execWithoutKeyboard runs; null
+// when there is neither. Whatever takes input outside Qt's own events (the
+// game controllers, the game's own key repeats) asks this, since Qt knows
+// nothing of the latter's modality.
+QWidget* modalWindow();
 
 }  // namespace desktop

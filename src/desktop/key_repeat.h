@@ -1,20 +1,16 @@
-// The desktop's keyboard repeat, which the controllers' held buttons follow
-// so that they fire and steer as a held key does: on X11 the X server's own
-// setting (it makes the repeats of a held key), elsewhere Qt's style hints.
-// Call once the QGuiApplication exists.
+// The desktop's keyboard repeat, which the game's own repeats of held keys
+// and of the controllers' held buttons follow: on X11 the X server's own
+// setting as it is now ("xset r" changes it at any time), elsewhere Qt's
+// style hints. Call once the QGuiApplication exists.
 #pragma once
 
-#include <chrono>
+#include "input/repeats.h"
 
 namespace desktop {
 
 // The first repeat `delay` after the press, then one every `interval`; off
 // when the desktop repeats no keys.
-struct KeyRepeat {
-  bool enabled = true;
-  std::chrono::milliseconds delay{660};
-  std::chrono::milliseconds interval{40};
-};
+using KeyRepeat = input::RepeatTiming;
 
 KeyRepeat keyRepeat();
 

@@ -19,10 +19,7 @@ int stickDirection(int current, int value) {
   return 0;
 }
 
-PadKeys::PadKeys(RepeatTiming timing) : timing_(timing) {
-  // A zero interval would repeat without end within one call.
-  timing_.interval = std::max(timing_.interval, std::chrono::milliseconds(1));
-}
+PadKeys::PadKeys(RepeatTiming timing) : timing_(timing) {}
 
 PadKeys::Events PadKeys::button(int pad, Button which, bool down, Clock::time_point now) {
   pads_[pad].buttons[index(which)] = down;
@@ -65,14 +62,16 @@ PadKeys::Events PadKeys::settle(Clock::time_point now) {
   // Releases first: a key-up stops every movement, so a press reported
   // before it in the same change would be lost at once.
   for (int k = 0; k < kKeys; ++k) {
-    if (held_[k].down && !w[k]) {
-      held_[k].down = false;
+    if (held_[k] && !w[k]) {
+      held_[k] = false;
+      repeats_.release(k);
       events.push_back({Key(k), Stroke::Release});
     }
   }
   for (int k = 0; k < kKeys; ++k) {
-    if (!held_[k].down && w[k]) {
-      held_[k] = {true, now + timing_.delay};
+    if (!held_[k] && w[k]) {
+      held_[k] = true;
+      if (input::repeats(Key(k))) repeats_.press(k, timing_, now);
       events.push_back({Key(k), Stroke::Press});
     }
   }
@@ -81,20 +80,12 @@ PadKeys::Events PadKeys::settle(Clock::time_point now) {
 
 PadKeys::Events PadKeys::repeats(Clock::time_point now) {
   Events events;
-  if (!timing_.enabled) return events;
-  for (int k = 0; k < kKeys; ++k) {
-    Held& h = held_[k];
-    if (!h.down || !input::repeats(Key(k)) || now < h.nextRepeat) continue;
-    events.push_back({Key(k), Stroke::Repeat});
-    // One repeat per call: a late poll is not made up with a burst.
-    h.nextRepeat += timing_.interval;
-    if (h.nextRepeat <= now) h.nextRepeat = now + timing_.interval;
-  }
+  for (const int k : repeats_.due(now)) events.push_back({Key(k), Stroke::Repeat});
   return events;
 }
 
 bool PadKeys::anyHeld() const {
-  return std::any_of(held_.begin(), held_.end(), [](const Held& h) { return h.down; });
+  return std::any_of(held_.begin(), held_.end(), [](bool down) { return down; });
 }
 
 }  // namespace input

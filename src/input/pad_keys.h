@@ -3,19 +3,18 @@
 // shoulder buttons press and move between a window's buttons, and Back
 // (Select) opens the help window as P does. Every pad that
 // is plugged in adds to one shared set of held keys, and each held arrow and
-// Z repeats at the desktop's keyboard rate, as a held key does. Plain logic:
-// the clock and the pads come from outside.
+// Z repeats at the desktop's keyboard rate, as a held key does (repeats.h).
+// Plain logic: the clock and the pads come from outside.
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <vector>
 
-namespace input {
+#include "input/repeats.h"
 
-using Clock = std::chrono::steady_clock;
+namespace input {
 
 // The pad buttons that mean something here.
 enum class Button { Up, Down, Left, Right, South, Start, LeftShoulder, RightShoulder, Back };
@@ -33,14 +32,6 @@ struct KeyEvent {
   Key key;
   Stroke stroke;
   bool operator==(const KeyEvent&) const = default;
-};
-
-// The desktop's keyboard repeat: the first repeat `delay` after the press,
-// then one every `interval`. Off when the desktop repeats no keys.
-struct RepeatTiming {
-  bool enabled = true;
-  std::chrono::milliseconds delay{660};
-  std::chrono::milliseconds interval{40};
 };
 
 // A stick must lean this far to press its direction, and come back inside
@@ -72,10 +63,6 @@ class PadKeys {
     int stickX = 0;  // -1, 0 or 1 after the dead zone
     int stickY = 0;
   };
-  struct Held {
-    bool down = false;
-    Clock::time_point nextRepeat{};
-  };
 
   // Compares what the pads hold now with what was held and reports the change.
   Events settle(Clock::time_point now);
@@ -83,7 +70,8 @@ class PadKeys {
 
   RepeatTiming timing_;
   std::map<int, Pad> pads_;
-  std::array<Held, kKeys> held_{};
+  std::array<bool, kKeys> held_{};
+  Repeats repeats_;
 };
 
 // Whether a held key repeats: the arrows and Z do, the window keys do not.

@@ -58,6 +58,14 @@ std::int16_t classicKeyCode(int qtKey, std::uint32_t nativeScanCode) {
   return 255;  // any other key: acts as no game key, but a release still stops the hero
 }
 
+bool repeatsWhenHeld(std::int16_t code) {
+  switch (code) {
+    case game::KEY_CODE_LEFT: case game::KEY_CODE_UP: case game::KEY_CODE_RIGHT: case game::KEY_CODE_DOWN:
+    case game::KEY_CODE_Z: return true;
+    default: return false;
+  }
+}
+
 WindowKey windowKey(int qtKey, std::uint32_t nativeScanCode) {
   if (qtKey == Qt::Key_Pause) return WindowKey::Pause;
   switch (classicKeyCode(qtKey, nativeScanCode)) {

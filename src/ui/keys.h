@@ -13,6 +13,10 @@ namespace ui {
 // pressed (0 when not known). Keys the game has no code for give 255.
 std::int16_t classicKeyCode(int qtKey, std::uint32_t nativeScanCode);
 
+// Whether a held key repeats: the arrows and Z, the keys whose press the
+// game acts on.
+bool repeatsWhenHeld(std::int16_t code);
+
 // The keys the main window answers itself, outside the game: P and Pause
 // open the help window, which pauses the game; M mutes and unmutes.
 enum class WindowKey { None, Pause, Mute };

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "desktop/activation.h"
+#include "desktop/key_repeat.h"
 #include "desktop/placement.h"
 #include "desktop/report.h"
 #include "desktop/taskbar.h"
@@ -126,6 +127,11 @@ void MainWindow::buildTimers() {
   REN->setTimerType(Qt::PreciseTimer);
   REN->setInterval(game::kLevelIntervalMs);
   connect(REN, &QTimer::timeout, this, [this] { REN_Timer(); });
+  repeatTimer_ = new QTimer(this);
+  repeatTimer_->setObjectName("repeats");
+  repeatTimer_->setSingleShot(true);
+  repeatTimer_->setTimerType(Qt::PreciseTimer);
+  connect(repeatTimer_, &QTimer::timeout, this, [this] { repeatHeldKeys(); });
 }
 
 QString MainWindow::caption() {
@@ -260,16 +266,27 @@ void MainWindow::keyDown(const QKeyEvent& key) {
   }
   if (replaying()) return;
   const std::int16_t code = classicKeyCode(key.key(), key.nativeScanCode());
-  if (std::find(held_.begin(), held_.end(), code) == held_.end()) held_.push_back(code);
+  // A key already down: the X server's repeat, which would count twice
+  // beside ours. One held since before the window had the keyboard is new
+  // here.
+  if (std::find(held_.begin(), held_.end(), code) != held_.end()) return;
+  held_.push_back(code);
+  if (repeatsWhenHeld(code)) {
+    repeats_.press(code, services_.keyRepeat ? services_.keyRepeat() : desktop::keyRepeat(),
+                   input::Clock::now());
+    armRepeats();
+  }
   Form_KeyDown(code);
 }
 
 void MainWindow::keyUp(const QKeyEvent& key) {
   // X11 sends each automatic repeat as a release and a press; only a real
-  // release lets go of the key.
-  if (key.isAutoRepeat() || windowKey(key.key(), key.nativeScanCode()) != WindowKey::None || replaying()) return;
+  // release lets go of the key. Every one reaches the game, also that of a
+  // key the window answers itself.
+  if (key.isAutoRepeat() || replaying()) return;
   const std::int16_t code = classicKeyCode(key.key(), key.nativeScanCode());
   std::erase(held_, code);
+  repeats_.release(code);
   Form_KeyUp(code);
 }
 
@@ -277,7 +294,31 @@ void MainWindow::releaseHeldKeys() {
   // The release itself goes to whichever window has the keyboard now, so the
   // hero would drift on for ever behind it.
   const auto held = std::exchange(held_, {});
+  repeats_.releaseAll();
   for (std::int16_t code : held) Form_KeyUp(code);
+}
+
+bool MainWindow::repeatsReachGame() const {
+  // An open menu leaves the keys with this window (the key preview sees
+  // them); a window in front takes them, as the X server's repeats go there.
+  return !replaying() && !paused_ && !desktop::modalWindow();
+}
+
+void MainWindow::repeatHeldKeys() {
+  const auto due = repeats_.due(input::Clock::now());
+  if (repeatsReachGame())
+    for (const int code : due) Form_KeyDown(std::int16_t(code));
+  armRepeats();
+}
+
+void MainWindow::armRepeats() {
+  const auto next = repeats_.next();
+  if (!next) {
+    repeatTimer_->stop();
+    return;
+  }
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - input::Clock::now());
+  repeatTimer_->start(int(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
 }
 
 void MainWindow::Form_KeyDown(std::int16_t code) {

@@ -1,6 +1,7 @@
 // The main window MEIN: the play field M(0) showing each finished frame, the
 // label beneath it, the menus, the three timers (TimerALL, REN, Timer1) and
-// the key preview that feeds the game's key handlers. It owns the game
+// the key preview that feeds the game's key handlers, with the repeats of
+// each held key, made here on their own. It owns the game
 // record and is the game core's outside: timers, field width, sound, music,
 // the result window and the high-score file all go through here.
 //
@@ -24,6 +25,7 @@
 #include "desktop/shared_field.h"
 #include "game/state.h"
 #include "game/tick.h"
+#include "input/repeats.h"
 #include "ui/play_field.h"
 
 class QKeyEvent;
@@ -58,6 +60,9 @@ struct MainWindowServices {
   // Optional: the player quits (the quit item, or OK on the farewell), just
   // before the program ends.
   std::function<void()> quitting;
+  // Optional: the keyboard's repeat, asked at each press of a key that
+  // repeats; the desktop's (desktop::keyRepeat) when empty.
+  std::function<input::RepeatTiming()> keyRepeat;
 };
 
 constexpr auto kTickPeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -138,6 +143,13 @@ class MainWindow : public QMainWindow, private game::Outside {
   void keyUp(const QKeyEvent& key);
   // The window lost the keyboard: every key still held counts as released.
   void releaseHeldKeys();
+  // Each held key repeats on its own; the X server's repeats, of the key
+  // pressed last alone, are passed over.
+  void repeatHeldKeys();
+  void armRepeats();
+  // Whether a repeat made now reaches the game: not while a window of ours
+  // is in front, nor while a replay drives the game.
+  bool repeatsReachGame() const;
   // Runs a handler; a picture that cannot be loaded ends the program with a message.
   template <typename Handler>
   void guarded(Handler&& handler);
@@ -156,6 +168,8 @@ class MainWindow : public QMainWindow, private game::Outside {
   QTimer* REN = nullptr;
   desktop::PaceTimer* Timer1 = nullptr;
   std::vector<std::int16_t> held_;  // key codes pressed and not yet released
+  input::Repeats repeats_;          // of the held keys that repeat
+  QTimer* repeatTimer_ = nullptr;   // due at the next of them
   desktop::PaceTimer* replayClock_ = nullptr;  // only while a replay drives the game
   bool paused_ = false;                        // by the help or the version window
   bool farewell_ = false;                      // the farewell is on its way or open

@@ -12,6 +12,10 @@
 #                     a click on the result window brings the keyboard back
 #   held_arrow        an arrow held as the game ends does nothing on the
 #                     result window: Return then presses 終わる (status 0)
+#   held_keys         an arrow held and then Z, and Z held and then an arrow:
+#                     the key pressed first goes on repeating, while the other
+#                     is held and after it is let go, and the one the X server
+#                     repeats counts each repeat once
 #   round_trips       after a minimise, twenty help round trips (P, then 以上),
 #                     each giving the play field the keyboard back
 #   pause_key         P and Pause open the help window with the game paused;
@@ -27,7 +31,7 @@ wm=$2
 probe=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 other_program=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
 shift 4
-steps=${*:-"switch_away result_elsewhere held_arrow round_trips pause_key mute_key"}
+steps=${*:-"switch_away result_elsewhere held_arrow held_keys round_trips pause_key mute_key"}
 shots=${NUPORO_E2E_SHOTS:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/desktop.sh"
@@ -207,6 +211,66 @@ step_held_arrow() {
   xdotool key Return
   program_ends "Return after an arrow held through the end (終わる not focused)"
   say "an arrow held through the end of the game left 終わる focused"
+}
+
+# The X key codes of the keys the tests hold, as the game reports its key presses.
+x_key_code() {
+  case "$1" in
+    Left) echo 113 ;; Up) echo 111 ;; Right) echo 114 ;; Down) echo 116 ;; z) echo 52 ;;
+    *) echo "x_key_code: no code for $1" >&2; return 1 ;;
+  esac
+}
+# How many reports after line FROM begin with PATTERN.
+reports_since() {  # FROM PATTERN
+  awk -v from="$1" -v pattern="^($2)" 'NR > from && $0 ~ pattern { n++ } END { print n + 0 }' "$events"
+}
+# Waits for N more key downs of CODE; fails once the game is ending.
+key_downs() {  # N CODE
+  for key_downs_i in $(seq 1 "$1"); do
+    wait_event 30 "key down $2|gameover .*" && [ "${event%% *}" = key ] || return 1
+  done
+}
+
+# FIRST held, then SECOND: from then on the X server repeats SECOND alone.
+hold_two() {  # FIRST SECOND
+  first=$(key_code "$1")
+  second=$(key_code "$2")
+  event_mark
+  xdotool keydown "$1"
+  key_downs 1 "$first" || { check_failed "the game did not get $1"; return; }
+  xdotool keydown "$2"
+  key_downs 1 "$second" || { check_failed "the game did not get $2 with $1 held"; return; }
+  since=$event_at
+  key_downs 4 "$first" || { check_failed "$1 stopped repeating once $2 was pressed as well"; return; }
+  event_at=$since
+  key_downs 4 "$second" || { check_failed "$2 did not repeat with $1 held"; return; }
+  shot "$1-$2"
+  downs=$(reports_since "$since" "key down $second\$")
+  sent=$(reports_since "$since" "keypress MEIN $(x_key_code "$2") ")
+  [ "$downs" -le $((sent + 1)) ] ||
+    check_failed "$2's repeats counted twice: $downs key downs for the X server's $sent repeats" || return
+  event_mark
+  xdotool keyup "$2"
+  wait_event 30 "key up $second" || { check_failed "the game did not get $2's release"; return; }
+  key_downs 3 "$first" || { check_failed "$1 stopped repeating once $2 was let go"; return; }
+  event_mark
+  xdotool keyup "$1"
+  wait_event 30 "key up $first" || { check_failed "the game did not get $1's release"; return; }
+  say "$1 held, then $2: $1 repeated beside $2 and after it, and $2's $downs repeats matched the X server's $sent"
+}
+
+step_held_keys() {
+  for pair in "Left z" "z Left"; do
+    # HOU may end a game on its own: then again in a new one.
+    for games in 1 2 3; do
+      start_game
+      play_with_keyboard
+      hold_two $pair && status=0 || status=$?
+      end_game
+      [ "$status" -eq 2 ] || break
+      [ "$games" -lt 3 ] || fail "three games ended by themselves before $pair were held"
+    done
+  done
 }
 
 step_round_trips() {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/router.h"
+#include "desktop/activation.h"
 #include "game/state.h"
 #include "input/controllers.h"
 #include "look/fonts.h"
@@ -288,6 +289,65 @@ class ControllerTest : public QObject {
     QCOMPARE(QApplication::activeModalWidget(), result);
     QCOMPARE(focused(), QString("Command2"));
     delete result;
+  }
+
+  // However the result window is shown (modal, or without the keyboard while
+  // another program has it), the pad's keys reach it and nothing behind it:
+  // south and Start press its focused 終わる, Back opens nothing, and the
+  // finished game fires no shot and plays no sound.
+  void theResultWindowAloneTakesThePad_data() {
+    QTest::addColumn<bool>("withoutKeyboard");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("quits");
+    for (const bool without : {false, true}) {
+      const char* how = without ? "without the keyboard" : "modal";
+      QTest::addRow("%s, south", how) << without << int(SDL_CONTROLLER_BUTTON_A) << 1;
+      QTest::addRow("%s, start", how) << without << int(SDL_CONTROLLER_BUTTON_START) << 1;
+      QTest::addRow("%s, back", how) << without << int(SDL_CONTROLLER_BUTTON_BACK) << 0;
+    }
+  }
+  void theResultWindowAloneTakesThePad() {
+    QFETCH(bool, withoutKeyboard);
+    QFETCH(int, button);
+    QFETCH(int, quits);
+    QTemporaryDir dir;
+    game::SCORE = 0;
+    game::HISCORE = 0;
+    Rig rig;
+    int sounds = 0, helps = 0;
+    ui::MainWindowServices s = test::quietServices();
+    s.sound = [&sounds](const std::string&, unsigned) { ++sounds; };
+    s.showHelp = [&helps](QWidget*) { ++helps; };
+    rig.main = std::make_unique<ui::MainWindow>(rig.sheet, s);
+    rig.main->setFrameTimerEnabled(false);
+    rig.main->show();
+    VirtualPad pad;
+    rig.pads.pump();
+    const std::int16_t shots = rig.v().RO_NEXT;
+
+    ui::ResultWindow result({}, rig.main.get(), dir.filePath("nup.dat").toStdString());
+    // 終わる's own handler ends the process: the test counts its presses instead.
+    auto* quit = result.findChild<QPushButton*>("Command1");
+    QVERIFY(quit);
+    QObject::disconnect(quit, &QPushButton::clicked, &result, nullptr);
+    int quitPresses = 0;
+    connect(quit, &QPushButton::clicked, [&quitPresses] { ++quitPresses; });
+    bool shown = false;
+    QTimer::singleShot(0, &result, [&] {
+      shown = result.isVisible();
+      pad.button(SDL_GameControllerButton(button), true);
+      rig.pads.pump();
+      pad.button(SDL_GameControllerButton(button), false);
+      rig.pads.pump();
+      result.done(QDialog::Accepted);
+    });
+    if (withoutKeyboard) desktop::execWithoutKeyboard(&result);
+    else desktop::execWithoutStealingKeyboard(&result);  // no other program here: modal
+    QVERIFY(shown);
+    QCOMPARE(quitPresses, quits);
+    QCOMPARE(helps, 0);
+    QCOMPARE(rig.v().RO_NEXT, shots);
+    QCOMPARE(sounds, 0);
   }
 
   // A south button held while a window opens over the game goes on firing

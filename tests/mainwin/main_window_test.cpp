@@ -175,6 +175,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.v().KEY_UP, std::int16_t(0));
   }
 
+  // X11 sends each automatic repeat as a release and a press: the release
+  // keeps the hero moving, and the press is passed over, since the game
+  // repeats a held key itself.
   void autoRepeatReleaseKeepsTheHeroMoving() {
     Harness h;
     QWindow* win = h.w->windowHandle();
@@ -186,8 +189,8 @@ class MainWindowTest : public QObject {
     QCoreApplication::sendEvent(win, &repeatRelease);
     QCOMPARE(h.v().KEY_LEFT, std::int16_t(1));
     h.v().NUPO_X = -10;
-    QCoreApplication::sendEvent(win, &repeatPress);  // a repeat is a key-down: it snaps
-    QCOMPARE(h.v().NUPO_X, std::int16_t(0));
+    QCoreApplication::sendEvent(win, &repeatPress);  // not a key-down of its own: no snap
+    QCOMPARE(h.v().NUPO_X, std::int16_t(-10));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
     QCoreApplication::sendEvent(win, &release);
     QCOMPARE(h.v().KEY_LEFT, std::int16_t(0));
