@@ -125,6 +125,21 @@ class DesktopTest : public QObject {
     QVERIFY(centred);
   }
 
+  // Showing a window first places it, waiting for the window manager to say
+  // how large its frame will be; no frame tick runs inside that wait, so the
+  // main window's first tick comes after its show, on the screen.
+  void noFrameTickInsideTheShow() {
+    gfx::SpriteSheet sheet{test::standInPicture};
+    int ticks = 0;
+    ui::MainWindowServices services = test::quietServices();
+    services.coreEvent = [&](ui::CoreEvent e, std::int16_t) { ticks += e == ui::CoreEvent::FrameTick; };
+    ui::MainWindow w(sheet, std::move(services));  // its frame timer on, as at the first OK
+    w.show();
+    const int inside = ticks;
+    QVERIFY(QTest::qWaitFor([&] { return ticks > 0; }, 3000));
+    QCOMPARE(inside, 0);
+  }
+
   void rewardWindowIsPlacedByTheWindowManager() {
     ui::ResultWindow result([] {}, nullptr, QDir::temp().filePath("nup-unused.dat").toStdString());
     result.show();
