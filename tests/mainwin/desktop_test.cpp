@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -123,6 +124,46 @@ class DesktopTest : public QObject {
     qInfo("%s: frame %dx%d at (%d, %d), centre off by (%d, %d)", qPrintable(window), frame.width(),
           frame.height(), frame.x(), frame.y(), frame.center().x() - centre.x(), frame.center().y() - centre.y());
     QVERIFY(centred);
+  }
+
+  // What each window's title bar offers, as the window manager lists it for
+  // the player: never minimise or maximise; close only where there is a
+  // close box. (Xfwm4 lists closing for every window, boxes or not.)
+  void titleBarsOfferOnlyTheirBoxes_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("MEIN") << "MEIN" << true;
+    QTest::newRow("Houbi") << "Houbi" << true;
+    QTest::newRow("frmend") << "frmend" << false;
+    QTest::newRow("About") << "About" << false;
+    QTest::newRow("HHelp") << "HHelp" << false;
+  }
+
+  void titleBarsOfferOnlyTheirBoxes() {
+    QFETCH(QString, window);
+    QFETCH(bool, closeBox);
+    Main main;
+    ui::ResultWindow result([] {}, nullptr, QDir::temp().filePath("nup-unused.dat").toStdString());
+    std::unique_ptr<QWidget> owned;
+    QWidget* w = main.w.get();
+    if (window == "frmend") w = &result;
+    if (window == "Houbi") w = (owned = std::make_unique<ui::RewardWindow>(&result)).get();
+    if (window == "About") w = (owned = std::make_unique<ui::TitleWindow>([](std::string_view) {}, [] {})).get();
+    if (window == "HHelp") w = (owned = std::make_unique<ui::HelpWindow>([] {})).get();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitFor([&] { return !xProperty(w, "WM_STATE").empty(); }, 3000));  // managed
+    const auto allowed = xProperty(w, "_NET_WM_ALLOWED_ACTIONS");
+    const auto offers = [&](const char* action) {
+      return std::find(allowed.begin(), allowed.end(), desktop::x11::atom(action)) != allowed.end();
+    };
+    QVERIFY2(!allowed.empty(), "the window manager lists no actions");
+    QVERIFY(offers("_NET_WM_ACTION_MOVE"));
+    QVERIFY(!offers("_NET_WM_ACTION_MINIMIZE"));
+    QVERIFY(!offers("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    QVERIFY(!offers("_NET_WM_ACTION_MAXIMIZE_VERT"));
+    if (desktop::x11::windowManagerName() != "Xfwm4") QCOMPARE(offers("_NET_WM_ACTION_CLOSE"), closeBox);
   }
 
   // Showing a window first places it, waiting for the window manager to say
