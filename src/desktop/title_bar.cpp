@@ -32,15 +32,16 @@ std::vector<std::uint32_t> motifHints(TitleBar bar) {
 // for the boxes ("don't let mwm hints kill any buttons"): it offers minimise,
 // maximise and close to every normal window and dialog, and takes them away
 // only by the window's type. A toolbar keeps its title bar, borders and close
-// box and loses minimise and maximise; a splash window has no title bar and
-// allows nothing but moving. No type takes the close box alone away: a
-// window with a caption keeps it there. The other window managers read the
-// Motif hints and keep the type the window has.
+// box and loses minimise and maximise; no type takes the close box alone
+// away. (A splash window would lose them all, but openbox never gives it the
+// keyboard: the title and help windows stay dialogs there, with no box to
+// show.) The other window managers read the Motif hints and keep the type
+// the window has.
 const char* openboxType(TitleBar bar) {
   switch (bar) {
     case TitleBar::CloseBoxOnly:
     case TitleBar::CaptionOnly: return "_NET_WM_WINDOW_TYPE_TOOLBAR";
-    case TitleBar::None: return "_NET_WM_WINDOW_TYPE_SPLASH";
+    case TitleBar::None: return nullptr;
   }
   return nullptr;
 }
@@ -53,11 +54,12 @@ bool openboxRuns() { return x11::windowManagerName() == "Openbox"; }
 void tellWindowManager(WId window, TitleBar bar) {
   if (!window) return;
   x11::setItems(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS", motifHints(bar));
-  if (!openboxRuns()) return;
+  const char* type = openboxType(bar);
+  if (!type || !openboxRuns()) return;
   // First in the list, which a window manager reads in order; Qt's own
   // types stay behind it for any that does not know it.
   std::vector<std::uint32_t> types = x11::property(window, "_NET_WM_WINDOW_TYPE");
-  const std::uint32_t wanted = x11::atom(openboxType(bar));
+  const std::uint32_t wanted = x11::atom(type);
   std::erase(types, wanted);
   types.insert(types.begin(), wanted);
   x11::setAtoms(window, "_NET_WM_WINDOW_TYPE", types);

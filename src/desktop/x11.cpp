@@ -182,6 +182,25 @@ void giveKeyboard(WId window) {
   xcb_flush(c);
 }
 
+WId createKeyboardHolder() {
+  xcb_connection_t* c = connection();
+  if (!c) return 0;
+  const xcb_window_t w = xcb_generate_id(c);
+  const std::uint32_t overrideRedirect = 1;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root(c), -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+  xcb_map_window(c, w);
+  xcb_flush(c);
+  return WId(w);
+}
+
+void destroyWindow(WId window) {
+  xcb_connection_t* c = connection();
+  if (!c || !window) return;
+  xcb_destroy_window(c, xcb_window_t(window));
+  xcb_flush(c);
+}
+
 std::vector<std::uint32_t> keysDown() {
   std::vector<std::uint32_t> keys;
   xcb_connection_t* c = connection();
@@ -264,6 +283,8 @@ xcb_connection_t* connection() { return nullptr; }
 Focus keyboardFocus() { return {}; }
 void sync() {}
 void giveKeyboard(WId) {}
+WId createKeyboardHolder() { return 0; }
+void destroyWindow(WId) {}
 std::vector<std::uint32_t> keysDown() { return {}; }
 bool available() { return false; }
 std::uint32_t atom(const char*) { return 0; }

@@ -71,6 +71,10 @@ Focus keyboardFocus();
 // Gives one of this program's windows the keyboard at once, without the
 // window manager: for a window of ours that has it to pass it on.
 void giveKeyboard(WId window);
+// A window of ours that nobody sees and no window manager manages (input
+// only, mapped off the screen), which can hold the keyboard; 0 off X11.
+WId createKeyboardHolder();
+void destroyWindow(WId window);
 // The X key codes (Qt's native scan codes on X11) of the keys held down now;
 // empty off X11.
 std::vector<std::uint32_t> keysDown();

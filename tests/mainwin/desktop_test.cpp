@@ -1,6 +1,7 @@
 // The windows on a real X display under a real window manager (the test runs
 // through tests/e2e/on_desktop.sh): where their frames end up, the reward
-// window placed by the window manager, minimised windows coming back with the
+// window placed by the window manager, the boxes and actions each title bar
+// offers, no frame tick inside a show, minimised windows coming back with the
 // keyboard, Z on Greek and Russian layouts, and a held key let go when the
 // main window loses the keyboard. What the window manager did is read from
 // the X server, not from Qt.
@@ -127,21 +128,28 @@ class DesktopTest : public QObject {
   }
 
   // What each window's title bar offers, as the window manager lists it for
-  // the player: never minimise or maximise; close only where there is a
-  // close box. (Xfwm4 lists closing for every window, boxes or not.)
+  // the player: never maximise, minimise only where the window manager
+  // cannot be told otherwise, close only where there is a close box. Xfwm4
+  // lists closing for every window, boxes or not; openbox keeps the close
+  // box of a window with a caption, and lets a window without a title bar
+  // (a dialog there, for the keyboard's sake) be closed and minimised.
   void titleBarsOfferOnlyTheirBoxes_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("closeBox");
-    QTest::newRow("MEIN") << "MEIN" << true;
-    QTest::newRow("Houbi") << "Houbi" << true;
-    QTest::newRow("frmend") << "frmend" << false;
-    QTest::newRow("About") << "About" << false;
-    QTest::newRow("HHelp") << "HHelp" << false;
+    QTest::addColumn<bool>("openboxMinimises");
+    QTest::addColumn<bool>("openboxCloses");
+    QTest::newRow("MEIN") << "MEIN" << true << false << true;
+    QTest::newRow("Houbi") << "Houbi" << true << false << true;
+    QTest::newRow("frmend") << "frmend" << false << false << true;
+    QTest::newRow("About") << "About" << false << true << true;
+    QTest::newRow("HHelp") << "HHelp" << false << true << true;
   }
 
   void titleBarsOfferOnlyTheirBoxes() {
     QFETCH(QString, window);
     QFETCH(bool, closeBox);
+    QFETCH(bool, openboxMinimises);
+    QFETCH(bool, openboxCloses);
     Main main;
     ui::ResultWindow result([] {}, nullptr, QDir::temp().filePath("nup-unused.dat").toStdString());
     std::unique_ptr<QWidget> owned;
@@ -159,11 +167,13 @@ class DesktopTest : public QObject {
       return std::find(allowed.begin(), allowed.end(), desktop::x11::atom(action)) != allowed.end();
     };
     QVERIFY2(!allowed.empty(), "the window manager lists no actions");
+    const QByteArray wm = desktop::x11::windowManagerName();
+    const bool openbox = wm == "Openbox";
     QVERIFY(offers("_NET_WM_ACTION_MOVE"));
-    QVERIFY(!offers("_NET_WM_ACTION_MINIMIZE"));
+    QCOMPARE(offers("_NET_WM_ACTION_MINIMIZE"), openbox && openboxMinimises);
     QVERIFY(!offers("_NET_WM_ACTION_MAXIMIZE_HORZ"));
     QVERIFY(!offers("_NET_WM_ACTION_MAXIMIZE_VERT"));
-    if (desktop::x11::windowManagerName() != "Xfwm4") QCOMPARE(offers("_NET_WM_ACTION_CLOSE"), closeBox);
+    if (wm != "Xfwm4") QCOMPARE(offers("_NET_WM_ACTION_CLOSE"), closeBox || (openbox && openboxCloses));
   }
 
   // Showing a window first places it, waiting for the window manager to say
