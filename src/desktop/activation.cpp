@@ -206,25 +206,25 @@ class InputHold : public QObject {
 // The dialogs execWithoutKeyboard runs, innermost last.
 std::vector<QPointer<QDialog>> heldModal;
 
-class DismissWhenLeft : public QObject {
+// Holds the keyboard in a window that nobody sees until it is taken from it.
+class KeyboardHolder : public QObject {
  public:
-  DismissWhenLeft(QWidget* window, std::function<void()> dismiss)
-      : QObject(window), window_(window), dismiss_(std::move(dismiss)) {
+  explicit KeyboardHolder(WId holder) : QObject(qApp), holder_(holder) {
     looks_.onTimeout(poll_, this, [this] { check(); });
     since_.start();
     poll_.start(kHandOverPollMs);
   }
+  ~KeyboardHolder() override { x11::destroyWindow(holder_); }
 
  private:
   void check() {
-    if (hasKeyboard(window_) && since_.elapsed() < kWatchMs) return;
+    const x11::Focus focus = x11::keyboardFocus();
+    if (focus.holder == x11::Holder::Us && focus.window == holder_ && since_.elapsed() < kWatchMs) return;
     poll_.stop();
     deleteLater();
-    dismiss_();
   }
 
-  QWidget* window_;
-  std::function<void()> dismiss_;
+  WId holder_;
   QTimer poll_;
   Looks looks_;
   QElapsedTimer since_;
@@ -232,12 +232,12 @@ class DismissWhenLeft : public QObject {
 
 }  // namespace
 
-void dismissOnceKeyboardLeaves(QWidget* window, std::function<void()> dismiss) {
-  if (!window || !window->isVisible() || !hasKeyboard(window)) {
-    dismiss();
-    return;
-  }
-  new DismissWhenLeft(window, std::move(dismiss));
+void holdKeyboardAfter(QWidget* from) {
+  if (!from || !hasKeyboard(from)) return;
+  const WId holder = x11::createKeyboardHolder();
+  if (!holder) return;
+  x11::giveKeyboard(holder);
+  new KeyboardHolder(holder);
 }
 
 void handOverKeyboard(QWidget* from, QWidget* to) {

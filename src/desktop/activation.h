@@ -9,7 +9,6 @@
 // keyboard on before they go, so the window manager has nothing to hand on.)
 #pragma once
 
-#include <functional>
 
 class QDialog;
 class QWidget;
@@ -25,17 +24,17 @@ namespace desktop {
 enum class Reclaim { No, FromMinimising };
 void activate(QWidget* window, Reclaim reclaim = Reclaim::No);
 
-// Runs `dismiss` once `window` no longer has the keyboard (the window being
-// activated has taken it, or the player went elsewhere), or after a second.
-// A window that goes while it has the keyboard makes the window manager hand
-// the keyboard on by itself, maybe to another program; so the title window
-// stays until the main window has it.
-void dismissOnceKeyboardLeaves(QWidget* window, std::function<void()> dismiss);
-
 // For a window of ours about to go while it has the keyboard: `to` (the
 // window beneath it) takes the keyboard first, so that the window manager
 // has nothing to hand on, maybe to another program.
 void handOverKeyboard(QWidget* from, QWidget* to);
+
+// For a window of ours about to go while it has the keyboard, with no
+// window of ours there yet to take it (the title window, before the main
+// window or an error box opens): the keyboard waits in a window of ours that
+// nobody sees until one of ours takes it, the player goes to another program
+// or a second has passed, so that the window manager has nothing to hand on.
+void holdKeyboardAfter(QWidget* from);
 
 // Whether another program's window has the keyboard now (never known off X11).
 bool anotherProgramHasKeyboard();

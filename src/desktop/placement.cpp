@@ -2,17 +2,17 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMargins>
-#include <QPointer>
 #include <QRect>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "desktop/pace_timer.h"
 #include "desktop/report.h"
@@ -117,36 +117,27 @@ class FrameCentring : public QObject {
     const WId id = window_->internalWinId();
     if (!id || !x11::windowManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) return;
     x11::tellWindowManager(id, "_NET_REQUEST_FRAME_EXTENTS", {});
-    const QPointer<QObject> alive(this);
     const std::optional<QMargins> extents = awaitFrameExtents(id);
-    if (!alive || !extents) return;
+    if (!extents) return;
     // Unmapped, the window has no frame for Qt yet, so Qt passes the
     // position on as it is, for the window manager to read by the gravity.
     const QPoint request = requestFor(id, centredCorner(window_, clientSize(id).grownBy(*extents)), *extents);
     window_->move((QPointF(request) / scaleOf(window_)).toPoint());
   }
 
-  // Waits for the window manager's answer in an event loop of its own, so
-  // that the game's timers and sockets are served meanwhile; the player's
-  // keys and clicks wait in the queue until the window is placed.
+  // Waits for the window manager's answer on the thread, without an event
+  // loop: a loop of its own would serve the game's timers, and a frame tick
+  // would run inside the show of a window that is not on the screen yet (the
+  // main window's first). A timer that falls due meanwhile fires once the
+  // show has returned; the player's keys and clicks wait in the queue.
   static std::optional<QMargins> awaitFrameExtents(WId id) {
-    std::optional<QMargins> extents = frameExtents(id);
-    if (extents) return extents;
-    QEventLoop loop;
-    QTimer poll;
     QElapsedTimer waited;
     waited.start();
-    bool looking = false;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (looking) return;
-      looking = true;
-      PaceTimer::atQuietMoment(&loop, [&] {
-        looking = false;
-        if ((extents = frameExtents(id)) || waited.elapsed() >= kExtentsWaitMs) loop.quit();
-      });
-    });
-    poll.start(kExtentsPollMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    std::optional<QMargins> extents = frameExtents(id);
+    while (!extents && waited.elapsed() < kExtentsWaitMs) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kExtentsPollMs));
+      extents = frameExtents(id);
+    }
     return extents;
   }
 

@@ -67,6 +67,31 @@ void setAtoms(WId window, const char* name, const std::vector<std::uint32_t>& at
   xcb_flush(c);
 }
 
+void setItems(WId window, const char* name, const char* type, const std::vector<std::uint32_t>& items) {
+  xcb_connection_t* c = connection();
+  const std::uint32_t a = atom(name);
+  const std::uint32_t t = atom(type);
+  if (!c || !a || !t || !window) return;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window), a, t, 32, std::uint32_t(items.size()),
+                      items.data());
+  xcb_flush(c);
+}
+
+QByteArray windowManagerName() {
+  xcb_connection_t* c = connection();
+  if (!c) return {};
+  const auto check = property(WId(root(c)), "_NET_SUPPORTING_WM_CHECK");
+  const std::uint32_t name = atom("_NET_WM_NAME");
+  if (check.empty() || !check[0] || !name) return {};
+  auto* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, check[0], name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+  QByteArray text;
+  if (reply && reply->format == 8)
+    text = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+  std::free(reply);
+  return text;
+}
+
 bool windowManagerSupports(const char* feature) {
   xcb_connection_t* c = connection();
   const std::uint32_t wanted = atom(feature);
@@ -157,6 +182,25 @@ void giveKeyboard(WId window) {
   xcb_flush(c);
 }
 
+WId createKeyboardHolder() {
+  xcb_connection_t* c = connection();
+  if (!c) return 0;
+  const xcb_window_t w = xcb_generate_id(c);
+  const std::uint32_t overrideRedirect = 1;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root(c), -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+  xcb_map_window(c, w);
+  xcb_flush(c);
+  return WId(w);
+}
+
+void destroyWindow(WId window) {
+  xcb_connection_t* c = connection();
+  if (!c || !window) return;
+  xcb_destroy_window(c, xcb_window_t(window));
+  xcb_flush(c);
+}
+
 std::vector<std::uint32_t> keysDown() {
   std::vector<std::uint32_t> keys;
   xcb_connection_t* c = connection();
@@ -239,12 +283,16 @@ xcb_connection_t* connection() { return nullptr; }
 Focus keyboardFocus() { return {}; }
 void sync() {}
 void giveKeyboard(WId) {}
+WId createKeyboardHolder() { return 0; }
+void destroyWindow(WId) {}
 std::vector<std::uint32_t> keysDown() { return {}; }
 bool available() { return false; }
 std::uint32_t atom(const char*) { return 0; }
 std::vector<std::uint32_t> property(WId, const char*) { return {}; }
 void setAtoms(WId, const char*, const std::vector<std::uint32_t>&) {}
+void setItems(WId, const char*, const char*, const std::vector<std::uint32_t>&) {}
 bool windowManagerSupports(const char*) { return false; }
+QByteArray windowManagerName() { return {}; }
 void tellWindowManager(WId, const char*, const std::array<std::uint32_t, 5>&) {}
 std::uint32_t gravity(WId) { return 1; }
 void requestPosition(WId, QPoint) {}

@@ -6,6 +6,7 @@
 // does nothing and reports nothing.
 #pragma once
 
+#include <QByteArray>
 #include <QPoint>
 #include <QSize>
 #include <QtGui/qwindowdefs.h>
@@ -29,8 +30,13 @@ std::uint32_t atom(const char* name);
 std::vector<std::uint32_t> property(WId window, const char* name);
 // Replaces a window's property with a list of atoms.
 void setAtoms(WId window, const char* name, const std::vector<std::uint32_t>& atoms);
+// Replaces a window's property with 32-bit items of the type named `type`.
+void setItems(WId window, const char* name, const char* type, const std::vector<std::uint32_t>& items);
 // Whether a window manager runs that lists the EWMH feature as supported.
 bool windowManagerSupports(const char* feature);
+// The name the running window manager gives itself (_NET_WM_NAME on its
+// check window: "Openbox", "IceWM ...", "Xfwm4"); empty when none says.
+QByteArray windowManagerName();
 // A client message about `window` to the window manager, through the root window.
 void tellWindowManager(WId window, const char* message, const std::array<std::uint32_t, 5>& data);
 // The ICCCM window gravity the window's size hints give, NorthWest (1) when
@@ -65,6 +71,10 @@ Focus keyboardFocus();
 // Gives one of this program's windows the keyboard at once, without the
 // window manager: for a window of ours that has it to pass it on.
 void giveKeyboard(WId window);
+// A window of ours that nobody sees and no window manager manages (input
+// only, mapped off the screen), which can hold the keyboard; 0 off X11.
+WId createKeyboardHolder();
+void destroyWindow(WId window);
 // The X key codes (Qt's native scan codes on X11) of the keys held down now;
 // empty off X11.
 std::vector<std::uint32_t> keysDown();

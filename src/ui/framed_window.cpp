@@ -7,6 +7,7 @@
 #include "desktop/held_keys.h"
 #include "desktop/placement.h"
 #include "desktop/taskbar.h"
+#include "desktop/title_bar.h"
 #include "look/colours.h"
 #include "look/controls.h"
 #include "look/fonts.h"
@@ -26,6 +27,7 @@ FramedWindow::FramedWindow(const QString& name, QSize clientSize, bool dialogFra
   client_->setGeometry(QRect(QPoint(frame, frame), clientSize));
   setBackground(client_, background);
   desktop::setSkipTaskbar(this);
+  desktop::setTitleBar(this, desktop::TitleBar::None);
   desktop::centreOnScreen(this);
   desktop::ignoreKeysHeldBefore(this);
 }

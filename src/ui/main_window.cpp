@@ -19,6 +19,7 @@
 #include "desktop/placement.h"
 #include "desktop/report.h"
 #include "desktop/taskbar.h"
+#include "desktop/title_bar.h"
 #include "desktop/x11.h"
 #include "game/damage.h"
 #include "game/enemies.h"
@@ -74,6 +75,7 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   buildTimers();
   installKeyPreview();
   desktop::setSkipTaskbar(this);
+  desktop::setTitleBar(this, desktop::TitleBar::CloseBoxOnly);
   desktop::centreOnScreen(this);
   Form_Load();
 }

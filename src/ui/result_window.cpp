@@ -5,6 +5,7 @@
 
 #include "desktop/held_keys.h"
 #include "desktop/placement.h"
+#include "desktop/title_bar.h"
 #include "game/state.h"
 #include "hiscore/record.h"
 #include "look/colours.h"
@@ -73,6 +74,7 @@ void ResultWindow::build() {
   Command1->setDefault(true);
   Command1->setFocus();
 
+  desktop::setTitleBar(this, desktop::TitleBar::CaptionOnly);
   desktop::centreOnScreen(this);
   desktop::ignoreKeysHeldBefore(this);
 }

@@ -1,6 +1,7 @@
 #include "ui/reward_window.h"
 
 #include "desktop/held_keys.h"
+#include "desktop/title_bar.h"
 #include "look/fonts.h"
 #include "slot/slot_machine.h"
 
@@ -19,6 +20,7 @@ RewardWindow::RewardWindow(QWidget* parent)
   slot1->setGeometry(0, 0, 442, 421);
   slot1->setFocus();
   desktop::ignoreKeysHeldBefore(this);
+  desktop::setTitleBar(this, desktop::TitleBar::CloseBoxOnly);
 }
 
 void RewardWindow::showEvent(QShowEvent* event) {

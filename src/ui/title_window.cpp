@@ -112,18 +112,14 @@ void TitleWindow::Command1_Click() {
   const auto music = music_;
   const auto startMain = startMain_;
 
-  if (isModal()) {
-    // The version window: the main window beneath gets the keyboard back
-    // from the window manager as this one goes.
-    dismiss();
-    startMain();
-  } else {
-    // The first window of the run: it goes once the main window has taken
-    // the keyboard from it, so that the window manager never hands the
-    // keyboard back to the program the game was started from.
-    startMain();
-    desktop::dismissOnceKeyboardLeaves(this, [this] { dismiss(); });
-  }
+  // Gone before any other window of ours opens (the main window, or the
+  // error box of a missing record). The version window hands the keyboard
+  // to the main window beneath it; the first window of the run leaves it
+  // waiting for the main window, so that the window manager never hands it
+  // to the program the game was started from.
+  if (!isModal()) desktop::holdKeyboardAfter(this);
+  dismiss();
+  startMain();
   startGameMusic(music);
 }
 

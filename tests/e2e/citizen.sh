@@ -22,6 +22,9 @@
 #                     Return (以上) resumes it
 #   mute_key          M silences the audio output (read back through SDL's
 #                     disk driver) and M again brings it back
+#   missing_record    with nup.dat missing, Enter on the title: the title is
+#                     gone before the error box opens, the box has the
+#                     keyboard, and Return on it ends the program (status 1)
 #   citizen.sh BUILD_DIR WM SCREEN_PROBE OTHER_PROGRAM [STEP...]   (all steps
 #   when none is named). With NUPORO_E2E_SHOTS set to a folder, screenshots
 #   of the stages go there.
@@ -31,7 +34,7 @@ wm=$2
 probe=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 other_program=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
 shift 4
-steps=${*:-"switch_away result_elsewhere held_arrow held_keys round_trips pause_key mute_key"}
+steps=${*:-"switch_away result_elsewhere held_arrow held_keys round_trips pause_key mute_key missing_record"}
 shots=${NUPORO_E2E_SHOTS:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/desktop.sh"
@@ -374,6 +377,31 @@ step_mute_key() {
   running || fail "the game ended"
   say "M silenced the output for a second, M again brought it back"
   end_game
+}
+
+step_missing_record() {
+  rm -f "$work/game/nup.dat"
+  events_begin
+  env -u QT_QPA_PLATFORM NUPORO_EVENTS="$events" SDL_AUDIODRIVER=dummy "$work/game/nuporo" >"$work/game.log" 2>&1 &
+  game=$!
+  window_shown About || fail "no title window"
+  title=$window
+  has_keyboard "$title" || fail "the title window does not have the keyboard"
+  xdotool key Return
+  window_shown QMessageBox 30 || fail "no error box after Enter without nup.dat"
+  box=$window
+  order=$(grep -n -e '^hidden About ' -e '^shown QMessageBox ' "$events" | cut -d: -f2 | cut -d' ' -f1,2 | tr '\n' ',')
+  [ "$order" = "hidden About,shown QMessageBox," ] || fail "the title window was still there as the error box opened: $order"
+  ! xwininfo -id "$title" 2>/dev/null | grep -q IsViewable || fail "the title window is still on the screen under the error box"
+  has_keyboard "$box" || fail "the error box does not have the keyboard"
+  shot error
+  xdotool key Return
+  for i in $(seq 1 600); do running || break; sleep 0.1; done
+  running && fail "the program is still running after OK on the error box"
+  wait "$game" && status=0 || status=$?
+  game=""
+  [ "$status" -eq 1 ] || fail "exit status $status after the missing record's error"
+  say "without nup.dat the title went before the error box, which had the keyboard; OK ended the program (status 1)"
 }
 
 for step in $steps; do

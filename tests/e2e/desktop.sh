@@ -1,7 +1,7 @@
 # A desktop for whole-program tests: an Xvfb server on a display number that
 # the server itself chose (-displayfd), with a real window manager on it.
 # Source this file, then
-#   desktop_start WM WORKDIR [WxH]   # WM: openbox, icewm or none; sets DISPLAY
+#   desktop_start WM WORKDIR [WxH]   # WM: openbox, icewm, xfwm4 or none; sets DISPLAY
 #                                    # (the screen 1024x768 unless given)
 #   desktop_stop                # ends the window manager and the server
 # desktop_start returns non-zero with a message on stderr when either does not
@@ -41,6 +41,8 @@ desktop_start() {  # WM WORKDIR [WxH] (variables named desktop_*, as sh has no l
     # Each with the system's own settings, not the user's.
     openbox) XDG_CONFIG_HOME="$desktop_dir/wm-config" openbox --sm-disable >"$desktop_dir/wm.log" 2>&1 & ;;
     icewm) ICEWM_PRIVCFG="$desktop_dir/wm-config" icewm >"$desktop_dir/wm.log" 2>&1 & ;;
+    # xfwm4 reads its settings over D-Bus: a session bus of its own.
+    xfwm4) XDG_CONFIG_HOME="$desktop_dir/wm-config" dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$desktop_dir/wm.log" 2>&1 & ;;
     *) desktop_fail "unknown window manager '$1'"; return 1 ;;
   esac
   desktop_wm=$!

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs one command on a desktop of its own (see desktop.sh) and passes on its
 # exit status.
-#   on_desktop.sh WM[:WxH] COMMAND [ARGUMENT...]   WM: openbox, icewm or none;
+#   on_desktop.sh WM[:WxH] COMMAND [ARGUMENT...]   WM: openbox, icewm, xfwm4 or none;
 #                                                  WxH: the screen, 1024x768 unless given
 set -u
 here=$(dirname "$0")

@@ -191,8 +191,11 @@ menu_item() {  # DOWNS: how many more Downs to reach the item (1: バージョ�
 # Asks the window manager to minimise the main window, as its own
 # minimise command would. One that lists minimising among the window's
 # allowed actions does it, and the game brings the window back: this waits
-# for both. One that keeps to the window's no-minimise hint leaves it where
-# it is. Fails when the window went and did not come back.
+# for both. One that keeps to the window's no-minimise hint (openbox and
+# icewm now) leaves it where it is. One that minimises it without listing
+# the action (xfwm4) is not waited for here: the keyboard's check after this
+# waits for the window's return. Fails when the window went and did not come
+# back.
 minimise_main() {
   event_mark
   xdotool windowminimize "$main"

@@ -1,6 +1,7 @@
 // The windows on a real X display under a real window manager (the test runs
 // through tests/e2e/on_desktop.sh): where their frames end up, the reward
-// window placed by the window manager, minimised windows coming back with the
+// window placed by the window manager, the boxes and actions each title bar
+// offers, no frame tick inside a show, minimised windows coming back with the
 // keyboard, Z on Greek and Russian layouts, and a held key let go when the
 // main window loses the keyboard. What the window manager did is read from
 // the X server, not from Qt.
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -123,6 +125,70 @@ class DesktopTest : public QObject {
     qInfo("%s: frame %dx%d at (%d, %d), centre off by (%d, %d)", qPrintable(window), frame.width(),
           frame.height(), frame.x(), frame.y(), frame.center().x() - centre.x(), frame.center().y() - centre.y());
     QVERIFY(centred);
+  }
+
+  // What each window's title bar offers, as the window manager lists it for
+  // the player: never maximise, minimise only where the window manager
+  // cannot be told otherwise, close only where there is a close box. Xfwm4
+  // lists closing for every window, boxes or not; openbox keeps the close
+  // box of a window with a caption, and lets a window without a title bar
+  // (a dialog there, for the keyboard's sake) be closed and minimised.
+  void titleBarsOfferOnlyTheirBoxes_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("closeBox");
+    QTest::addColumn<bool>("openboxMinimises");
+    QTest::addColumn<bool>("openboxCloses");
+    QTest::newRow("MEIN") << "MEIN" << true << false << true;
+    QTest::newRow("Houbi") << "Houbi" << true << false << true;
+    QTest::newRow("frmend") << "frmend" << false << false << true;
+    QTest::newRow("About") << "About" << false << true << true;
+    QTest::newRow("HHelp") << "HHelp" << false << true << true;
+  }
+
+  void titleBarsOfferOnlyTheirBoxes() {
+    QFETCH(QString, window);
+    QFETCH(bool, closeBox);
+    QFETCH(bool, openboxMinimises);
+    QFETCH(bool, openboxCloses);
+    Main main;
+    ui::ResultWindow result([] {}, nullptr, QDir::temp().filePath("nup-unused.dat").toStdString());
+    std::unique_ptr<QWidget> owned;
+    QWidget* w = main.w.get();
+    if (window == "frmend") w = &result;
+    if (window == "Houbi") w = (owned = std::make_unique<ui::RewardWindow>(&result)).get();
+    if (window == "About") w = (owned = std::make_unique<ui::TitleWindow>([](std::string_view) {}, [] {})).get();
+    if (window == "HHelp") w = (owned = std::make_unique<ui::HelpWindow>([] {})).get();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitFor([&] { return !xProperty(w, "WM_STATE").empty(); }, 3000));  // managed
+    const auto allowed = xProperty(w, "_NET_WM_ALLOWED_ACTIONS");
+    const auto offers = [&](const char* action) {
+      return std::find(allowed.begin(), allowed.end(), desktop::x11::atom(action)) != allowed.end();
+    };
+    QVERIFY2(!allowed.empty(), "the window manager lists no actions");
+    const QByteArray wm = desktop::x11::windowManagerName();
+    const bool openbox = wm == "Openbox";
+    QVERIFY(offers("_NET_WM_ACTION_MOVE"));
+    QCOMPARE(offers("_NET_WM_ACTION_MINIMIZE"), openbox && openboxMinimises);
+    QVERIFY(!offers("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    QVERIFY(!offers("_NET_WM_ACTION_MAXIMIZE_VERT"));
+    if (wm != "Xfwm4") QCOMPARE(offers("_NET_WM_ACTION_CLOSE"), closeBox || (openbox && openboxCloses));
+  }
+
+  // Showing a window first places it, waiting for the window manager to say
+  // how large its frame will be; no frame tick runs inside that wait, so the
+  // main window's first tick comes after its show, on the screen.
+  void noFrameTickInsideTheShow() {
+    gfx::SpriteSheet sheet{test::standInPicture};
+    int ticks = 0;
+    ui::MainWindowServices services = test::quietServices();
+    services.coreEvent = [&](ui::CoreEvent e, std::int16_t) { ticks += e == ui::CoreEvent::FrameTick; };
+    ui::MainWindow w(sheet, std::move(services));  // its frame timer on, as at the first OK
+    w.show();
+    const int inside = ticks;
+    QVERIFY(QTest::qWaitFor([&] { return ticks > 0; }, 3000));
+    QCOMPARE(inside, 0);
   }
 
   void rewardWindowIsPlacedByTheWindowManager() {

@@ -158,9 +158,8 @@ void TitleWindowTest::keysPressOk() {
   QFETCH(bool, modal);
   Log log;
   QPointer<ui::TitleWindow> alive;
-  // The version window is gone before the main window beneath resumes. The
-  // first window stays until the main window has taken the keyboard from
-  // it, so that the window manager never hands the keyboard on by itself.
+  // Either window is gone before play starts or resumes: before the main
+  // window (or the error box of a missing record) opens.
   QWidget next;
   auto* w = new ui::TitleWindow([&log](std::string_view c) { log.emplace_back(c); },
                                 [&log, &alive, &next] {
@@ -182,9 +181,8 @@ void TitleWindowTest::keysPressOk() {
     QVERIFY(QTest::qWaitForWindowActive(w));
     press();
   }
-  const char* start = modal ? "start main" : "start main over title";
-  QCOMPARE(log, (Log{"close all", "open s1.mid", "play s1.mid", start, "close all", "open Bg.mid", "play Bg.mid"}));
-  if (!modal) QTRY_VERIFY2_WITH_TIMEOUT(!alive || !alive->isVisible(), "the title window goes once the keyboard has left it", 500);
+  QCOMPARE(log,
+           (Log{"close all", "open s1.mid", "play s1.mid", "start main", "close all", "open Bg.mid", "play Bg.mid"}));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY2(!alive, "the title window is destroyed");
 }
