@@ -13,7 +13,7 @@ PACKAGES="
   fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-reggae
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xauth xdotool x11-utils x11-xkb-utils openbox icewm desktop-file-utils
+  xvfb xauth xdotool x11-utils x11-xkb-utils openbox icewm desktop-file-utils libglib2.0-bin
   appstream appstream-compose lintian man-db
   python3
 "
