@@ -1,5 +1,6 @@
 # The desktop entries, written as the install runs, since only then is the
-# prefix known: they start the program by its full path, so that a desktop
+# prefix known (and once as CMake configures, for the tests): they start the
+# program by its full path, so that a desktop
 # whose PATH lacks the program's folder (/usr/games is not on every PATH)
 # still runs it, quoted and escaped as the desktop entry format asks.
 #   cmake -DTEMPLATE=... -DOUT=... -DPROGRAM=... -DICON=... -DAPP_ID=... -P desktop_entry.cmake
