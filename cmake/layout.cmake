@@ -18,8 +18,11 @@ endif()
 set(NUPORO_APP_ID "example.nuporo.Nuporo" CACHE STRING "Application id (desktop entry, listing, icon)")
 
 include(GNUInstallDirs)
+# The program's folder under the prefix in the system layout (Debian's games
+# policy).
+set(NUPORO_SYSTEM_BINDIR "games")
 if(NUPORO_LAYOUT STREQUAL "system")
-  set(NUPORO_INSTALL_BINDIR "games")
+  set(NUPORO_INSTALL_BINDIR "${NUPORO_SYSTEM_BINDIR}")
   set(NUPORO_INSTALL_DATADIR "${CMAKE_INSTALL_DATAROOTDIR}/games/nuporo")
   set(NUPORO_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/nuporo")
 else()

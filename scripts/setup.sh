@@ -8,12 +8,12 @@ set -eu
 
 PACKAGES="
   build-essential g++ cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxcb-xtest0-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxcb-xtest0-dev
   libsdl2-dev libsdl2-mixer-dev libfluidsynth3 libfluidsynth-dev libflac-dev libglib2.0-dev timgm6mb-soundfont
   fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-reggae
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xauth xdotool x11-utils x11-xkb-utils openbox icewm xfwm4 dbus-daemon desktop-file-utils
+  xvfb xauth xdotool x11-utils x11-xkb-utils openbox icewm xfwm4 dbus-daemon desktop-file-utils libglib2.0-bin
   appstream appstream-compose lintian man-db
   python3
 "

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <string_view>
 
 namespace app {
 
@@ -75,12 +76,57 @@ bool readScale(const QString& text, double& scale) {
   return true;
 }
 
+QString argumentText(std::string_view bytes) {
+  // The least value of a sequence of each length; anything below it is an
+  // overlong form.
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  QString text;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                                 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);  // the lead's bits of the value
+    bool valid = length > 0 && at + length <= bytes.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[at + k]);
+      valid = (next & 0xC0) == 0x80;
+      c = (c << 6) | (next & 0x3F);
+    }
+    valid = valid && c >= kLeast[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    if (!valid) {
+      text += QChar(char16_t(0xDC00 + lead));
+      ++at;
+      continue;
+    }
+    text += QString::fromUcs4(&c, 1);
+    at += length;
+  }
+  return text;
+}
+
 }  // namespace
 
 QStringList argumentList(int argc, char** argv) {
   QStringList list;
-  for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+  for (int i = 0; i < argc; ++i) list << argumentText(argv[i]);
   return list;
+}
+
+std::string argumentBytes(const QString& argument) {
+  std::string bytes;
+  for (qsizetype i = 0; i < argument.size(); ++i) {
+    const char16_t u = argument[i].unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < argument.size() && QChar::isLowSurrogate(argument[i + 1].unicode())) {
+      bytes += QStringView(argument).mid(i, 2).toUtf8().toStdString();
+      ++i;
+    } else if (u >= 0xDC80 && u <= 0xDCFF) {
+      bytes += char(u - 0xDC00);
+    } else {
+      bytes += QStringView(argument).mid(i, 1).toUtf8().toStdString();
+    }
+  }
+  return bytes;
 }
 
 CommandLine parseCommandLine(const QStringList& arguments) {
@@ -137,10 +183,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
   if (parser.isSet(record) && parser.isSet(replay))
     return fail(QStringLiteral("--record and --replay cannot be used together"));
-  if (parser.isSet(record)) outcome.record = parser.values(record).constLast();
-  if (parser.isSet(replay)) outcome.replay = parser.values(replay).constLast();
-  if (parser.isSet(record) && outcome.record.isEmpty()) return fail(QStringLiteral("--record needs a file name"));
-  if (parser.isSet(replay) && outcome.replay.isEmpty()) return fail(QStringLiteral("--replay needs a file name"));
+  if (parser.isSet(record)) outcome.record = argumentBytes(parser.values(record).constLast());
+  if (parser.isSet(replay)) outcome.replay = argumentBytes(parser.values(replay).constLast());
+  if (parser.isSet(record) && outcome.record.empty()) return fail(QStringLiteral("--record needs a file name"));
+  if (parser.isSet(replay) && outcome.replay.empty()) return fail(QStringLiteral("--replay needs a file name"));
   if (parser.isSet(scale)) {
     const QString value = parser.values(scale).constLast();
     if (!readScale(value, outcome.scale))

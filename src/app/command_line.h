@@ -8,14 +8,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 namespace app {
 
 struct CommandLine {
   enum class Action { Play, Help, Version, Error };
   Action action = Action::Play;
   double scale = 1.0;
-  QString record;  // --record FILE: the file to record this game in
-  QString replay;  // --replay FILE: the recorded game to show instead of a game
+  // The files as the system names them: the bytes given, which need not be
+  // UTF-8 (see argumentList()).
+  std::string record;  // --record FILE: the file to record this game in
+  std::string replay;  // --replay FILE: the recorded game to show instead of a game
   QString text;  // the help, the version line or the error, for printing
 };
 
@@ -24,7 +28,11 @@ constexpr double kMaxScale = 4.0;
 
 // `arguments` as main() has them, the program's name first.
 CommandLine parseCommandLine(const QStringList& arguments);
+// main()'s arguments as text. A byte that is not part of valid UTF-8 (a file
+// name in another encoding) becomes the lone surrogate U+DC00 + byte, which
+// no valid text holds, so that argumentBytes() gives back the bytes exactly.
 QStringList argumentList(int argc, char** argv);
+std::string argumentBytes(const QString& argument);
 
 // Prints what a Help, Version or Error outcome says and gives the exit
 // status: 0 for help and version, 2 for an error (on stderr).

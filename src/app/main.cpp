@@ -1,7 +1,6 @@
 // Nuporo: starts on the title window; its OK creates the main window and the
 // game. Everything lives until the program ends.
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 
 #include <cstdio>
@@ -9,14 +8,12 @@
 
 #include "app/command_line.h"
 #include "app/session.h"
+#include "app/start_folder.h"
 #include "app/startup.h"
 #include "app/window_report.h"
 #include "look/fonts.h"
 
 namespace {
-
-// The file's name as the system knows it: the bytes it was given as.
-std::string fileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
 int startFailed(const char* what) {
   std::fprintf(stderr, "nuporo: %s\n", what);
@@ -26,14 +23,17 @@ int startFailed(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const app::CommandLine options = app::parseCommandLine(app::argumentList(argc, argv));
+  app::CommandLine options = app::parseCommandLine(app::argumentList(argc, argv));
   if (options.action != app::CommandLine::Action::Play) return app::report(options);
+  // Before anything makes another folder current: the user's paths mean
+  // what they mean where the program was started.
+  if (const std::string failed = app::anchorUserPaths(options, argc, argv); !failed.empty())
+    return startFailed(failed.c_str());
   // A replay is read and checked whole before anything is shown.
   std::unique_ptr<app::Playback> playback;
-  if (!options.replay.isEmpty()) {
+  if (!options.replay.empty()) {
     try {
-      playback = std::make_unique<app::Playback>(replay::readReplay(fileName(options.replay)),
-                                                 fileName(options.replay));
+      playback = std::make_unique<app::Playback>(replay::readReplay(options.replay), options.replay);
     } catch (const replay::ReadError& e) {
       return startFailed(e.what());
     }
@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
   // Started once the display is sure, so that a program that cannot run
   // leaves no recording behind.
   std::unique_ptr<app::Recording> recording;
-  if (!options.record.isEmpty()) {
+  if (!options.record.empty()) {
     try {
-      recording = std::make_unique<app::Recording>(fileName(options.record), ui::MainWindow::clockReading());
+      recording = std::make_unique<app::Recording>(options.record, ui::MainWindow::clockReading());
     } catch (const replay::WriteError& e) {
       return startFailed(e.what());
     }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <langinfo.h>
 
@@ -48,11 +49,12 @@ std::optional<std::string> qtOptionValue(int argc, char** argv, const char* name
   return value;
 }
 
-std::string firstInstalledPlatform(const std::string& asked, const std::vector<std::string>& installed) {
+std::vector<std::string> installedAmong(const std::string& asked, const std::vector<std::string>& installed) {
   const auto lower = [](std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
   };
+  std::vector<std::string> found;
   std::size_t from = 0;
   while (from <= asked.size()) {
     std::size_t to = asked.find(';', from);
@@ -60,17 +62,44 @@ std::string firstInstalledPlatform(const std::string& asked, const std::vector<s
     const std::string entry = asked.substr(from, to - from);
     const std::string name = lower(entry.substr(0, entry.find(':')));
     for (const std::string& have : installed)
-      if (lower(have) == name) return name;
+      if (lower(have) == name) {
+        found.push_back(name);
+        break;
+      }
     from = to + 1;
   }
-  return {};
+  return found;
 }
 
 std::string missingPlatformReason(const std::string& asked, const std::vector<std::string>& installed) {
-  if (installed.empty() || !firstInstalledPlatform(asked, installed).empty()) return {};
+  if (installed.empty() || !installedAmong(asked, installed).empty()) return {};
   std::string list;
   for (const std::string& have : installed) list += (list.empty() ? "" : ", ") + have;
   return "nuporo: the Qt platform \"" + asked + "\" is not installed; these are: " + list;
+}
+
+std::string unusablePlatformReason(const std::string& asked, const std::vector<std::string>& installed,
+                                   const std::function<std::string(const std::string&)>& cannotStart) {
+  if (installed.empty()) return {};
+  if (std::string missing = missingPlatformReason(asked, installed); !missing.empty()) return missing;
+  // Qt goes down the list to the first platform that starts.
+  std::string problems;
+  for (const std::string& name : installedAmong(asked, installed)) {
+    const std::string problem = cannotStart(name);
+    if (problem.empty()) return {};
+    if (problems.find(problem) == std::string::npos) problems += (problems.empty() ? "" : "; ") + problem;
+  }
+  return "nuporo: " + problems;
+}
+
+std::string cannotStart(const std::string& platform) {
+  if (platform == "xcb") {
+    if (desktop::displayOpens()) return {};
+    const char* display = std::getenv("DISPLAY");
+    return std::string("cannot open the display DISPLAY=") + (display ? display : "");
+  }
+  if (platform.rfind("wayland", 0) == 0) return desktop::waylandDisplayProblem();
+  return {};  // offscreen, vnc and the like need nothing outside
 }
 
 std::vector<std::string> installedPlatforms() {
@@ -107,6 +136,8 @@ bool isSet(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
 }
+
+std::string prefixed(const std::string& problem) { return problem.empty() ? problem : "nuporo: " + problem; }
 
 bool codesetIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -151,27 +182,21 @@ std::optional<StartChoices> prepareStart(int argc, char** argv) {
   if (!platform && isSet("QT_QPA_PLATFORM")) platform = std::getenv("QT_QPA_PLATFORM");
   const bool userPlatform = platform.has_value();
   std::string reason = start::noDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), userPlatform);
-  // Qt aborts on a platform it cannot load; say which ones there are instead.
-  if (reason.empty() && platform) {
-    const std::vector<std::string> installed = start::installedPlatforms();
-    reason = start::missingPlatformReason(*platform, installed);
-    if (reason.empty() && start::firstInstalledPlatform(*platform, installed) == "xcb" && !desktop::displayOpens())
-      reason = std::string("nuporo: cannot open the display DISPLAY=") + (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
-  }
+  // X11 (XWayland on a Wayland desktop) when there is a DISPLAY: the windows'
+  // taskbar state and their positions on the screen need it.
+  const bool onX11 = !userPlatform && isSet("DISPLAY");
+  // Qt aborts on a platform it cannot load or start; say why instead. With
+  // neither a platform of the user's nor a DISPLAY, WAYLAND_DISPLAY is set,
+  // and Qt goes for Wayland.
+  if (reason.empty())
+    reason = onX11 ? prefixed(start::cannotStart("xcb"))
+                   : start::unusablePlatformReason(platform.value_or("wayland"), start::installedPlatforms(),
+                                                   start::cannotStart);
   if (!reason.empty()) {
     std::fprintf(stderr, "%s\n", reason.c_str());
     return std::nullopt;
   }
-  if (!userPlatform && isSet("DISPLAY")) {
-    // X11 (XWayland on a Wayland desktop): the windows' taskbar state and
-    // their positions on the screen need it.
-    // A DISPLAY that names no reachable server makes Qt abort; say so plainly.
-    if (!desktop::displayOpens()) {
-      std::fprintf(stderr, "nuporo: cannot open the display DISPLAY=%s\n", std::getenv("DISPLAY"));
-      return std::nullopt;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-  }
+  if (onX11) setenv("QT_QPA_PLATFORM", "xcb", 1);
 
   StartChoices choices;
   choices.userStyle = isSet("QT_STYLE_OVERRIDE") || start::hasQtOption(argc, argv, "style");

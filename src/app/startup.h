@@ -5,6 +5,7 @@
 // -platform, QT_STYLE_OVERRIDE, -style) wins.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,8 @@ struct StartChoices {
 
 // Call before the QApplication exists, with main()'s arguments. Returns
 // nothing after printing one line to stderr when there is no display to
-// run on, or no such Qt platform as the user asked for; main() then exits
-// with status 1.
+// run on, no such Qt platform as the user asked for, or no display or
+// compositor for it to start on; main() then exits with status 1.
 std::optional<StartChoices> prepareStart(int argc, char** argv);
 
 // Call once the QApplication exists: Qt's built-in "Windows" style for every
@@ -37,9 +38,19 @@ std::optional<std::string> qtOptionValue(int argc, char** argv, const char* name
 // each perhaps with ":options") is among those installed, or empty. Nothing
 // is said when no platform could be found at all: Qt then speaks for itself.
 std::string missingPlatformReason(const std::string& asked, const std::vector<std::string>& installed);
-// The first of the platforms asked for that is installed, in lower case, or
-// empty.
-std::string firstInstalledPlatform(const std::string& asked, const std::vector<std::string>& installed);
+// The platforms asked for that are installed, in the order asked, in lower
+// case.
+std::vector<std::string> installedAmong(const std::string& asked, const std::vector<std::string>& installed);
+// The line to print when Qt would find no platform it can start among those
+// asked for: none is installed (missingPlatformReason), or each installed
+// one gives a reason in `cannotStart` (the reasons, one line). Empty when
+// one would start, or when no platform is installed at all.
+std::string unusablePlatformReason(const std::string& asked, const std::vector<std::string>& installed,
+                                   const std::function<std::string(const std::string&)>& cannotStart);
+// Why the named platform (in lower case) cannot start here, or empty: xcb
+// needs the X display that DISPLAY names, wayland and its kinds a Wayland
+// compositor; the others need nothing outside the program.
+std::string cannotStart(const std::string& platform);
 // The names of the Qt platforms installed (their plugins' keys).
 std::vector<std::string> installedPlatforms();
 // The line to print when nothing can be shown, or empty when a display is

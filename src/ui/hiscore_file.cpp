@@ -18,13 +18,29 @@ constexpr bool kSystemLayout = NUPORO_SYSTEM_LAYOUT;
 
 [[noreturn]] void reportAndEnd(const hiscore::HiscoreResult& result) {
   // The file's name as the system has it may not be text.
-  const QString message = readable(hiscore::hiscoreErrorMessage(result));
+  std::string text = hiscore::hiscoreErrorMessage(result);
+  if (const std::string hint = startOverHint(result.error, kSystemLayout); !hint.empty()) text += "\n" + hint;
+  const QString message = readable(text);
   std::fprintf(stderr, "nuporo: %s\n", message.toUtf8().constData());
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) showMessage(nullptr, message, QMessageBox::Critical);
   endProgram(1);
 }
 
 }  // namespace
+
+std::string startOverHint(hiscore::HiscoreError error, bool systemLayout) {
+  using hiscore::HiscoreError;
+  const bool damaged =
+      error == HiscoreError::empty || error == HiscoreError::overflow || error == HiscoreError::blankStart;
+  // A player's own record in the system layout is made before it is read,
+  // so it is never missing there.
+  if (!damaged && !(error == HiscoreError::missing && !systemLayout)) return {};
+  if (systemLayout)
+    return "やり直すには、このファイルを消してください。記録は 0 から始まります "
+           "(to start over, delete this file: the record starts again at 0)";
+  return "やり直すには、このファイルに数 (0) を書いてください "
+         "(to start over, put a number in this file: 0)";
+}
 
 std::string playerHiscorePath(const char* xdgDataHome, const char* home) {
   const std::string name = std::string("/nuporo/") + hiscore::kFileName;

@@ -1,9 +1,15 @@
 // The command line: what each argument list comes to, the scale reaching
 // Qt's scale factor, and the real program printing help, version and errors
 // with no display at all, while Qt's own options still reach Qt.
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 
@@ -93,8 +99,8 @@ class CommandLineTest : public QObject {
     QCOMPARE(c.action, action);
     QCOMPARE(c.scale, scale);
     if (action == Action::Play) {
-      QCOMPARE(c.record, args.contains("--record") ? QString("a.replay") : QString());
-      QCOMPARE(c.replay, args.contains("--replay=a.replay") ? QString("a.replay") : QString());
+      QCOMPARE(c.record, args.contains("--record") ? std::string("a.replay") : std::string());
+      QCOMPARE(c.replay, args.contains("--replay=a.replay") ? std::string("a.replay") : std::string());
     }
     if (action == Action::Error) {
       QVERIFY2(c.text.startsWith("nuporo: " + text), qPrintable(c.text));
@@ -104,6 +110,31 @@ class CommandLineTest : public QObject {
     } else {
       QVERIFY2(c.text.startsWith(text), qPrintable(c.text));
     }
+  }
+
+  // A file's name reaches the system as the bytes it was typed as, also
+  // where they are not UTF-8; text in the arguments stays text.
+  void fileNamesKeepTheirBytes_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("ASCII") << QByteArray("run.replay");
+    QTest::newRow("Japanese") << QByteArray("記録.replay");
+    QTest::newRow("beyond the BMP") << QByteArray("\xf0\x9f\x8e\xae.replay");
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9.replay");
+    QTest::newRow("cut short") << QByteArray("a\xe8\xa8");
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf");
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xb2\x80x");
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80");
+    QTest::newRow("bare continuation") << QByteArray("\x80\xbf\xff\xfe");
+  }
+  void fileNamesKeepTheirBytes() {
+    QFETCH(QByteArray, name);
+    std::vector<char*> argv{const_cast<char*>("nuporo"), const_cast<char*>("--record"), name.data()};
+    const QStringList args = app::argumentList(int(argv.size()), argv.data());
+    const app::CommandLine c = app::parseCommandLine(args);
+    QCOMPARE(c.action, Action::Play);
+    QCOMPARE(QByteArray::fromStdString(c.record), name);
+    // Valid UTF-8 is read as the text it is.
+    if (QString::fromUtf8(name).toUtf8() == name) QCOMPARE(args[2], QString::fromUtf8(name));
   }
 
   void helpNamesEveryOption() {
@@ -182,6 +213,59 @@ class CommandLineTest : public QObject {
     QCOMPARE(record.status, 2);
     QVERIFY2(record.err.startsWith("nuporo: " + nowhere + ".part: cannot be created"), qPrintable(record.err));
     QCOMPARE(record.err.count('\n'), 1);
+  }
+
+  // Started in a folder that has since been removed, a relative name has
+  // nothing to mean: one line naming it, status 2, and no window.
+  void aRelativeNameInARemovedFolder() {
+    QTemporaryDir dir;
+    const QByteArray gone = QFile::encodeName(dir.filePath("gone"));
+    QVERIFY(QDir(dir.path()).mkdir("gone"));
+    QProcessEnvironment env = bare();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setChildProcessModifier([&gone] {
+      if (::chdir(gone.constData()) != 0 || ::rmdir(gone.constData()) != 0) ::_exit(99);
+    });
+    p.start(QStringLiteral(NUPORO_PROGRAM), {"--record", "run.replay"});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 2);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.startsWith("nuporo: run.replay: ") && err.contains("current folder"), qPrintable(err));
+    QCOMPARE(err.count('\n'), 1);
+  }
+
+  // The game makes its data folder current as it starts; the paths the user
+  // gave in the environment still mean what they meant in the folder it was
+  // started in: the soundfont (the music says on stderr when it has none)
+  // and the event report.
+  void environmentPathsFromTheStartFolder() {
+    QTemporaryDir dir;
+    QVERIFY(QFile::link(QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"), dir.filePath("font.sf2")));
+    QProcessEnvironment env = bare();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("SDL_SOUNDFONTS", "font.sf2");
+    env.insert("NUPORO_EVENTS", "events");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(NUPORO_PROGRAM));
+    QVERIFY(p.waitForStarted(10000));
+    QFile events(dir.filePath("events"));
+    // The title window is shown once its music has started.
+    const bool shown = QTest::qWaitFor(
+        [&] {
+          if (!events.isOpen() && !events.open(QIODevice::ReadOnly)) return false;
+          events.seek(0);
+          return events.readAll().contains("shown About ");
+        },
+        30000);
+    p.kill();
+    p.waitForFinished();
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(shown, qPrintable("no title window reported in " + events.fileName() + ": " + err));
+    QVERIFY2(!err.contains("soundfont"), qPrintable(err));
   }
 
   // -platform reaches Qt: with the environment naming a platform that does

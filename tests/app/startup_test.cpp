@@ -1,14 +1,21 @@
 // What the program settles as it starts: a user's choice of Qt platform or
 // style seen on the command line, the one line and status 1 with no display
-// at all (the real program, run as a child), the classic style and palette
-// by default and a user's style kept.
+// at all, with one that is not there and with no Wayland compositor (the
+// real program, run as a child), the classic style and palette by default
+// and a user's style kept.
 #include <QApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "app/startup.h"
@@ -147,6 +154,79 @@ class StartupTest : public QObject {
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err.count('\n'), 1);
     QVERIFY2(run.err.contains("\"bogus\"") && run.err.contains("offscreen"), qPrintable(run.err));
+  }
+
+  // Qt aborts (status 134) on a Wayland platform with no compositor to
+  // speak to; the program names what is missing instead.
+  void noWaylandCompositorIsNamed_data() {
+    QTest::addColumn<QStringList>("set");
+    QTest::addColumn<QString>("named");  // in the one line, after "nuporo: "; @RUN: the runtime folder
+    QTest::newRow("wayland") << QStringList{"QT_QPA_PLATFORM=wayland"}
+                             << "cannot connect to the Wayland display at @RUN/wayland-0: No such file or directory";
+    QTest::newRow("wayland-egl, a display of its own")
+        << QStringList{"QT_QPA_PLATFORM=wayland-egl", "WAYLAND_DISPLAY=w-1"}
+        << "cannot connect to the Wayland display at @RUN/w-1: No such file or directory";
+    QTest::newRow("no runtime folder") << QStringList{"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR="}
+                                       << "cannot connect to the Wayland display wayland-0: XDG_RUNTIME_DIR is not set";
+    QTest::newRow("wayland, then X") << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:4093"}
+                                     << "at @RUN/wayland-0: No such file or directory; cannot open the display "
+                                        "DISPLAY=:4093";
+    // Without a platform or a DISPLAY, Qt goes for the WAYLAND_DISPLAY.
+    QTest::newRow("WAYLAND_DISPLAY alone") << QStringList{"WAYLAND_DISPLAY=wayland-7"}
+                                           << "at @RUN/wayland-7: No such file or directory";
+  }
+  void noWaylandCompositorIsNamed() {
+    QFETCH(QStringList, set);
+    QFETCH(QString, named);
+    const std::vector<std::string> installed = app::start::installedPlatforms();
+    QVERIFY2(std::count(installed.begin(), installed.end(), "wayland") == 1,
+             "Qt's Wayland platform is not installed (qt6-wayland, in scripts/setup.sh)");
+    QTemporaryDir runtime;
+    set.prepend("XDG_RUNTIME_DIR=" + runtime.path());
+    const Run run = runProgram({"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"}, set);
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.err.startsWith("nuporo: ") && run.err.contains(named.replace("@RUN", runtime.path())),
+             qPrintable(run.err));
+  }
+
+  // A compositor that answers is let be: the check connects as
+  // libwayland-client would, to the same socket.
+  void aWaylandCompositorThatAnswers_data() {
+    QTest::addColumn<QString>("listen");   // the socket a compositor listens on, in the runtime folder
+    QTest::addColumn<QString>("display");  // WAYLAND_DISPLAY; ABS: the socket's full path
+    QTest::addColumn<QString>("problem");  // "" when it answers
+    QTest::newRow("wayland-0") << "wayland-0" << "" << "";
+    QTest::newRow("named") << "w-2" << "w-2" << "";
+    QTest::newRow("absolute") << "w-3" << "ABS" << "";
+    QTest::newRow("another socket") << "wayland-1" << "" << "wayland-0: No such file or directory";
+    QTest::newRow("a socket nobody listens on") << "-dead" << "dead" << "dead: Connection refused";
+  }
+  void aWaylandCompositorThatAnswers() {
+    QFETCH(QString, listen);
+    QFETCH(QString, display);
+    QFETCH(QString, problem);
+    QTemporaryDir runtime;
+    const bool dead = listen.startsWith('-');
+    const QByteArray path = QFile::encodeName(runtime.filePath(dead ? listen.mid(1) : listen));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()) + 1);
+    QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::listen(fd, 4), 0);
+    if (dead) ::close(fd);  // the socket file stays
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    if (display.isEmpty()) qunsetenv("WAYLAND_DISPLAY");
+    else qputenv("WAYLAND_DISPLAY", display == "ABS" ? path : display.toUtf8());
+    qunsetenv("WAYLAND_SOCKET");
+    const QString got = QString::fromStdString(app::start::cannotStart("wayland"));
+    if (!dead) ::close(fd);
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("WAYLAND_DISPLAY");
+    if (problem.isEmpty()) QVERIFY2(got.isEmpty(), qPrintable(got));
+    else QVERIFY2(got.endsWith(runtime.path() + "/" + problem), qPrintable(got));
   }
 
   void aUsersPlatformWins() {

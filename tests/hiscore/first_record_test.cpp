@@ -1,6 +1,6 @@
 // A player's first record in an installed game: where it goes (the XDG base
-// directory rules) and how it is made (folders as needed, 0 inside, never
-// over a file that is already there).
+// directory rules), how it is made (folders as needed, 0 inside, never over
+// a file that is already there), and how a damaged one is started over.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +9,8 @@
 
 #include "hiscore/store.h"
 #include "ui/hiscore_file.h"
+
+Q_DECLARE_METATYPE(hiscore::HiscoreError)
 
 namespace {
 
@@ -77,6 +79,26 @@ class FirstRecordTest : public QObject {
     QCOMPARE(readBytes(path), QByteArray("57\r\n"));
     QCOMPARE(modeOf(path), mode_t(0600));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"nup.dat"});
+  }
+
+  // A damaged record locks the player out until they start over, which in
+  // this layout means deleting it: the next game makes a new one holding 0.
+  void startingOverAfterADamagedRecord_data() {
+    QTest::addColumn<hiscore::HiscoreError>("error");
+    QTest::addColumn<bool>("deleteIt");
+    QTest::newRow("empty") << hiscore::HiscoreError::empty << true;
+    QTest::newRow("overflow") << hiscore::HiscoreError::overflow << true;
+    QTest::newRow("no number") << hiscore::HiscoreError::blankStart << true;
+    QTest::newRow("unreadable: permissions, not the record") << hiscore::HiscoreError::unreadable << false;
+    QTest::newRow("unwritable") << hiscore::HiscoreError::unwritable << false;
+    QTest::newRow("missing: made before it is read") << hiscore::HiscoreError::missing << false;
+  }
+  void startingOverAfterADamagedRecord() {
+    QFETCH(hiscore::HiscoreError, error);
+    QFETCH(bool, deleteIt);
+    const QString hint = QString::fromStdString(ui::startOverHint(error, true));
+    QCOMPARE(hint.contains("to start over, delete this file: the record starts again at 0"), deleteIt);
+    QVERIFY2(deleteIt || hint.isEmpty(), qPrintable(hint));
   }
 
   void aFolderThatCannotBeMadeIsNamed() {

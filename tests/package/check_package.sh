@@ -4,7 +4,8 @@
 #   - the system layout's tree, and nothing of the folder layout's;
 #   - the version of CMake in the package, the listing, the manual page and
 #     --version;
-#   - the desktop entry and the listing valid, appstreamcli compose finding
+#   - the desktop entry and the listing valid, the entry starting the
+#     program with a PATH without /usr/games, appstreamcli compose finding
 #     the icon, lintian without an error.
 #   check_package.sh DEB VERSION APP_ID
 set -eu
@@ -49,10 +50,20 @@ for p in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-minch
   echo "$deps" | grep -q "$p" || fail "Depends has no $p: $deps"
 done
 
-# The desktop entry names what the desktop finds on PATH and in the theme.
+# The desktop entry starts the program by its full path, since /usr/games is
+# not on every desktop's PATH, and names the icon in the theme.
 entry=$root/usr/share/applications/$id.desktop
-grep -qx 'Exec=nuporo' "$entry" || fail "$entry: $(grep ^Exec "$entry")"
+grep -qx 'Exec="/usr/games/nuporo"' "$entry" || fail "$entry: $(grep ^Exec "$entry")"
 grep -qx "Icon=$id" "$entry" || fail "$entry: $(grep ^Icon "$entry")"
+# Launched as a desktop launches it (gio, GLib's launcher), with a PATH
+# without /usr/games, the unpacked tree standing in for /: the program
+# starts, finds no display and says so on the launcher's stderr.
+sed "s|^Exec=\"/|Exec=\"$root/|" "$entry" >"$work/$id.desktop"
+env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work" gio launch "$work/$id.desktop" >"$work/launch.log" 2>&1 ||
+  fail "gio launch refused the desktop entry: $(cat "$work/launch.log")"
+for i in $(seq 1 300); do grep -q 'nuporo: needs a graphical display' "$work/launch.log" && break; sleep 0.1; done
+grep -q 'nuporo: needs a graphical display' "$work/launch.log" ||
+  fail "the desktop entry did not start the program: $(cat "$work/launch.log")"
 out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml" ||

@@ -2,8 +2,9 @@
 # The installed game played as a player meets it: the package unpacked into
 # a throwaway root (standing in for /), played by a user who is not root,
 # with an empty home folder, on a desktop of its own under openbox, through
-# a game over with a score. The player's first game creates their record in
-# ~/.local/share/nuporo/nup.dat, the new record lands there, the window is
+# a game over with a score. An empty record stops the game with a message
+# saying to delete it; once it is deleted, the player's first game creates
+# their record in ~/.local/share/nuporo/nup.dat, the new record lands there, the window is
 # known to the window manager by the desktop entry's id, and nothing is
 # written under the installed tree.
 #   play_installed.sh DEB APP_ID
@@ -64,10 +65,37 @@ events=$work/events
 events_begin
 [ -z "$as_player" ] || chown "$player" "$events"
 # The player's own session: an empty home, no XDG_DATA_HOME, the C locale.
+start_installed() {
+  # shellcheck disable=SC2086
+  $as_player env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime" \
+    SDL_AUDIODRIVER=dummy NUPORO_EVENTS="$events" "$root/usr/games/nuporo" >"$work/game.log" 2>&1 &
+  game=$!
+}
+record=$home/.local/share/nuporo/nup.dat
+
+# A record left empty (a full disk, a hand edit) stops the game at OK with
+# the reason and how to start over: delete the file.
 # shellcheck disable=SC2086
-$as_player env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime" \
-  SDL_AUDIODRIVER=dummy NUPORO_EVENTS="$events" "$root/usr/games/nuporo" >"$work/game.log" 2>&1 &
-game=$!
+$as_player mkdir -p "$(dirname "$record")"
+# shellcheck disable=SC2086
+$as_player touch "$record"
+start_installed
+window_shown About || fail "no title window"
+xdotool key Return
+wait_event 60 "shown QMessageBox 0x[0-9a-f]+" || fail "no message box for an empty record"
+grep -q "$record" "$work/game.log" && grep -q "to start over, delete this file" "$work/game.log" ||
+  fail "the message on an empty record does not name it and say to delete it"
+xdotool key Return
+for i in $(seq 1 600); do running || break; sleep 0.1; done
+running && fail "the program is still running after the message on an empty record"
+wait "$game" && status=0 || status=$?
+game=""
+[ "$status" -eq 1 ] || fail "exit status $status after the message on an empty record, not 1"
+say "an empty record: the message names it and says to delete it, status 1; deleted"
+rm "$record"
+
+events_begin
+start_installed
 window_shown About || fail "no title window"
 title=$window
 has_keyboard "$title" || fail "the title window does not have the keyboard"
@@ -92,7 +120,6 @@ done
 event_at=0
 window_shown frmend 180 || fail "no game over within 3 minutes"
 result=$window
-record=$home/.local/share/nuporo/nup.dat
 [ -f "$record" ] || fail "no record at $record"
 bytes=$(od -An -tx1 "$record" | tr -d ' \n')
 case "$bytes" in *0d0a) ;; *) fail "$record does not end in CR LF: $bytes" ;; esac

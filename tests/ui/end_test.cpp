@@ -97,18 +97,21 @@ void EndTest::readFailureEndsProgram_data() {
   QTest::addColumn<QString>("setup");
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("missing") << "missing" << QByteArray() << "file not found";
-  QTest::newRow("unreadable") << "directory" << QByteArray() << "not readable";
-  QTest::newRow("empty") << "file" << QByteArray() << "empty";
-  QTest::newRow("overflow") << "file" << QByteArray("32768\r\n") << "overflow: 32768";
-  QTest::newRow("FIFO: no wait for a writer") << "fifo" << QByteArray() << "FIFO, not a regular file";
-  QTest::newRow("good record") << "file" << QByteArray(" 57\r\n") << "";
+  QTest::addColumn<bool>("startOver");  // says how: in this (folder) layout, put a 0 in the file
+  QTest::newRow("missing") << "missing" << QByteArray() << "file not found" << true;
+  QTest::newRow("unreadable") << "directory" << QByteArray() << "not readable" << false;
+  QTest::newRow("empty") << "file" << QByteArray() << "empty" << true;
+  QTest::newRow("overflow") << "file" << QByteArray("32768\r\n") << "overflow: 32768" << true;
+  QTest::newRow("blanks only") << "file" << QByteArray(" \r\n\r\n") << "no number" << true;
+  QTest::newRow("FIFO: no wait for a writer") << "fifo" << QByteArray() << "FIFO, not a regular file" << false;
+  QTest::newRow("good record") << "file" << QByteArray(" 57\r\n") << "" << false;
 }
 
 void EndTest::readFailureEndsProgram() {
   QFETCH(QString, setup);
   QFETCH(QByteArray, bytes);
   QFETCH(QString, reason);
+  QFETCH(bool, startOver);
   QTemporaryDir dir;
   const QString path = dir.filePath("nup.dat");
   if (setup == "directory") QVERIFY(QDir(dir.path()).mkdir("nup.dat"));
@@ -128,6 +131,7 @@ void EndTest::readFailureEndsProgram() {
   QVERIFY2(run.out.startsWith(kErrorBox), qPrintable(run.out));
   QVERIFY2(run.out.contains(path), qPrintable(run.out));
   QVERIFY2(run.out.contains(reason), qPrintable(run.out));
+  QCOMPARE(run.out.contains("to start over, put a number in this file: 0"), startOver);
   QVERIFY2(!run.out.contains("value"), qPrintable(run.out));
   const QByteArray after = setup == "file" ? bytes : QByteArray(setup == "fifo" ? "<FIFO>" : "<unreadable>");
   QCOMPARE(readBytes(path), after);
