@@ -146,8 +146,11 @@ ending && fail "the game ended by itself after $(tick_now) frames, before its $s
 shot live-play
 # Back to the middle of the field, where something will hit the hero soon
 # enough: Right held as long as Left was, then nudged.
-hold_key Right "$away" || fail "the game did not get Right"
+# (Something may hit the hero on its way back: the game's end is the test's
+# to wait for.)
+hold_key Right "$away" || ending || fail "the game did not get Right"
 for i in $(seq 1 20); do
+  ending && break
   x=$(hero_left) || x=-100
   if [ "$x" -lt 150 ]; then key=Right; elif [ "$x" -gt 250 ]; then key=Left; else break; fi
   hold_key "$key" 1 || break
