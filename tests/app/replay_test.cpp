@@ -198,6 +198,41 @@ class ReplayTest : public QObject {
     QVERIFY(w.frameTimerEnabled());
     w.setFrameTimerEnabled(false);
   }
+
+  // Each visit to the version window took a person's while in the game; a
+  // beat that a replay passes through many of switches the music once, as
+  // the last visit left it, instead of holding the window for every one.
+  void aBeatOfManyVersionVisitsSwitchesTheMusicOnce() {
+    replay::Replay r;
+    r.header = {"test", 1};
+    for (int i = 0; i < 500; ++i)
+      r.events.insert(r.events.end(), {{Kind::Pause, std::int16_t(replay::PauseBy::Version), 2},
+                                       {Kind::LevelTick, 0, 2},
+                                       {Kind::Resume, 0, 2}});
+    r.events.push_back({Kind::Pause, std::int16_t(replay::PauseBy::Version), 2});
+    r.events.push_back({Kind::Resume, 0, 2});
+    r.events.push_back({Kind::End, std::int16_t(replay::EndBy::Quit), 3});
+    app::Playback playback(r, "visits.replay");
+    gfx::SpriteSheet sheet(test::standInPicture);
+    ui::MainWindowServices s = test::quietServices();
+    s.clockSeed = [&playback] { return playback.nextSeed(); };
+    ui::MainWindow w(sheet, s);
+    std::vector<std::string> music;
+    playback.attach(w, [&music](std::string_view c) { music.emplace_back(c); });
+    std::vector<std::vector<std::string>> beats;
+    while (!playback.ended()) {
+      music.clear();
+      playback.step();
+      beats.push_back(music);
+    }
+    const std::vector<std::string> visit{"close all", "open s1.mid", "play s1.mid",
+                                         "close all", "open Bg.mid", "play Bg.mid"};
+    QCOMPARE(beats.size(), std::size_t(4));
+    QVERIFY(beats[0].empty() && beats[1].empty());
+    QCOMPARE(beats[2], visit);  // the visits after frame tick 2, then the third
+    QVERIFY(beats[3].empty());
+    QCOMPARE(w.game().v.LEVEL, std::int16_t(500));
+  }
 };
 
 QTEST_MAIN(ReplayTest)
