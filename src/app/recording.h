@@ -3,7 +3,9 @@
 // event in the order the core gets it, with the frame ticks run before it,
 // written by replay::Recorder as it comes. A failure to write stops the
 // recording, never the game: the player is told, and the program's end then
-// reports failure.
+// reports failure. A game that outlasts the format's two hours is recorded up
+// to there and ends the file with an end of its own (EndBy::Limit); the game
+// goes on unrecorded.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,10 @@ class Recording {
   // Gets the message of a failure that stopped the recording while the game
   // went on.
   void onFailure(std::function<void(const std::string&)> failed) { failed_ = std::move(failed); }
+  // Is called as a frame tick comes that would take the recording past
+  // replay::kMaxFrames, before it counts: the place to finish() with
+  // EndBy::Limit and the game's outcome as it stands.
+  void onLimit(std::function<void()> reached) { limit_ = std::move(reached); }
 
   // What the core's next reseed gets.
   std::uint64_t nextSeed() { return seeds_.next(); }
@@ -42,6 +48,7 @@ class Recording {
   replay::Header header_;
   replay::Recorder recorder_;
   std::function<void(const std::string&)> failed_;
+  std::function<void()> limit_;
   replay::Seeds seeds_{header_};
   std::uint32_t frames_ = 0;
   bool stopped_ = false;

@@ -40,7 +40,10 @@ Session::Session(std::unique_ptr<Recording> recording, std::unique_ptr<Playback>
       controllers_(padRepeat(), router_.sink()),
       recording_(std::move(recording)),
       playback_(std::move(playback)) {
-  if (recording_) recording_->onFailure([this](const std::string& what) { recordingFailed(what); });
+  if (recording_) {
+    recording_->onFailure([this](const std::string& what) { recordingFailed(what); });
+    recording_->onLimit([this] { recordingFull(); });
+  }
 }
 
 Session::~Session() = default;
@@ -83,13 +86,27 @@ void Session::showVersion(QWidget* parent) {
   (new ui::TitleWindow([this](std::string_view c) { sendMusic(c); }, [this] { resumePlay(); }, parent))->exec();
 }
 
-void Session::finishRecording(replay::EndBy how) {
+bool Session::finishRecording(replay::EndBy how) {
   const replay::Outcome outcome{game::SCORE, replay::frameDigest(main_->game().M[game::FIELD])};
   const std::string failure = recording_->finish(how, outcome);
-  if (failure.empty()) return;
+  if (failure.empty()) return true;
   ui::noteFailure();
   showMessage(main_.get(), QStringLiteral("The recording could not be finished: %1.").arg(ui::readable(failure)),
               QMessageBox::Critical);
+  return false;
+}
+
+void Session::recordingFull() {
+  if (!finishRecording(replay::EndBy::Limit)) return;
+  // Told once the core has done with the tick at hand; the game goes on
+  // behind the message.
+  QTimer::singleShot(0, main_.get(), [this] {
+    showMessage(main_.get(),
+                QStringLiteral("The recording has reached its limit of two hours of play and is in place in %1. "
+                               "The game goes on unrecorded.")
+                    .arg(ui::readable(recording_->path())),
+                QMessageBox::Information);
+  });
 }
 
 void Session::recordingFailed(const std::string& what) {

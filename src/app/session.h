@@ -46,9 +46,12 @@ class Session {
   void showHelp(QWidget* parent);
   void showVersion(QWidget* parent);
   // Puts the recording in place with how the game came out; a failure is
-  // told to the player.
-  void finishRecording(replay::EndBy how);
+  // told to the player. Whether the file is in place.
+  bool finishRecording(replay::EndBy how);
   void recordingFailed(const std::string& what);
+  // The game has outlasted what a recording holds: the file ends there and
+  // the player is told.
+  void recordingFull();
 
   // Members are built in this order: the sound and music need the device,
   // the router the (still empty) main window, the controllers the router.

@@ -8,9 +8,13 @@
 
 #include "app/playback.h"
 #include "app/recording.h"
+#include "game/enemies.h"
+#include "game/player.h"
 #include "game/state.h"
+#include "game/tick.h"
 #include "quiet_main.h"
 #include "replay/player.h"
+#include "replay/rules.h"
 #include "replay/run.h"
 #include "ui/program.h"
 
@@ -197,6 +201,61 @@ class ReplayTest : public QObject {
     w.setFrameTimerEnabled(true);  // the help window's button
     QVERIFY(w.frameTimerEnabled());
     w.setFrameTimerEnabled(false);
+  }
+
+  // A game past the format's two hours, the hero sent off the field where
+  // nothing reaches it, recorded as the main window feeds the recorder: the
+  // file ends at the limit with an end of its own, in place, the game goes on
+  // unrecorded and without a failure, and the readers play it to that end.
+  void aGamePastTheLimitIsRecordedUpToIt() {
+    const std::string path = file("long.replay");
+    app::Recording recording(path, 42);
+    struct Seeded : game::QuietOutside {
+      app::Recording& r;
+      explicit Seeded(app::Recording& rec) : r(rec) {}
+      std::uint64_t clockSeed() override { return r.nextSeed(); }
+    } out(recording);
+    gfx::SpriteSheet sheet(test::standInPicture);
+    game::Game g(out, sheet);
+    game::SCORE = 0;
+    game::Form_Load(g);
+    int failures = 0;
+    recording.onFailure([&failures](const std::string&) { ++failures; });
+    replay::Outcome atLimit{};
+    recording.onLimit([&] {
+      atLimit = {game::SCORE, replay::frameDigest(g.M[game::FIELD])};
+      QCOMPARE(recording.finish(replay::EndBy::Limit, atLimit), std::string());
+    });
+    auto key = [&](ui::CoreEvent e, std::int16_t code) {
+      recording.note(e, code);
+      if (e == ui::CoreEvent::KeyDown) game::Form_KeyDown(g, code, 0);
+      else game::Form_KeyUp(g, code, 0);
+    };
+    const std::uint32_t levelEvery = game::kLevelIntervalMs * game::kTicksPerSecond / 1000;
+    key(ui::CoreEvent::KeyDown, 37);
+    for (std::uint32_t frame = 0; frame < replay::kMaxFrames + 100; ++frame) {
+      if (frame == 64) key(ui::CoreEvent::KeyUp, 37);
+      if (frame % levelEvery == levelEvery - 1) {
+        recording.note(ui::CoreEvent::LevelTick, 0);
+        game::REN_Timer(g);
+      }
+      recording.note(ui::CoreEvent::FrameTick, 0);
+      game::TimerALL_Timer(g);
+    }
+    key(ui::CoreEvent::KeyDown, 90);
+    QCOMPARE(failures, 0);
+    QCOMPARE(g.v.DAMAGE, std::int16_t(0));  // nothing reached the hero: the game goes on
+
+    const replay::Replay r = replay::loadReplay(path);  // the reader and its rules
+    QCOMPARE(r.header.format, replay::kFormatVersion);
+    QCOMPARE(r.events.back().kind, Kind::End);
+    QCOMPARE(r.events.back().code, std::int16_t(replay::EndBy::Limit));
+    QCOMPARE(r.events.back().frame, replay::kMaxFrames);
+    QCOMPARE(r.outcome, atLimit);
+    const replay::RunResult run = replay::run(r, sheet);  // the replay tool's run
+    QCOMPARE(run.frames, replay::kMaxFrames);
+    QCOMPARE(run.resultAt, std::uint64_t(0));
+    QCOMPARE(run.outcome, atLimit);
   }
 
   // Each visit to the version window took a person's while in the game; a

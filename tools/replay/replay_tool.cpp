@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   const bool endedByResult = r.events.back().code == std::int16_t(replay::EndBy::Result);
   if (reachedResult != endedByResult) {
     std::printf("differs: the recorded game %s the result, the replay %s\n",
-                endedByResult ? "ended in" : "was quit before", reachedResult ? "reached it" : "did not");
+                endedByResult ? "ended in" : "stopped before", reachedResult ? "reached it" : "did not");
     return 1;
   }
   if (reachedResult && result.resultAt != result.steps) {
