@@ -13,10 +13,6 @@ namespace replay {
 
 namespace {
 
-constexpr std::size_t kRecordBytes = 11;   // kind, code, frame, check
-constexpr std::size_t kOutcomeBytes = 14;  // score, digest, check
-constexpr std::size_t kCheckedBytes = 7;   // the part of a record its check covers
-
 constexpr std::array<std::uint32_t, 256> crcTable() {
   std::array<std::uint32_t, 256> t{};
   for (std::uint32_t n = 0; n < 256; ++n) {
@@ -27,13 +23,6 @@ constexpr std::array<std::uint32_t, 256> crcTable() {
   return t;
 }
 constexpr auto kCrcTable = crcTable();
-
-// CRC-32 (the zlib one), continued from `crc`.
-std::uint32_t crc32(std::span<const std::byte> data, std::uint32_t crc = 0) {
-  crc = ~crc;
-  for (const std::byte b : data) crc = kCrcTable[(crc ^ std::uint8_t(b)) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
 
 void put(std::vector<std::byte>& out, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(std::byte((v >> (8 * i)) & 0xFF));
@@ -251,6 +240,12 @@ std::int64_t nowMs() {
 }
 
 }  // namespace
+
+std::uint32_t crc32(std::span<const std::byte> data, std::uint32_t crc) {
+  crc = ~crc;
+  for (const std::byte b : data) crc = kCrcTable[(crc ^ std::uint8_t(b)) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
 
 Replay parseReplay(std::span<const std::byte> bytes, const std::string& name) {
   return Parser(bytes, name).parse();

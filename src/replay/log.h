@@ -65,6 +65,15 @@ inline constexpr std::int16_t kMaxKeyCode = 255;
 // over. A larger file is refused by its size before it is read.
 inline constexpr std::size_t kMaxFileBytes = 32u << 20;
 
+// The file's layout: a record, the outcome after the End record, and the
+// part of a record that its check covers.
+inline constexpr std::size_t kRecordBytes = 11;   // kind, code, frame, check
+inline constexpr std::size_t kOutcomeBytes = 14;  // score, digest, check
+inline constexpr std::size_t kCheckedBytes = 7;   // kind, code, frame
+
+// The file's checks: CRC-32 (the zlib one), continued from `crc`.
+std::uint32_t crc32(std::span<const std::byte> data, std::uint32_t crc = 0);
+
 struct Event {
   Kind kind{};
   std::int16_t code = 0;
