@@ -14,7 +14,8 @@ void Recording::note(ui::CoreEvent event, std::int16_t code) {
     case ui::CoreEvent::KeyUp: add(Kind::KeyUp, code); break;
     // Counted before the tick runs: anything the tick sets off comes after it.
     case ui::CoreEvent::FrameTick:
-      if (frames_ == replay::kMaxFrames && !stopped_ && limit_) limit_();
+      if (frames_ == replay::kMaxFrames && !stopped_ && outcomeNow_)
+        limitEnded_(finish(replay::EndBy::Limit, outcomeNow_()));
       ++frames_;
       break;
     case ui::CoreEvent::LevelTick: add(Kind::LevelTick, 0); break;

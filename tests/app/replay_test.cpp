@@ -8,8 +8,6 @@
 
 #include "app/playback.h"
 #include "app/recording.h"
-#include "game/enemies.h"
-#include "game/player.h"
 #include "game/state.h"
 #include "game/tick.h"
 #include "quiet_main.h"
@@ -204,47 +202,36 @@ class ReplayTest : public QObject {
   }
 
   // A game past the format's two hours, the hero sent off the field where
-  // nothing reaches it, recorded as the main window feeds the recorder: the
-  // file ends at the limit with an end of its own, in place, the game goes on
-  // unrecorded and without a failure, and the readers play it to that end.
+  // nothing reaches it, recorded through the main window as the program
+  // records it: the file ends at the limit with an end of its own, in place,
+  // the game goes on unrecorded and without a failure, and the readers play
+  // it to that end with the outcome it had there.
   void aGamePastTheLimitIsRecordedUpToIt() {
     const std::string path = file("long.replay");
     app::Recording recording(path, 42);
-    struct Seeded : game::QuietOutside {
-      app::Recording& r;
-      explicit Seeded(app::Recording& rec) : r(rec) {}
-      std::uint64_t clockSeed() override { return r.nextSeed(); }
-    } out(recording);
     gfx::SpriteSheet sheet(test::standInPicture);
-    game::Game g(out, sheet);
+    auto w = recordedMain(sheet, recording);
     game::SCORE = 0;
-    game::Form_Load(g);
-    int failures = 0;
+    int failures = 0, ends = 0;
     recording.onFailure([&failures](const std::string&) { ++failures; });
     replay::Outcome atLimit{};
-    recording.onLimit([&] {
-      atLimit = {game::SCORE, replay::frameDigest(g.M[game::FIELD])};
-      QCOMPARE(recording.finish(replay::EndBy::Limit, atLimit), std::string());
-    });
-    auto key = [&](ui::CoreEvent e, std::int16_t code) {
-      recording.note(e, code);
-      if (e == ui::CoreEvent::KeyDown) game::Form_KeyDown(g, code, 0);
-      else game::Form_KeyUp(g, code, 0);
-    };
+    recording.onLimit(
+        [&] { return atLimit = {game::SCORE, replay::frameDigest(w->game().M[game::FIELD])}; },
+        [&ends](const std::string& failure) {
+          ++ends;
+          QCOMPARE(failure, std::string());
+        });
     const std::uint32_t levelEvery = game::kLevelIntervalMs * game::kTicksPerSecond / 1000;
-    key(ui::CoreEvent::KeyDown, 37);
+    w->Form_KeyDown(37);
     for (std::uint32_t frame = 0; frame < replay::kMaxFrames + 100; ++frame) {
-      if (frame == 64) key(ui::CoreEvent::KeyUp, 37);
-      if (frame % levelEvery == levelEvery - 1) {
-        recording.note(ui::CoreEvent::LevelTick, 0);
-        game::REN_Timer(g);
-      }
-      recording.note(ui::CoreEvent::FrameTick, 0);
-      game::TimerALL_Timer(g);
+      if (frame == 64) w->Form_KeyUp(37);
+      if (frame % levelEvery == levelEvery - 1) w->REN_Timer();
+      w->TimerALL_Timer();
     }
-    key(ui::CoreEvent::KeyDown, 90);
+    w->Form_KeyDown(90);
+    QCOMPARE(ends, 1);
     QCOMPARE(failures, 0);
-    QCOMPARE(g.v.DAMAGE, std::int16_t(0));  // nothing reached the hero: the game goes on
+    QCOMPARE(w->game().v.DAMAGE, std::int16_t(0));  // nothing reached the hero: the game goes on
 
     const replay::Replay r = replay::loadReplay(path);  // the reader and its rules
     QCOMPARE(r.header.format, replay::kFormatVersion);
