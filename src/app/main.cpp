@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "app/window_report.h"
 #include "look/fonts.h"
+#include "replay/rules.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<app::Playback> playback;
   if (!options.replay.empty()) {
     try {
-      playback = std::make_unique<app::Playback>(replay::readReplay(options.replay), options.replay);
+      playback = std::make_unique<app::Playback>(replay::loadReplay(options.replay), options.replay);
     } catch (const replay::ReadError& e) {
       return startFailed(e.what());
     }

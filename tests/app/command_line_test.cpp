@@ -205,6 +205,13 @@ class CommandLineTest : public QObject {
     QCOMPARE(replay.status, 2);
     QVERIFY2(replay.err.startsWith("nuporo: " + bad + ": "), qPrintable(replay.err));
     QCOMPARE(replay.err.count('\n'), 1);
+    // Whole and checked, but play going on after the fatal hit.
+    const Run hostile = run({"--replay", NUPORO_REFUSED_REPLAY});
+    QCOMPARE(hostile.status, 2);
+    QCOMPARE(hostile.err, QString("nuporo: %1: record 1 is at frame tick 3000, but the fatal hit at frame tick 161 "
+                                  "stopped the frame ticks, and only closing help or the version window starts them "
+                                  "again\n")
+                              .arg(NUPORO_REFUSED_REPLAY));
 
     QProcessEnvironment env = bare();
     env.insert("QT_QPA_PLATFORM", "offscreen");
