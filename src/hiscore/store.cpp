@@ -36,6 +36,7 @@ constexpr int kMaxLinks = 8;
 // Tries at opening the file that a name led to, when another program keeps
 // putting a new one in its place.
 constexpr int kOpenAttempts = 100;
+constexpr const char* kKeepsReplacing = "another program keeps putting a new file in its place";
 // A copy of the game holds its lock on the file only while it writes; one
 // held longer is someone else's, and is not waited for for ever.
 constexpr auto kLockWait = std::chrono::seconds(10);
@@ -284,7 +285,7 @@ Opening openFile(const std::string& path, int flags, int lock, Found& found, Fd&
     found.st = opened;
     return Opening::opened;
   }
-  why = "another program keeps putting a new file in its place";
+  why = kKeepsReplacing;
   return Opening::failed;
 }
 
@@ -348,6 +349,47 @@ int syncFolder(const std::string& folder) {
   if (!dir.ok()) return 0;
   if (::fsync(dir.get()) != 0 && errno != EINVAL) return errno;
   return 0;
+}
+
+// Gives the finished file `temporary` the name `path` unless something has
+// that name already; 0, EEXIST, or the error. Where a rename cannot refuse
+// to replace, a hard link can: the file then has two names for a moment.
+int placeNew(const std::string& temporary, const std::string& path) {
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (::link(temporary.c_str(), path.c_str()) == 0) {
+    ::unlink(temporary.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+  // Neither: the name was free when it was looked at, just now.
+  return ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
+// Makes `path` a new file holding `record`, whole before it has the name.
+// One that another program made meanwhile is left alone: `taken` is set,
+// and nothing has changed.
+HiscoreResult createRecord(const std::string& path, std::string_view record, mode_t mode, bool& taken) {
+  taken = false;
+  const std::string folder = folderOf(path);
+  Fd fd;
+  std::string temporary;
+  if (const int error = createTemporary(path, mode, fd, temporary))
+    return failure(HiscoreError::unwritable, path,
+                   "cannot create a new file in the folder " + folder + ": " + errorText(error));
+  const auto cancel = [&](const std::string& detail) {
+    ::unlink(temporary.c_str());
+    return failure(HiscoreError::unwritable, path, detail);
+  };
+  if (const int error = writeAll(fd.get(), record, 0)) return cancel(errorText(error));
+  if (const int error = syncAndClose(fd)) return cancel(errorText(error));
+  if (const int error = placeNew(temporary, path)) {
+    taken = error == EEXIST;
+    return cancel(errorText(error));
+  }
+  if (const int error = syncFolder(folder))
+    return failure(HiscoreError::unwritable, path, "the folder could not be synced: " + errorText(error));
+  return success(path, 0);
 }
 
 // ---- extended attributes ----
@@ -497,25 +539,14 @@ void removeStaleTemporaries(const std::string& path) {
   ::closedir(dir);
 }
 
-HiscoreResult writeRecord(const std::string& path, std::int16_t score) {
+// The record over the file open as `fd`, which `found` describes, once it
+// is read again under the lock.
+HiscoreResult writeOpened(const std::string& path, std::int16_t score, const Found& found, Fd& fd) {
   const std::string record = hiscoreRecord(score);
   const auto written = [score](HiscoreResult result) {
     if (result.ok()) result.value = score;
     return result;
   };
-  // Opening it for writing honours a file the player made read-only, which
-  // a rename alone would slip past.
-  Found found;
-  Fd fd;
-  std::string why;
-  switch (openFile(path, O_RDWR, LOCK_EX, found, fd, why)) {
-    case Opening::failed: return failure(HiscoreError::unwritable, path, why);
-    case Opening::missing: {
-      bool unused = false;
-      return written(replaceAtomically(path, record, nullptr, -1, unused));
-    }
-    case Opening::opened: break;
-  }
   const struct stat& st = found.st;
 
   // Another copy of the game may have set a higher record since this one
@@ -531,6 +562,29 @@ HiscoreResult writeRecord(const std::string& path, std::int16_t score) {
     if (!inPlace) return written(result);
   }
   return written(rewriteInPlace(path, fd, record, st.st_size));
+}
+
+HiscoreResult writeRecord(const std::string& path, std::int16_t score) {
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    // Opening it for writing honours a file the player made read-only, which
+    // a rename alone would slip past.
+    Found found;
+    Fd fd;
+    std::string why;
+    switch (openFile(path, O_RDWR, LOCK_EX, found, fd, why)) {
+      case Opening::failed: return failure(HiscoreError::unwritable, path, why);
+      case Opening::opened: return writeOpened(path, score, found, fd);
+      case Opening::missing: break;
+    }
+    // Gone since the game began. Another copy may make it at the same
+    // moment: then its record is read under the lock like any other.
+    bool taken = false;
+    HiscoreResult made = createRecord(path, hiscoreRecord(score), 0666, taken);
+    if (taken) continue;
+    if (made.ok()) made.value = score;
+    return made;
+  }
+  return failure(HiscoreError::unwritable, path, kKeepsReplacing);
 }
 
 // ---- messages ----
@@ -604,34 +658,10 @@ HiscoreResult createHiscoreFile(const std::string& path, std::int16_t score) {
   if (const int error = makeFolders(folder, failed))
     return failure(HiscoreError::unwritable, path, "cannot make the folder " + failed + ": " + errorText(error));
 
-  // Written whole to a temporary file first and then linked to the name,
-  // which fails rather than replace a file that appeared meanwhile.
-  Fd fd;
-  std::string temporary;
-  if (const int error = createTemporary(path, 0644, fd, temporary))
-    return failure(HiscoreError::unwritable, path,
-                   "cannot create a new file in the folder " + folder + ": " + errorText(error));
-  const auto cancel = [&](const std::string& detail) {
-    ::unlink(temporary.c_str());
-    return failure(HiscoreError::unwritable, path, detail);
-  };
-  if (const int error = writeAll(fd.get(), hiscoreRecord(score), 0)) return cancel(errorText(error));
-  if (const int error = syncAndClose(fd)) return cancel(errorText(error));
-  if (::link(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    if (error == EEXIST) {
-      ::unlink(temporary.c_str());
-      return success(path, score);
-    }
-    // A file system without hard links: the name is still free, checked
-    // just now, so the rename takes it.
-    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP) return cancel(errorText(error));
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return cancel(errorText(errno));
-  } else {
-    ::unlink(temporary.c_str());
-  }
-  if (const int error = syncFolder(folder))
-    return failure(HiscoreError::unwritable, path, "the folder could not be synced: " + errorText(error));
+  // Anything that took the name meanwhile stays.
+  bool taken = false;
+  const HiscoreResult made = createRecord(path, hiscoreRecord(score), 0644, taken);
+  if (!taken && !made.ok()) return made;
   return success(path, score);
 }
 

@@ -41,14 +41,17 @@ HiscoreResult readHiscoreFile(const std::string& path);
 // leaves the old record whole. Under an exclusive lock on the file (readers
 // take a shared one) the stored number is read again: if another copy of the
 // game has meanwhile stored one at least as high, that one stays, the call
-// succeeds, and `value` is that number rather than `score`. A file of ours in a folder we may write is
-// replaced: the record goes to a temporary file "nup.dat.nuporo-XXXXXX"
-// beside it, which is renamed over it. Any other file (another user's, one
-// with more links, a symbolic link, one in a folder we may not write) is
-// rewritten in place, keeping its owner, group, mode and links. A new file
-// gets the old one's ACL and user attributes; a file with attributes of any
-// other kind is rewritten in place. Temporary
-// files of ours that a killed run left behind go once a write succeeds.
+// succeeds, and `value` is that number rather than `score`. A missing file
+// is made afresh, whole before it has the name and never over one that
+// another copy made meanwhile, which is then read under the lock as any
+// other. A file of ours in a folder we may write is replaced: the record
+// goes to a temporary file "nup.dat.nuporo-XXXXXX" beside it, which is
+// renamed over it. Any other file (another user's, one with more links, a
+// symbolic link, one in a folder we may not write) is rewritten in place,
+// keeping its owner, group, mode and links. A new file gets the old one's
+// ACL and user attributes; a file with attributes of any other kind is
+// rewritten in place. Temporary files of ours that a killed run left behind
+// go once a write succeeds.
 HiscoreResult writeHiscoreFile(const std::string& path, std::int16_t score);
 
 // A player's first record: makes the missing folders on the way to `path`

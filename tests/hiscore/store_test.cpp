@@ -14,6 +14,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -177,8 +178,8 @@ class HiscoreTest : public QObject {
   void symbolicLinkOfAnotherUser();
   void leftoversOfAKilledWrite();
   void lowerScoreKeepsHigherRecord();
-  void twoCopiesAtOnce_data();
-  void twoCopiesAtOnce();
+  void copiesAtOnce_data();
+  void copiesAtOnce();
 };
 
 void HiscoreTest::parses_data() {
@@ -718,54 +719,64 @@ void HiscoreTest::lowerScoreKeepsHigherRecord() {
   QCOMPARE(readBytes(path), QByteArray("1500\r\n"));
 }
 
-void HiscoreTest::twoCopiesAtOnce_data() {
-  QTest::addColumn<bool>("linked");  // a second hard link: written in place
-  QTest::newRow("own file, replaced") << false;
-  QTest::newRow("hard link, in place") << true;
+void HiscoreTest::copiesAtOnce_data() {
+  QTest::addColumn<QString>("start");  // what nup.dat is as they begin
+  QTest::addColumn<QList<int>>("scores");
+  QTest::newRow("two copies, own file replaced") << "file" << QList<int>{7, 12345};
+  QTest::newRow("two copies, hard link in place") << "hard link" << QList<int>{1500, 5};
+  // The file vanished during the game: each copy makes it afresh.
+  QTest::newRow("three copies, no file") << "missing" << QList<int>{5, 1500, 12345};
 }
 
-void HiscoreTest::twoCopiesAtOnce() {
-  // Two copies end their games at the same moment, each with a record over
-  // the 0 they read, while a third starts and reads the file. Records of
-  // different lengths, so that a write cut short or overwritten shows.
-  QFETCH(bool, linked);
+void HiscoreTest::copiesAtOnce() {
+  // Copies end their games at the same moment, each with a record over the
+  // 0 they read, while another starts and reads the file. Records of
+  // different lengths, so that a write cut short or overwritten shows; the
+  // order in which the copies start turns with each round.
+  QFETCH(QString, start);
+  QFETCH(QList<int>, scores);
   Folder folder;
   const QString path = folder.file("nup.dat");
   const std::string name = path.toStdString();
+  const int highest = *std::max_element(scores.begin(), scores.end());
   writeBytes(path, "0\r\n");
-  if (linked) QCOMPARE(::link(path.toLocal8Bit(), folder.file("other.dat").toLocal8Bit()), 0);
-  constexpr int kPairs = 500;
-  const std::pair<int, int> scores[] = {{7, 12345}, {1500, 5}, {12345, 7}, {5, 1500}};
-  for (int pair = 0; pair < kPairs; ++pair) {
-    const auto [a, b] = scores[pair % 4];
-    writeBytes(path, "0\r\n");  // in place, keeping the links
+  if (start == "hard link") QCOMPARE(::link(path.toLocal8Bit(), folder.file("other.dat").toLocal8Bit()), 0);
+  constexpr int kRounds = 300;
+  for (int round = 0; round < kRounds; ++round) {
+    if (start == "missing")
+      QFile::remove(path);
+    else
+      writeBytes(path, "0\r\n");  // in place, keeping the links
+    std::rotate(scores.begin(), scores.begin() + 1, scores.end());
     int release[2];
     QCOMPARE(::pipe(release), 0);
-    const auto writer = [&](int score) {
-      return hiscore::writeHiscoreFile(name, static_cast<std::int16_t>(score)).ok() ? 0 : 1;
-    };
-    const pid_t first = startReleased(release, [&] { return writer(a); });
-    const pid_t second = startReleased(release, [&] { return writer(b); });
-    // The reader says what it saw: 0, 1 or 2 for the three values, 3 for
-    // anything else, 4 for an error.
+    QList<pid_t> writers;
+    for (const int score : scores)
+      writers << startReleased(release, [&] {
+        return hiscore::writeHiscoreFile(name, static_cast<std::int16_t>(score)).ok() ? 0 : 1;
+      });
+    // The reader says what it saw: 0 for 0 or no file yet, 1 for a number
+    // one of the copies wrote, 2 for any other, 3 for an error.
     const pid_t reader = startReleased(release, [&] {
       const hiscore::HiscoreResult read = hiscore::readHiscoreFile(name);
-      if (!read.ok()) return 4;
-      return read.value == 0 ? 0 : read.value == a ? 1 : read.value == b ? 2 : 3;
+      if (read.error == HiscoreError::missing && start == "missing") return 0;
+      if (!read.ok()) return 3;
+      return read.value == 0 ? 0 : scores.contains(read.value) ? 1 : 2;
     });
     ::close(release[0]);
     ::close(release[1]);
-    const int firstStatus = exitStatus(first), secondStatus = exitStatus(second), seen = exitStatus(reader);
-    const auto record = [](int score) { return QByteArray::number(score) + "\r\n"; };
+    bool allWritten = true;
+    for (const pid_t writer : writers) allWritten = exitStatus(writer) == 0 && allWritten;
+    const int seen = exitStatus(reader);
     const QByteArray found = readBytes(path);
-    const QByteArray what = "pair " + QByteArray::number(pair) + " (" + QByteArray::number(a) + ", " +
-                            QByteArray::number(b) + "): file \"" + found.toPercentEncoding() + "\", reader " +
-                            QByteArray::number(seen);
-    QVERIFY2(firstStatus == 0 && secondStatus == 0, what + ": a write failed");
-    QVERIFY2(found == record(a) || found == record(b), what + ": a number that neither wrote");
-    QVERIFY2(found == record(std::max(a, b)), what + ": the lower record won");
-    QVERIFY2(seen <= 2, what + ": the reader saw a number that nobody wrote");
-    if (linked) QCOMPARE(readBytes(folder.file("other.dat")), found);
+    QByteArray order;
+    for (const int score : scores) order += QByteArray::number(score) + " ";
+    const QByteArray what = "round " + QByteArray::number(round) + " (" + order.trimmed() + "): file \"" +
+                            found.toPercentEncoding() + "\", reader " + QByteArray::number(seen);
+    QVERIFY2(allWritten, what + ": a write failed");
+    QVERIFY2(found == QByteArray::number(highest) + "\r\n", what + ": not the highest record");
+    QVERIFY2(seen <= 1, what + ": the reader saw a number that nobody wrote, or failed");
+    if (start == "hard link") QCOMPARE(readBytes(folder.file("other.dat")), found);
   }
 }
 
