@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -136,24 +138,68 @@ std::string userName(uid_t uid) {
   return user ? user->pw_name : "uid " + std::to_string(uid);
 }
 
-// Someone other than us and root may put or remove names in the folder.
-bool othersMayWrite(const struct stat& folder) {
-  const bool ours = folder.st_uid == ::geteuid() || folder.st_uid == 0;
-  return !ours || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+std::string groupName(gid_t gid) {
+  const group* found = ::getgrgid(gid);
+  return found ? found->gr_name : "gid " + std::to_string(gid);
 }
 
-// A symbolic link is followed only where it cannot be another user's trap:
-// one that we or root made, or one in a folder nobody else may write. In a
-// shared folder anyone could plant nup.dat as a link to one of our files.
-std::string untrustedLink(const struct stat& link, const struct stat& folder) {
-  if (link.st_uid == ::geteuid() || link.st_uid == 0 || !othersMayWrite(folder)) return {};
-  return "it is a symbolic link made by another user (" + userName(link.st_uid) +
-         ") in a folder others may write, so it is not followed";
+std::string modeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// A group of the user's own: named after the user, their primary group,
+// with no other member, as a umask of 002 leaves the user's folders.
+bool privateGroup(gid_t gid) {
+  const passwd* user = ::getpwuid(::geteuid());
+  if (!user || user->pw_gid != gid) return false;
+  const std::string name = user->pw_name;
+  const group* found = ::getgrgid(gid);
+  if (!found || name != found->gr_name) return false;
+  for (char** member = found->gr_mem; *member; ++member)
+    if (name != *member) return false;
+  return true;
+}
+
+// Why a folder on the way to the record is not trusted with it: whoever else
+// may put or remove names in it could set, erase or swap the record, or
+// plant a link there. Ours or root's, and closed to everyone else, it is.
+std::string untrustedFolder(int folder, const std::string& shown) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return errorText(errno);
+  if (st.st_uid != ::geteuid() && st.st_uid != 0)
+    return "its folder " + shown + " belongs to another user (" + userName(st.st_uid) +
+           "), who could change or remove the record";
+  const std::string mode = " (mode " + modeText(st.st_mode) + ")";
+  if (st.st_mode & S_IWOTH)
+    return "others may write its folder " + shown + mode + ", so they could change or remove the record";
+  if ((st.st_mode & S_IWGRP) && !privateGroup(st.st_gid))
+    return "the group " + groupName(st.st_gid) + " may write its folder " + shown + mode +
+           ", so its other members could change or remove the record";
+  return {};
+}
+
+// The folder's path as the system has it, for messages; `given` where the
+// system does not say.
+std::string folderPath(int folder, const std::string& given) {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(folder)).c_str(), path, sizeof path);
+  return n > 0 && n < static_cast<ssize_t>(sizeof path) ? std::string(path, static_cast<std::size_t>(n)) : given;
+}
+
+// A second name for the file may be another user's trap (a link to one of
+// the player's files) or another file of the player's: a record written to
+// it would change that too.
+std::string secondNames(const struct stat& st) {
+  if (st.st_nlink <= 1) return {};
+  return "it has " + std::to_string(st.st_nlink) +
+         " hard links, and a record written to it would change the file under its other names too";
 }
 
 // Where a name leads: the folder that holds the file, the file's name in it
 // and what that name held when it was looked at, without opening the file.
-// Each link on the way is checked before it is followed.
+// Each folder on the way is checked before a name in it is looked up.
 struct Found {
   Fd folder;  // opened only as a path
   std::string name;
@@ -161,7 +207,7 @@ struct Found {
   bool exists = false;
   bool viaLink = false;
   int error = 0;        // errno, when the way could not be followed
-  std::string refusal;  // why a link was not followed
+  std::string refusal;  // why a folder on the way is not trusted
 };
 
 void findFile(const std::string& path, Found& found) {
@@ -174,6 +220,8 @@ void findFile(const std::string& path, Found& found) {
     if (errno != ENOENT) found.error = errno;
     return;
   }
+  found.refusal = untrustedFolder(found.folder.get(), folderOf(path));
+  if (!found.refusal.empty()) return;
   for (int links = 0;; ++links) {
     Fd entry(::openat(found.folder.get(), found.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!entry.ok()) {
@@ -192,13 +240,6 @@ void findFile(const std::string& path, Found& found) {
       found.error = ELOOP;
       return;
     }
-    struct stat folder {};
-    if (::fstat(found.folder.get(), &folder) != 0) {
-      found.error = errno;
-      return;
-    }
-    found.refusal = untrustedLink(found.st, folder);
-    if (!found.refusal.empty()) return;
     // The target as this very link holds it, not as the name holds it now.
     char target[PATH_MAX];
     const ssize_t n = ::readlinkat(entry.get(), "", target, sizeof target);
@@ -214,6 +255,8 @@ void findFile(const std::string& path, Found& found) {
       found.error = errno;
       return;
     }
+    found.refusal = untrustedFolder(found.folder.get(), folderPath(found.folder.get(), folderOf(next)));
+    if (!found.refusal.empty()) return;
   }
 }
 
@@ -282,6 +325,8 @@ Opening openFile(const std::string& path, int flags, int lock, Found& found, Fd&
     struct stat now {};
     if (::fstatat(found.folder.get(), found.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, opened))
       continue;
+    why = secondNames(opened);
+    if (!why.empty()) return Opening::failed;
     found.st = opened;
     return Opening::opened;
   }
@@ -553,9 +598,9 @@ HiscoreResult writeOpened(const std::string& path, std::int16_t score, const Fou
   // read the file: read again under the lock, and keep the higher one.
   if (const HiscoreResult stored = readOpened(path, fd.get()); stored.ok() && stored.value >= score) return stored;
 
-  // A rename would give the file our owner and cut its other links, and
-  // would replace a symbolic link itself: such files are rewritten in place.
-  const bool replaceable = !found.viaLink && st.st_uid == ::geteuid() && st.st_nlink == 1;
+  // A rename would give the file our owner and would replace a symbolic
+  // link itself: such files are rewritten in place.
+  const bool replaceable = !found.viaLink && st.st_uid == ::geteuid();
   if (replaceable) {
     bool inPlace = false;
     HiscoreResult result = replaceAtomically(path, record, &st, fd.get(), inPlace);
@@ -657,6 +702,10 @@ HiscoreResult createHiscoreFile(const std::string& path, std::int16_t score) {
   std::string failed;
   if (const int error = makeFolders(folder, failed))
     return failure(HiscoreError::unwritable, path, "cannot make the folder " + failed + ": " + errorText(error));
+  const Fd dir(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.ok()) return failure(HiscoreError::unwritable, path, errorText(errno));
+  if (const std::string refusal = untrustedFolder(dir.get(), folder); !refusal.empty())
+    return failure(HiscoreError::unwritable, path, refusal);
 
   // Anything that took the name meanwhile stays.
   bool taken = false;

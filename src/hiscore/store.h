@@ -33,9 +33,11 @@ struct HiscoreResult {
 std::string hiscoreErrorMessage(const HiscoreResult& result);
 
 // Only a regular file is read; a FIFO or a device is unreadable, never waited on.
-// Both calls follow a symbolic link only if we or root made it, or if it lies
-// in a folder that nobody else may write; any other is refused, since in a
-// shared folder it may be a trap aimed at one of the player's own files.
+// Both calls refuse a record that someone else could set, erase or swap:
+// every folder on the way (the one named, and that of each symbolic link
+// followed) must be ours or root's and closed to everyone else. They refuse
+// a file with more than one name too, which may be a hard link planted as a
+// trap for one of the player's own files.
 HiscoreResult readHiscoreFile(const std::string& path);
 // Reports success only once every byte of the record is on disk; a failure
 // leaves the old record whole. Under an exclusive lock on the file (readers
@@ -46,9 +48,9 @@ HiscoreResult readHiscoreFile(const std::string& path);
 // another copy made meanwhile, which is then read under the lock as any
 // other. A file of ours in a folder we may write is replaced: the record
 // goes to a temporary file "nup.dat.nuporo-XXXXXX" beside it, which is
-// renamed over it. Any other file (another user's, one with more links, a
+// renamed over it. Any other file (another user's, one reached through a
 // symbolic link, one in a folder we may not write) is rewritten in place,
-// keeping its owner, group, mode and links. A new file gets the old one's
+// keeping its owner, group, mode and the link. A new file gets the old one's
 // ACL and user attributes; a file with attributes of any other kind is
 // rewritten in place. Temporary files of ours that a killed run left behind
 // go once a write succeeds.
@@ -58,7 +60,8 @@ HiscoreResult writeHiscoreFile(const std::string& path, std::int16_t score);
 // (mode 0700 under the umask, as for a user's data folders) and creates
 // `path` holding `score`, mode 0644 under the umask. Anything already there
 // under that name, also one made meanwhile by another copy of the game, is
-// left as it is and the result is ok; reading it then says what it is.
+// left as it is and the result is ok; reading it then says what it is. A
+// folder that someone else could write is refused, as the reading would.
 HiscoreResult createHiscoreFile(const std::string& path, std::int16_t score);
 
 }  // namespace hiscore

@@ -176,6 +176,8 @@ class HiscoreTest : public QObject {
   void keepsAclAndAttributes();
   void symbolicLinkOfAnotherUser_data();
   void symbolicLinkOfAnotherUser();
+  void filesNotOurs_data();
+  void filesNotOurs();
   void leftoversOfAKilledWrite();
   void lowerScoreKeepsHigherRecord();
   void copiesAtOnce_data();
@@ -419,7 +421,7 @@ void HiscoreTest::notARegularFile() {
 
 void HiscoreTest::failedWriteKeepsOldRecord_data() {
   QTest::addColumn<QByteArray>("old");        // "" for no file at all
-  QTest::addColumn<bool>("linked");           // a second hard link: written in place
+  QTest::addColumn<bool>("linked");           // reached through a symbolic link of ours: written in place
   QTest::addColumn<qint64>("sizeLimit");      // file size limit, -1 for none
   QTest::addColumn<QString>("lock");          // "", "permissions" or "read-only mount"
   QTest::addColumn<int>("score");
@@ -447,8 +449,8 @@ void HiscoreTest::failedWriteKeepsOldRecord() {
   QFETCH(QString, reason);
   Folder folder;
   const QString path = folder.file("nup.dat");
-  if (!old.isEmpty()) writeBytes(path, old);
-  if (linked) QCOMPARE(::link(path.toLocal8Bit(), folder.file("other.dat").toLocal8Bit()), 0);
+  if (linked) QCOMPARE(::symlink("real.dat", path.toLocal8Bit()), 0);
+  if (!old.isEmpty()) writeBytes(linked ? folder.file("real.dat") : path, old);
   const QStringList before = folder.entries();
 
   testchild::Setup setup;
@@ -503,7 +505,6 @@ void HiscoreTest::keepsOwnerGroupModeAndLinks_data() {
   QTest::addColumn<QString>("how");
   QTest::addColumn<bool>("replaced");  // a new file took the name
   QTest::newRow("another user's file") << "other owner" << false;
-  QTest::newRow("hard link") << "hard link" << false;
   QTest::newRow("symbolic link") << "symbolic link" << false;
   QTest::newRow("own file, its mode and group") << "own file" << true;
 }
@@ -524,7 +525,6 @@ void HiscoreTest::keepsOwnerGroupModeAndLinks() {
     QCOMPARE(::chown(data.toLocal8Bit(), testchild::unprivilegedUid(), testchild::unprivilegedGid()), 0);
     QCOMPARE(::chmod(data.toLocal8Bit(), 0664), 0);
   }
-  if (how == "hard link") QCOMPARE(::link(data.toLocal8Bit(), folder.file("other.dat").toLocal8Bit()), 0);
   if (how == "own file") {
     // A group other than the one a new file would get, where that can be.
     const gid_t group = runningAsRoot() ? testchild::unprivilegedGid() : ::getegid();
@@ -544,7 +544,6 @@ void HiscoreTest::keepsOwnerGroupModeAndLinks() {
   QCOMPARE(after.mode, before.mode);
   QCOMPARE(after.links, before.links);
   QCOMPARE(after.inode != before.inode, replaced);
-  if (how == "hard link") QCOMPARE(readBytes(folder.file("other.dat")), QByteArray("57\r\n"));
   struct stat linkAfter {};
   QCOMPARE(::lstat(path.toLocal8Bit(), &linkAfter), 0);
   QCOMPARE(S_ISLNK(linkAfter.st_mode), S_ISLNK(link.st_mode));
@@ -608,16 +607,18 @@ void HiscoreTest::keepsAclAndAttributes() {
 void HiscoreTest::symbolicLinkOfAnotherUser_data() {
   QTest::addColumn<QString>("folderMode");  // "shared": the group may write it
   QTest::addColumn<QString>("linkBy");      // "other" or "us"
-  QTest::addColumn<bool>("followed");
-  QTest::newRow("planted by another member of the group") << "shared" << "other" << false;
-  QTest::newRow("another user's link in a folder only we may write") << "private" << "other" << true;
-  QTest::newRow("our own link in a shared folder") << "shared" << "us" << true;
+  QTest::addColumn<QString>("reason");      // why it is refused; "" for followed
+  const QString shared = "the group nogroup may write its folder";
+  QTest::newRow("planted by another member of the group") << "shared" << "other" << shared;
+  QTest::newRow("another user's link in a folder only we may write") << "private" << "other" << "";
+  // The group could as well replace the link.
+  QTest::newRow("our own link in a shared folder") << "shared" << "us" << shared;
 }
 
 void HiscoreTest::symbolicLinkOfAnotherUser() {
   QFETCH(QString, folderMode);
   QFETCH(QString, linkBy);
-  QFETCH(bool, followed);
+  QFETCH(QString, reason);
   if (!runningAsRoot()) QSKIP("only root can act as another user of the folder's group");
   // The player's private file elsewhere, which a planted link points at.
   Folder home;
@@ -649,12 +650,11 @@ void HiscoreTest::symbolicLinkOfAnotherUser() {
 
   const hiscore::HiscoreResult read = hiscore::readHiscoreFile(path.toStdString());
   const hiscore::HiscoreResult write = hiscore::writeHiscoreFile(path.toStdString(), 57);
-  if (followed) {
+  if (reason.isEmpty()) {
     QVERIFY2(write.ok(), write.detail.c_str());
     QCOMPARE(readBytes(secret), QByteArray("57\r\n"));
     return;
   }
-  const QString reason = "symbolic link made by another user (nobody)";
   QCOMPARE(readBytes(secret), QByteArray("my own words\n"));
   QCOMPARE(write.error, HiscoreError::unwritable);
   QVERIFY2(QString::fromStdString(write.detail).contains(reason), write.detail.c_str());
@@ -662,6 +662,70 @@ void HiscoreTest::symbolicLinkOfAnotherUser() {
   QVERIFY2(QString::fromStdString(read.detail).contains(reason), read.detail.c_str());
   QCOMPARE(meta(secret).mode, mode_t(0600));
   QCOMPARE(QFileInfo(path).symLinkTarget(), secret);
+}
+
+void HiscoreTest::filesNotOurs_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("reason");  // "" where the record is read and written
+  QTest::newRow("a hard link planted as nup.dat") << "hard link" << "it has 2 hard links";
+  QTest::newRow("a folder others may write") << "folder 0777" << "others may write its folder";
+  QTest::newRow("a folder of another user") << "folder of nobody" << "belongs to another user (nobody)";
+  QTest::newRow("a folder another group may write") << "folder of nogroup" << "the group nogroup may write";
+  QTest::newRow("a folder our own group alone may write") << "folder of our group" << "";
+  QTest::newRow("a link into a folder others may write") << "link out" << "others may write its folder";
+}
+
+void HiscoreTest::filesNotOurs() {
+  // Another user who can change the record, or a second name for another
+  // file that a record would overwrite: refused, with the reason, before
+  // anything is read or written.
+  QFETCH(QString, how);
+  QFETCH(QString, reason);
+  if (how.contains("nobody") || how.contains("nogroup") || how == "folder of our group")
+    if (!runningAsRoot()) QSKIP("only root can give a folder to another user or group");
+  Folder home;  // the player's own files, elsewhere
+  const QString secret = home.file("private.txt");
+  writeBytes(secret, "4321 my own words\n");
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  QString data = path;  // where the record's bytes are
+  if (how == "hard link") {
+    QCOMPARE(::link(secret.toLocal8Bit(), path.toLocal8Bit()), 0);
+    data = secret;
+  } else if (how == "link out") {
+    ::chmod(home.path().toLocal8Bit(), 0777);
+    data = home.file("real.dat");
+    QCOMPARE(::symlink(data.toLocal8Bit(), path.toLocal8Bit()), 0);
+    writeBytes(data, "24\r\n");
+  } else {
+    writeBytes(path, "24\r\n");
+  }
+  const QByteArray folderPath = folder.path().toLocal8Bit();
+  if (how == "folder 0777") QCOMPARE(::chmod(folderPath, 0777), 0);
+  if (how == "folder of nobody") QCOMPARE(::chown(folderPath, testchild::unprivilegedUid(), -1), 0);
+  if (how == "folder of nogroup" || how == "folder of our group") {
+    QCOMPARE(::chown(folderPath, -1, how == "folder of nogroup" ? testchild::unprivilegedGid() : ::getegid()), 0);
+    QCOMPARE(::chmod(folderPath, 0775), 0);
+  }
+  const QByteArray before = readBytes(data);
+  const QStringList entries = folder.entries();
+
+  const hiscore::HiscoreResult read = hiscore::readHiscoreFile(path.toStdString());
+  const hiscore::HiscoreResult write = hiscore::writeHiscoreFile(path.toStdString(), 57);
+  ::chmod(home.path().toLocal8Bit(), 0755);
+  if (reason.isEmpty()) {
+    QVERIFY2(read.ok() && read.value == 24, read.detail.c_str());
+    QVERIFY2(write.ok(), write.detail.c_str());
+    QCOMPARE(readBytes(path), QByteArray("57\r\n"));
+    return;
+  }
+  QCOMPARE(read.error, HiscoreError::unreadable);
+  QVERIFY2(QString::fromStdString(read.detail).contains(reason), read.detail.c_str());
+  QCOMPARE(write.error, HiscoreError::unwritable);
+  QVERIFY2(QString::fromStdString(write.detail).contains(reason), write.detail.c_str());
+  QCOMPARE(readBytes(data), before);
+  QCOMPARE(readBytes(secret), QByteArray("4321 my own words\n"));
+  QCOMPARE(folder.entries(), entries);
 }
 
 void HiscoreTest::leftoversOfAKilledWrite() {
@@ -723,7 +787,7 @@ void HiscoreTest::copiesAtOnce_data() {
   QTest::addColumn<QString>("start");  // what nup.dat is as they begin
   QTest::addColumn<QList<int>>("scores");
   QTest::newRow("two copies, own file replaced") << "file" << QList<int>{7, 12345};
-  QTest::newRow("two copies, hard link in place") << "hard link" << QList<int>{1500, 5};
+  QTest::newRow("two copies, symbolic link in place") << "symbolic link" << QList<int>{1500, 5};
   // The file vanished during the game: each copy makes it afresh.
   QTest::newRow("three copies, no file") << "missing" << QList<int>{5, 1500, 12345};
 }
@@ -739,14 +803,14 @@ void HiscoreTest::copiesAtOnce() {
   const QString path = folder.file("nup.dat");
   const std::string name = path.toStdString();
   const int highest = *std::max_element(scores.begin(), scores.end());
+  if (start == "symbolic link") QCOMPARE(::symlink("real.dat", path.toLocal8Bit()), 0);
   writeBytes(path, "0\r\n");
-  if (start == "hard link") QCOMPARE(::link(path.toLocal8Bit(), folder.file("other.dat").toLocal8Bit()), 0);
   constexpr int kRounds = 300;
   for (int round = 0; round < kRounds; ++round) {
     if (start == "missing")
       QFile::remove(path);
     else
-      writeBytes(path, "0\r\n");  // in place, keeping the links
+      writeBytes(path, "0\r\n");  // in place, keeping the link
     std::rotate(scores.begin(), scores.begin() + 1, scores.end());
     int release[2];
     QCOMPARE(::pipe(release), 0);
@@ -776,7 +840,7 @@ void HiscoreTest::copiesAtOnce() {
     QVERIFY2(allWritten, what + ": a write failed");
     QVERIFY2(found == QByteArray::number(highest) + "\r\n", what + ": not the highest record");
     QVERIFY2(seen <= 1, what + ": the reader saw a number that nobody wrote, or failed");
-    if (start == "hard link") QCOMPARE(readBytes(folder.file("other.dat")), found);
+    if (start == "symbolic link") QVERIFY(QFileInfo(path).isSymLink());
   }
 }
 
