@@ -714,4 +714,28 @@ HiscoreResult createHiscoreFile(const std::string& path, std::int16_t score) {
   return success(path, score);
 }
 
+bool takesRecordsPlace(const std::string& other, const std::string& path) {
+  struct stat otherFolder {};
+  if (path.empty() || ::stat(folderOf(other).c_str(), &otherFolder) != 0) return false;
+  const std::string otherName = nameOf(other);
+  struct stat otherFile {};
+  const bool otherIsFile = ::lstat(other.c_str(), &otherFile) == 0 && !S_ISLNK(otherFile.st_mode);
+  Fd folder(::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  std::string name = nameOf(path);
+  for (int links = 0; folder.ok() && links <= kMaxLinks; ++links) {
+    struct stat here {}, entry {};
+    if (::fstat(folder.get(), &here) != 0) return false;
+    if (sameFile(here, otherFolder) && name == otherName) return true;
+    if (::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!S_ISLNK(entry.st_mode)) return otherIsFile && sameFile(entry, otherFile);
+    char target[PATH_MAX];
+    const ssize_t n = ::readlinkat(folder.get(), name.c_str(), target, sizeof target);
+    if (n < 0 || n == sizeof target) return false;
+    const std::string next(target, static_cast<std::size_t>(n));
+    folder.reset(::openat(folder.get(), folderOf(next).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    name = nameOf(next);
+  }
+  return false;
+}
+
 }  // namespace hiscore

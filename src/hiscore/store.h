@@ -64,4 +64,10 @@ HiscoreResult writeHiscoreFile(const std::string& path, std::int16_t score);
 // folder that someone else could write is refused, as the reading would.
 HiscoreResult createHiscoreFile(const std::string& path, std::int16_t score);
 
+// Whether a file renamed to `other` would take the place of the record at
+// `path`, there or not: the same name in the same folder, as `path` gives
+// it or where its symbolic links lead, or another name for the record's
+// file. A link to the record is not its place: a rename replaces the link.
+bool takesRecordsPlace(const std::string& other, const std::string& path);
+
 }  // namespace hiscore

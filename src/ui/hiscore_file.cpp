@@ -55,6 +55,8 @@ std::string hiscorePath() {
   return playerHiscorePath(std::getenv("XDG_DATA_HOME"), home.c_str());
 }
 
+bool takesHiscorePlace(const std::string& path) { return hiscore::takesRecordsPlace(path, hiscorePath()); }
+
 void preparePlayerRecord(const std::string& path) {
   if (!kSystemLayout) return;
   if (path.empty()) {

@@ -24,6 +24,10 @@ std::string hiscorePath();
 // gives a folder.
 std::string playerHiscorePath(const char* xdgDataHome, const char* home);
 
+// Whether a file renamed into place at `path` (a recording, as it ends)
+// would take the place of the record at hiscorePath().
+bool takesHiscorePlace(const std::string& path);
+
 // Before the first read, in the system layout: a player without a record
 // gets one holding 0, with its folders. Something already at the path is
 // left for HISCORE_READ to judge. The folder layout ships nup.dat with the

@@ -178,6 +178,8 @@ class HiscoreTest : public QObject {
   void symbolicLinkOfAnotherUser();
   void filesNotOurs_data();
   void filesNotOurs();
+  void placeOfTheRecord_data();
+  void placeOfTheRecord();
   void leftoversOfAKilledWrite();
   void lowerScoreKeepsHigherRecord();
   void copiesAtOnce_data();
@@ -726,6 +728,40 @@ void HiscoreTest::filesNotOurs() {
   QCOMPARE(readBytes(data), before);
   QCOMPARE(readBytes(secret), QByteArray("4321 my own words\n"));
   QCOMPARE(folder.entries(), entries);
+}
+
+void HiscoreTest::placeOfTheRecord_data() {
+  QTest::addColumn<QString>("record");  // the record's name, in the folder "game"
+  QTest::addColumn<QString>("other");   // what another file is put in place as
+  QTest::addColumn<bool>("takesPlace");
+  QTest::newRow("the same name") << "nup.dat" << "game/nup.dat" << true;
+  QTest::newRow("upwards and back") << "nup.dat" << "game/sub/../nup.dat" << true;
+  QTest::newRow("through a link to the folder") << "nup.dat" << "linked/nup.dat" << true;
+  QTest::newRow("not there yet") << "none.dat" << "game/none.dat" << true;
+  QTest::newRow("where the record's link leads") << "link.dat" << "game/real.dat" << true;
+  QTest::newRow("the record's link itself") << "link.dat" << "game/link.dat" << true;
+  QTest::newRow("another name for its file") << "nup.dat" << "game/second.dat" << true;
+  QTest::newRow("another file beside it") << "nup.dat" << "game/run.replay" << false;
+  QTest::newRow("a link to the record") << "nup.dat" << "game/to-record" << false;
+  QTest::newRow("the same name elsewhere") << "nup.dat" << "sub/nup.dat" << false;
+}
+
+void HiscoreTest::placeOfTheRecord() {
+  QFETCH(QString, record);
+  QFETCH(QString, other);
+  QFETCH(bool, takesPlace);
+  QTemporaryDir dir;
+  QDir top(dir.path());
+  QVERIFY(top.mkpath("game/sub") && top.mkpath("sub"));
+  writeBytes(dir.filePath("game/nup.dat"), "24\r\n");
+  writeBytes(dir.filePath("game/real.dat"), "24\r\n");
+  writeBytes(dir.filePath("game/run.replay"), "");
+  QCOMPARE(::link(dir.filePath("game/nup.dat").toLocal8Bit(), dir.filePath("game/second.dat").toLocal8Bit()), 0);
+  QCOMPARE(::symlink("real.dat", dir.filePath("game/link.dat").toLocal8Bit()), 0);
+  QCOMPARE(::symlink("nup.dat", dir.filePath("game/to-record").toLocal8Bit()), 0);
+  QCOMPARE(::symlink("game", dir.filePath("linked").toLocal8Bit()), 0);
+  const std::string recordPath = dir.filePath("game/" + record).toStdString();
+  QCOMPARE(hiscore::takesRecordsPlace(dir.filePath(other).toStdString(), recordPath), takesPlace);
 }
 
 void HiscoreTest::leftoversOfAKilledWrite() {
