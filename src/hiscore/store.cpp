@@ -5,7 +5,7 @@
 #include <grp.h>
 #include <limits.h>
 #include <pwd.h>
-#include <sys/file.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -40,8 +40,8 @@ constexpr int kMaxLinks = 8;
 constexpr int kOpenAttempts = 100;
 constexpr const char* kKeepsReplacing = "another program keeps putting a new file in its place";
 // A copy of the game holds its lock on the file only while it writes; one
-// held longer is someone else's, and is not waited for for ever.
-constexpr auto kLockWait = std::chrono::seconds(10);
+// held longer is someone else's, and the game does not freeze for it.
+constexpr auto kLockWait = std::chrono::seconds(1);
 
 class Fd {
  public:
@@ -208,6 +208,7 @@ struct Found {
   bool viaLink = false;
   int error = 0;        // errno, when the way could not be followed
   std::string refusal;  // why a folder on the way is not trusted
+  bool locked = false;  // the file opened is locked as asked
 };
 
 void findFile(const std::string& path, Found& found) {
@@ -262,27 +263,46 @@ void findFile(const std::string& path, Found& found) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Takes `kind` (LOCK_SH or LOCK_EX) on the file; 0 or the error. A file
-// system without locks is used without them, as it always was.
-int lockFile(int fd, int kind) {
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-  while (::flock(fd, kind | LOCK_NB) != 0) {
+// The locks are fcntl's, on the open file, never flock's: a write lock can
+// be had only on a file open for writing, so a program that may only read
+// nup.dat can hold up a writer (with a read lock) but never a reader, while
+// with flock's anyone who may read the file could lock everyone out of it.
+enum class Lock { read, write };
+enum class Locking { locked, held, unsupported };
+
+Locking tryLock(int fd, Lock kind) {
+  struct flock lock {};
+  lock.l_type = kind == Lock::read ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;  // the whole file
+  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return 0;
-    if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
-    ::usleep(1000);
+    return errno == EAGAIN || errno == EACCES ? Locking::held : Locking::unsupported;
   }
-  return 0;
+  return Locking::locked;
 }
 
-enum class Opening { opened, missing, failed };
+// A reader tries once and reads the file held or not; a writer waits for
+// the lock, at most kLockWait. False when a writer's wait ran out. A file
+// system without locks is used without them, as it always was.
+bool lockFile(int fd, Lock kind, bool& locked) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    const Locking got = tryLock(fd, kind);
+    locked = got == Locking::locked;
+    if (got != Locking::held || kind == Lock::read) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::usleep(1000);
+  }
+}
+
+enum class Opening { opened, missing, failed, busy };
 
 // Opens the regular file that `path` leads to, never through its last name
 // as a link and only if it is still the file that was looked at, and locks
 // it with `lock`; a name that changed hands in between is looked up again.
-// Writers lock it exclusively and readers shared, so that no reader sees a
-// file half written in place. `why` is set on failure.
-Opening openFile(const std::string& path, int flags, int lock, Found& found, Fd& fd, std::string& why) {
+// Writers wait for the lock, and then no reader that has the read lock sees
+// the file half written in place. `why` is set on failure.
+Opening openFile(const std::string& path, int flags, Lock lock, Found& found, Fd& fd, std::string& why) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     findFile(path, found);
     if (!found.refusal.empty()) {
@@ -316,10 +336,7 @@ Opening openFile(const std::string& path, int flags, int lock, Found& found, Fd&
       return Opening::failed;
     }
     if (!sameFile(opened, found.st)) continue;
-    if (lockFile(fd.get(), lock) != 0) {
-      why = "another program has kept it locked for " + std::to_string(kLockWait.count()) + " seconds";
-      return Opening::failed;
-    }
+    if (!lockFile(fd.get(), lock, found.locked)) return Opening::busy;
     // A copy that replaced the file while we waited leaves us holding the
     // old one: the lock only counts on the file the name leads to now.
     struct stat now {};
@@ -342,7 +359,7 @@ HiscoreResult readOpened(const std::string& path, int fd) {
   bool atEnd = false;
   // One byte past the limit tells a file that ends there from a longer one.
   while (bytes.size() <= kReadLimit) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return failure(HiscoreError::unreadable, path, errorText(errno));
     if (n == 0) {
@@ -359,6 +376,19 @@ HiscoreResult readOpened(const std::string& path, int fd) {
     case HiscoreStatus::ok: break;
   }
   return success(path, parsed.value);
+}
+
+// Without the lock, which a copy of ours may hold while it writes the file
+// in place: what is read counts once two reads in a row agree.
+HiscoreResult readSettled(const std::string& path, int fd) {
+  HiscoreResult last = readOpened(path, fd);
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    ::sched_yield();
+    HiscoreResult next = readOpened(path, fd);
+    if (next.error == last.error && next.value == last.value) return next;
+    last = std::move(next);
+  }
+  return failure(HiscoreError::unreadable, path, "another program keeps changing it");
 }
 
 // ---- writing ----
@@ -616,8 +646,9 @@ HiscoreResult writeRecord(const std::string& path, std::int16_t score) {
     Found found;
     Fd fd;
     std::string why;
-    switch (openFile(path, O_RDWR, LOCK_EX, found, fd, why)) {
+    switch (openFile(path, O_RDWR, Lock::write, found, fd, why)) {
       case Opening::failed: return failure(HiscoreError::unwritable, path, why);
+      case Opening::busy: return failure(HiscoreError::busy, path);
       case Opening::opened: return writeOpened(path, score, found, fd);
       case Opening::missing: break;
     }
@@ -650,6 +681,7 @@ std::string reason(const HiscoreResult& r) {
       return "数が -32768 から 32767 の範囲を超えています (overflow: " + shortened(r.detail) + ")";
     case HiscoreError::unwritable: return "ファイルに書き込めません (not writable" + detail + ")";
     case HiscoreError::blankStart: return "ファイルの最初の1メガバイトに数がありません (no number in the first megabyte)";
+    case HiscoreError::busy: return "ほかのプログラムがこのファイルを使っています (another program holds it locked)";
   }
   return {};
 }
@@ -670,8 +702,8 @@ int makeFolders(const std::string& folder, std::string& failed) {
 }  // namespace
 
 std::string hiscoreErrorMessage(const HiscoreResult& result) {
-  const std::string what = result.error == HiscoreError::unwritable ? "ハイスコアのファイルに書き込めませんでした。"
-                                                                     : "ハイスコアのファイルを読めませんでした。";
+  const bool writing = result.error == HiscoreError::unwritable || result.error == HiscoreError::busy;
+  const std::string what = writing ? "ハイスコアのファイルに書き込めませんでした。" : "ハイスコアのファイルを読めませんでした。";
   return what + "\nファイル: " + result.path + "\n理由: " + reason(result);
 }
 
@@ -679,12 +711,13 @@ HiscoreResult readHiscoreFile(const std::string& path) {
   Found found;
   Fd fd;
   std::string why;
-  switch (openFile(path, O_RDONLY, LOCK_SH, found, fd, why)) {
-    case Opening::failed: return failure(HiscoreError::unreadable, path, why);
+  switch (openFile(path, O_RDONLY, Lock::read, found, fd, why)) {
+    case Opening::failed:
+    case Opening::busy: return failure(HiscoreError::unreadable, path, why);
     case Opening::missing: return failure(HiscoreError::missing, path);
     case Opening::opened: break;
   }
-  return readOpened(path, fd.get());
+  return found.locked ? readOpened(path, fd.get()) : readSettled(path, fd.get());
 }
 
 HiscoreResult writeHiscoreFile(const std::string& path, std::int16_t score) {

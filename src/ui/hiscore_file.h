@@ -44,5 +44,9 @@ std::string startOverHint(hiscore::HiscoreError error, bool systemLayout);
 
 std::int16_t HISCORE_READ(const std::string& path);
 void HISCORE_WRITE(const std::string& path, std::int16_t score);
+// HISCORE_WRITE, but where another program keeps the file locked past the
+// short wait for it: false, with a line on stderr, and the caller keeps
+// the score to try again. Every other failure ends the program as above.
+bool tryHiscoreWrite(const std::string& path, std::int16_t score);
 
 }  // namespace ui

@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "child.h"
+#include "held_lock.h"
 #include "hiscore/store.h"
 
 using hiscore::HiscoreError;
@@ -181,6 +182,8 @@ class HiscoreTest : public QObject {
   void placeOfTheRecord_data();
   void placeOfTheRecord();
   void leftoversOfAKilledWrite();
+  void anotherProgramsLock_data();
+  void anotherProgramsLock();
   void lowerScoreKeepsHigherRecord();
   void copiesAtOnce_data();
   void copiesAtOnce();
@@ -338,6 +341,7 @@ void HiscoreTest::messageNamesFileAndReason_data() {
   QTest::newRow("overflow") << HiscoreError::overflow << "overflow: 40000";
   QTest::newRow("unwritable") << HiscoreError::unwritable << "not writable: Permission denied";
   QTest::newRow("blank start") << HiscoreError::blankStart << "no number in the first megabyte";
+  QTest::newRow("busy") << HiscoreError::busy << "another program holds it locked";
 }
 
 void HiscoreTest::messageNamesFileAndReason() {
@@ -805,6 +809,53 @@ void HiscoreTest::leftoversOfAKilledWrite() {
   expected << "nup.dat";
   expected.sort();
   QCOMPARE(folder.entries(), expected);
+}
+
+void HiscoreTest::anotherProgramsLock_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("written");  // the record goes in at once; else the write says busy
+  QTest::newRow("flock -s") << "flock-shared" << true;
+  QTest::newRow("flock -x") << "flock-exclusive" << true;
+  // A program that may only read the file can hold up a write, for a moment.
+  QTest::newRow("a read lock") << "read" << false;
+  QTest::newRow("a write lock on a file open to all") << "write" << false;
+}
+
+void HiscoreTest::anotherProgramsLock() {
+  // The record beside the program, as shipped: anyone may read it, and so
+  // lock it. The start of a game never waits for another user's lock, and
+  // a new record waits for one only briefly.
+  QFETCH(QString, kind);
+  QFETCH(bool, written);
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  writeBytes(path, "24\r\n");
+  QCOMPARE(::chmod(path.toLocal8Bit(), kind == "write" ? 0666 : 0644), 0);
+  testlock::HeldLock lock(kind, path);
+  if (!lock.skipped().isEmpty()) QSKIP(qPrintable(lock.skipped()));
+  QVERIFY2(lock.failure().isEmpty(), qPrintable(lock.failure()));
+
+  // In children, so that a call stuck on the lock fails the test.
+  const testchild::Run read = testchild::inChild({}, [&] { return hiscore::readHiscoreFile(path.toStdString()); });
+  QVERIFY2(read.end == testchild::Run::End::result, read.note.c_str());
+  QVERIFY2(read.result.ok(), read.result.detail.c_str());
+  QCOMPARE(int(read.result.value), 24);
+  const testchild::Run write =
+      testchild::inChild({}, [&] { return hiscore::writeHiscoreFile(path.toStdString(), 57); });
+  QVERIFY2(write.end == testchild::Run::End::result, write.note.c_str());
+  if (written) {
+    QVERIFY2(write.result.ok(), write.result.detail.c_str());
+    QCOMPARE(readBytes(path), QByteArray("57\r\n"));
+    return;
+  }
+  QCOMPARE(write.result.error, HiscoreError::busy);
+  QCOMPARE(readBytes(path), QByteArray("24\r\n"));
+  QCOMPARE(folder.entries(), QStringList{"nup.dat"});
+  // Once it lets go, the record goes in.
+  lock.release();
+  const hiscore::HiscoreResult again = hiscore::writeHiscoreFile(path.toStdString(), 57);
+  QVERIFY2(again.ok(), again.detail.c_str());
+  QCOMPARE(readBytes(path), QByteArray("57\r\n"));
 }
 
 void HiscoreTest::lowerScoreKeepsHigherRecord() {
