@@ -3,10 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "audio/sdl_file.h"
 #include "audio/synth.h"
 
 namespace audio {
@@ -58,10 +57,7 @@ Sound::~Sound() {
 Mix_Chunk* Sound::load(const std::string& path) {
   if (auto it = loaded_.find(path); it != loaded_.end()) return it->second.get();
   Chunk chunk;
-  if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb"))
-    chunk.reset(Mix_LoadWAV_RW(rw, 1));
-  else
-    SDL_SetError("%s", std::strerror(errno));
+  if (SDL_RWops* rw = openForSdl(path)) chunk.reset(Mix_LoadWAV_RW(rw, 1));
   if (chunk && chunk->alen == 0) {
     SDL_SetError("the file holds no sound");
     chunk.reset();

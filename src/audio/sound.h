@@ -1,7 +1,8 @@
 // Sound effects: the waveform player the game calls with a file's full path
 // and a flags value. One effect is heard at a time, on the mixer's one
 // channel; music plays on beneath it. Loaded files are kept for the next
-// call. A file that cannot be played is named once on stderr.
+// call. A file that cannot be played (a FIFO among them, never waited on)
+// is named once on stderr.
 #pragma once
 
 #include <map>
