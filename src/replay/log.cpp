@@ -249,7 +249,8 @@ Replay parseReplay(std::span<const std::byte> bytes, const std::string& name) {
 }
 
 Replay readReplay(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO would hold the program in open() for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw ReadError(path + ": cannot be opened: " + errorText(errno));
   struct Closer {
     int fd;

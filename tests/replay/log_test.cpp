@@ -322,4 +322,23 @@ TEST(ReplayReader, NamesAFileItCannotOpenAndRefusesAHugeOneByItsSize) {
   }
 }
 
+// Run in a child, so that a reader that waits on the FIFO fails the test
+// instead of hanging it.
+TEST(ReplayReader, NamesAFifoWithoutWaitingOnIt) {
+  Folder dir;
+  const std::string fifo = dir / "game.nrp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        ::alarm(20);
+        try {
+          readReplay(fifo);
+        } catch (const ReadError& e) {
+          std::exit(std::string(e.what()) == fifo + ": is not a regular file" ? 0 : 3);
+        }
+        std::exit(4);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
