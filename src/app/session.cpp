@@ -2,10 +2,12 @@
 
 #include <QTimer>
 
+#include <cstdio>
 #include <utility>
 
 #include "desktop/activation.h"
 #include "desktop/key_repeat.h"
+#include "desktop/process_signals.h"
 #include "desktop/report.h"
 #include "look/message_box.h"
 #include "replay/player.h"
@@ -31,7 +33,16 @@ Session::Session(std::unique_ptr<Recording> recording, std::unique_ptr<Playback>
       controllers_(desktop::keyRepeat(), router_.sink()),
       recording_(std::move(recording)),
       playback_(std::move(playback)) {
-  if (recording_) recording_->onFailure([this](const std::string& what) { recordingFailed(what); });
+  if (recording_) {
+    recording_->onFailure([this](const std::string& what) { recordingFailed(what); });
+    // However the program ends before the game began (a bad record, a
+    // signal), the recording of no game leaves nothing behind.
+    ui::beforeEnd([this] {
+      if (recording_ && !main_) recording_->abandon();
+    });
+    desktop::serveEndSignals([this](int signal) { endBySignal(signal); });
+    sound_.stopWaitingWhen(desktop::endSignalPending);
+  }
 }
 
 Session::~Session() = default;
@@ -81,6 +92,15 @@ void Session::finishRecording(replay::EndBy how) {
   ui::noteFailure();
   showMessage(main_.get(), QStringLiteral("The recording could not be finished: %1.").arg(ui::readable(failure)),
               QMessageBox::Critical);
+}
+
+void Session::endBySignal(int signal) {
+  if (recording_ && main_) {
+    const std::string failure =
+        recording_->finish(replay::EndBy::Quit, {game::SCORE, replay::frameDigest(main_->game().M[game::FIELD])});
+    if (!failure.empty()) std::fprintf(stderr, "nuporo: the recording could not be finished: %s\n", failure.c_str());
+  }
+  ui::endProgramBySignal(signal);
 }
 
 void Session::recordingFailed(const std::string& what) {

@@ -49,6 +49,10 @@ class Session {
   // told to the player.
   void finishRecording(replay::EndBy how);
   void recordingFailed(const std::string& what);
+  // A signal asks the program to end (log-out, shutdown, Ctrl+C): a game on
+  // is recorded to here as the quit command records it, and the program
+  // ends as the signal ends it.
+  void endBySignal(int signal);
 
   // Members are built in this order: the sound and music need the device,
   // the router the (still empty) main window, the controllers the router.

@@ -90,9 +90,10 @@ void Sound::sndPlaySound(const std::string& path, unsigned flags) {
 // step (the music stopping) after the sound's true end. A device that stops
 // consuming cannot hold the game for more than the sound's length and 2 s.
 void Sound::waitForEnd(Mix_Chunk* chunk) {
+  const auto asked = [this] { return stopWaiting_ && stopWaiting_(); };
   const Uint64 deadline = SDL_GetTicks64() + Uint64(lengthMs(chunk)) + 2000;
-  while (Mix_Playing(kChannel) && SDL_GetTicks64() < deadline) SDL_Delay(2);
-  SDL_Delay(Uint32(device_.outputLagMs()));
+  while (Mix_Playing(kChannel) && SDL_GetTicks64() < deadline && !asked()) SDL_Delay(2);
+  if (!asked()) SDL_Delay(Uint32(device_.outputLagMs()));
 }
 
 }  // namespace audio

@@ -5,10 +5,12 @@
 // is named once on stderr.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "audio/device.h"
 
@@ -33,6 +35,9 @@ class Sound {
   // file returns at once in silence. An empty path stops the effect playing.
   // Other flag bits are not supported: nothing plays.
   void sndPlaySound(const std::string& path, unsigned flags);
+  // A wait for a sound's end (flags 2) stops short as soon as `asked` says
+  // so: the program has been asked to end meanwhile.
+  void stopWaitingWhen(std::function<bool()> asked) { stopWaiting_ = std::move(asked); }
 
  private:
   struct FreeChunk {
@@ -47,6 +52,7 @@ class Sound {
   Chunk fallback_;
   std::map<std::string, Chunk> loaded_;
   std::set<std::string> reported_;
+  std::function<bool()> stopWaiting_;
 };
 
 // Our default sound, a soft two-note chime, as a WAV file's bytes.

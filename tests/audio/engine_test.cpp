@@ -175,6 +175,22 @@ TEST_F(Engine, ASynchronousEffectReturnsOnlyOnceItHasBeenHeardToItsEnd) {
   EXPECT_LT(atReturn.seconds() - off, 0.3) << "the call held on well after the end of the sound";
 }
 
+// The program asked to end while the game-over sound holds it: the wait
+// stops as soon as it is asked to, not at the sound's end.
+TEST_F(Engine, ASynchronousEffectStopsWaitingWhenAsked) {
+  testaudio::writeTone(file("long.wav"), 1000, 2.0);
+  letPlay(0.1);
+  double askedAt = 1e9;
+  sound_->stopWaitingWhen([&] { return outputSeconds() >= askedAt; });
+  const Span call = during([&] {
+    askedAt = outputSeconds() + 0.3;
+    sound_->sndPlaySound(file("long.wav"), audio::kNoDefault);
+  });
+  EXPECT_GE(call.length(), 0.3 - kMixBuffer);
+  // Well short of the sound's 2 s, however busy the machine.
+  EXPECT_LT(call.length(), 1.0) << "the call held on after it was asked to stop waiting";
+}
+
 TEST_F(Engine, MusicStartsFromItsBeginningAfterCloseOpenPlay) {
   testaudio::writeNoteMidi(file("tune.mid"), 80, 69, 0.4, 3.0);  // A4 = 440 Hz, then 2.6 s of rest
   music_->mciSendString("open tune.mid");
