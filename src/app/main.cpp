@@ -13,6 +13,8 @@
 #include "app/window_report.h"
 #include "desktop/process_signals.h"
 #include "look/fonts.h"
+#include "replay/rules.h"
+#include "ui/hiscore_file.h"
 
 namespace {
 
@@ -33,11 +35,14 @@ int main(int argc, char** argv) {
   // what they mean where the program was started.
   if (const std::string failed = app::anchorUserPaths(options, argc, argv); !failed.empty())
     return startFailed(failed.c_str());
+  // A recording is renamed into place as the game ends: never over the record.
+  if (!options.record.empty() && ui::takesHiscorePlace(options.record))
+    return startFailed((options.record + ": that is the high-score file, which a recording never replaces").c_str());
   // A replay is read and checked whole before anything is shown.
   std::unique_ptr<app::Playback> playback;
   if (!options.replay.empty()) {
     try {
-      playback = std::make_unique<app::Playback>(replay::readReplay(options.replay), options.replay);
+      playback = std::make_unique<app::Playback>(replay::loadReplay(options.replay), options.replay);
     } catch (const replay::ReadError& e) {
       return startFailed(e.what());
     }

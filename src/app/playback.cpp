@@ -50,6 +50,7 @@ void Playback::step() {
   stepping_ = true;
   const bool more = player_.step(*this);
   stepping_ = false;
+  versionMusic();
   if (!more && !ended_) end(false);
 }
 
@@ -78,13 +79,25 @@ void Playback::end(bool atResult) {
 void Playback::pause(replay::PauseBy by) {
   if (by != replay::PauseBy::Version) return;
   inVersion_ = true;
-  ui::TitleWindow::startTitleMusic(music_);
+  versionOpened_ = true;
 }
 
 void Playback::resume() {
   if (!inVersion_) return;
   inVersion_ = false;
-  ui::TitleWindow::startGameMusic(music_);
+  versionClosed_ = true;
+}
+
+void Playback::shrinkTick() {
+  // The tick may open the result window, which the step waits on.
+  versionMusic();
+  main_->Timer1_Timer();
+}
+
+void Playback::versionMusic() {
+  if (versionOpened_) ui::TitleWindow::startTitleMusic(music_);
+  if (versionClosed_ && !inVersion_) ui::TitleWindow::startGameMusic(music_);
+  versionOpened_ = versionClosed_ = false;
 }
 
 }  // namespace app

@@ -1,7 +1,9 @@
 // A recorded game shown again (--replay FILE). replay::Player feeds the main
 // window's core handlers, one tick per beat of the window's replay clock.
 // The pauses recorded pass at once, except that a visit to the version window
-// switches the music as that window did. As the replay ends the game is
+// switches the music as that window did: once a beat, as the last visit in
+// it left the music, however many visits the beat passes through (each took
+// a person's while in the game). As the replay ends the game is
 // checked against the recorded outcome: a difference is one line on stderr,
 // and the program's end then reports failure.
 #pragma once
@@ -46,9 +48,11 @@ class Playback : private replay::Feed {
   void keyUp(std::int16_t code) override { main_->Form_KeyUp(code); }
   void levelTick() override { main_->REN_Timer(); }
   void frameTick() override { main_->TimerALL_Timer(); }
-  void shrinkTick() override { main_->Timer1_Timer(); }
+  void shrinkTick() override;
   void pause(replay::PauseBy by) override;
   void resume() override;
+  // The music of the version window's visits since the last call.
+  void versionMusic();
 
   replay::Replay replay_;
   replay::Player player_;  // reads replay_, so comes after it
@@ -57,6 +61,8 @@ class Playback : private replay::Feed {
   std::function<void(std::string_view)> music_;
   replay::Seeds seeds_{replay_.header};
   bool inVersion_ = false;  // a recorded visit to the version window
+  bool versionOpened_ = false;  // ... began since versionMusic()
+  bool versionClosed_ = false;  // ... ended since versionMusic()
   bool stepping_ = false;
   bool ended_ = false;
   bool matched_ = false;

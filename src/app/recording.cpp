@@ -12,7 +12,11 @@ void Recording::note(ui::CoreEvent event, std::int16_t code) {
     case ui::CoreEvent::KeyDown: add(Kind::KeyDown, code); break;
     case ui::CoreEvent::KeyUp: add(Kind::KeyUp, code); break;
     // Counted before the tick runs: anything the tick sets off comes after it.
-    case ui::CoreEvent::FrameTick: ++frames_; break;
+    case ui::CoreEvent::FrameTick:
+      if (frames_ == replay::kMaxFrames && !stopped_ && outcomeNow_)
+        limitEnded_(finish(replay::EndBy::Limit, outcomeNow_()));
+      ++frames_;
+      break;
     case ui::CoreEvent::LevelTick: add(Kind::LevelTick, 0); break;
     case ui::CoreEvent::ShrinkTick: add(Kind::ShrinkTick, 0); break;
     case ui::CoreEvent::PauseForHelp: add(Kind::Pause, std::int16_t(PauseBy::Help)); break;

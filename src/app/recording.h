@@ -3,7 +3,9 @@
 // event in the order the core gets it, with the frame ticks run before it,
 // written by replay::Recorder as it comes. A failure to write stops the
 // recording, never the game: the player is told, and the program's end then
-// reports failure.
+// reports failure. A game that outlasts the format's two hours is recorded up
+// to there and ends the file with an end of its own (EndBy::Limit); the game
+// goes on unrecorded.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,15 @@ class Recording {
   // Gets the message of a failure that stopped the recording while the game
   // went on.
   void onFailure(std::function<void(const std::string&)> failed) { failed_ = std::move(failed); }
+  // As a frame tick comes that would take the recording past
+  // replay::kMaxFrames, before it counts, the file ends there (EndBy::Limit)
+  // with the game's outcome as `outcomeNow` gives it, and `ended` gets what
+  // finish() returned. Without these the recording stops at the limit as at
+  // a failure to write.
+  void onLimit(std::function<replay::Outcome()> outcomeNow, std::function<void(const std::string&)> ended) {
+    outcomeNow_ = std::move(outcomeNow);
+    limitEnded_ = std::move(ended);
+  }
 
   // What the core's next reseed gets.
   std::uint64_t nextSeed() { return seeds_.next(); }
@@ -44,6 +55,8 @@ class Recording {
   replay::Header header_;
   replay::Recorder recorder_;
   std::function<void(const std::string&)> failed_;
+  std::function<replay::Outcome()> outcomeNow_;
+  std::function<void(const std::string&)> limitEnded_;
   replay::Seeds seeds_{header_};
   std::uint32_t frames_ = 0;
   bool stopped_ = false;

@@ -24,6 +24,14 @@ namespace app {
 static_assert(unsigned(game::SoundMode::Async) == audio::kAsync);
 static_assert(unsigned(game::SoundMode::SyncNoDefault) == audio::kNoDefault);
 
+namespace {
+
+QString notFinished(const std::string& failure) {
+  return QStringLiteral("The recording could not be finished: %1.").arg(ui::readable(failure));
+}
+
+}  // namespace
+
 Session::Session(std::unique_ptr<Recording> recording, std::unique_ptr<Playback> playback)
     : sound_(device_),
       music_(device_),
@@ -35,6 +43,8 @@ Session::Session(std::unique_ptr<Recording> recording, std::unique_ptr<Playback>
       playback_(std::move(playback)) {
   if (recording_) {
     recording_->onFailure([this](const std::string& what) { recordingFailed(what); });
+    recording_->onLimit([this] { return outcomeNow(); },
+                        [this](const std::string& failure) { recordingFull(failure); });
     // However the program ends before the game began (a bad record, a
     // signal), the recording of no game leaves nothing behind.
     ui::beforeEnd([this] {
@@ -85,19 +95,34 @@ void Session::showVersion(QWidget* parent) {
   (new ui::TitleWindow([this](std::string_view c) { sendMusic(c); }, [this] { resumePlay(); }, parent))->exec();
 }
 
+replay::Outcome Session::outcomeNow() const {
+  return {game::SCORE, replay::frameDigest(main_->game().M[game::FIELD])};
+}
+
 void Session::finishRecording(replay::EndBy how) {
-  const replay::Outcome outcome{game::SCORE, replay::frameDigest(main_->game().M[game::FIELD])};
-  const std::string failure = recording_->finish(how, outcome);
+  const std::string failure = recording_->finish(how, outcomeNow());
   if (failure.empty()) return;
   ui::noteFailure();
-  showMessage(main_.get(), QStringLiteral("The recording could not be finished: %1.").arg(ui::readable(failure)),
-              QMessageBox::Critical);
+  showMessage(main_.get(), notFinished(failure), QMessageBox::Critical);
+}
+
+void Session::recordingFull(const std::string& failure) {
+  if (!failure.empty()) ui::noteFailure();
+  // Told once the core has done with the tick at hand; the game goes on
+  // behind the message.
+  QTimer::singleShot(0, main_.get(), [this, failure] {
+    if (!failure.empty()) return showMessage(main_.get(), notFinished(failure), QMessageBox::Critical);
+    showMessage(main_.get(),
+                QStringLiteral("The recording has reached its limit of two hours of play and is in place in %1. "
+                               "The game goes on unrecorded.")
+                    .arg(ui::readable(recording_->path())),
+                QMessageBox::Information);
+  });
 }
 
 void Session::endBySignal(int signal) {
   if (recording_ && main_) {
-    const std::string failure =
-        recording_->finish(replay::EndBy::Quit, {game::SCORE, replay::frameDigest(main_->game().M[game::FIELD])});
+    const std::string failure = recording_->finish(replay::EndBy::Quit, outcomeNow());
     if (!failure.empty()) std::fprintf(stderr, "nuporo: the recording could not be finished: %s\n", failure.c_str());
   }
   ui::endProgramBySignal(signal);

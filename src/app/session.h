@@ -45,10 +45,15 @@ class Session {
   void showResult(QWidget* parent);
   void showHelp(QWidget* parent);
   void showVersion(QWidget* parent);
+  // How the game stands, for the recording's end.
+  replay::Outcome outcomeNow() const;
   // Puts the recording in place with how the game came out; a failure is
   // told to the player.
   void finishRecording(replay::EndBy how);
   void recordingFailed(const std::string& what);
+  // The game outlasted what a recording holds and the file ended there
+  // (`failure` empty): the player is told.
+  void recordingFull(const std::string& failure);
   // A signal asks the program to end (log-out, shutdown, Ctrl+C): a game on
   // is recorded to here as the quit command records it, and the program
   // ends as the signal ends it.

@@ -5,6 +5,7 @@ namespace game {
 using gfx::Pic;
 
 void drawStatus(Game& g) {
+  if (!g.draws) return;
   gfx::Surface& back = g.M[BACK];
   const gfx::Surface& band = g.M[PANEL];
   gfx::BitBlt(back, 0, 0, kField, band.ScaleHeight(), band, 0, 0, gfx::SRCPAINT);
@@ -18,6 +19,7 @@ void drawStatus(Game& g) {
 }
 
 void present(Game& g) {
+  if (!g.draws) return;
   const gfx::Surface& back = g.M[BACK];
   gfx::BitBlt(g.M[FIELD], 0, 0, back.ScaleWidth(), back.ScaleHeight(), back, 0, 0, gfx::SRCCOPY);
 }

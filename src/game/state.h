@@ -136,6 +136,10 @@ struct Game {
   // from then on no tick, no hit and no game-over timer event does anything,
   // even if the frame timer was switched on again during the shrink.
   bool over = false;
+  // Off: the rules alone, nothing drawn or shown. Everything that decides a
+  // game (moves, hits, the timers' switches) is the same, and far quicker:
+  // a replay's check runs whole games this way before they are shown.
+  bool draws = true;
   Random rnd;
   Outside& out;
   gfx::SpriteSheet& PIC;

@@ -9,6 +9,7 @@
 namespace game {
 
 void drawBackground(Game& g) {
+  if (!g.draws) return;
   // 42 strips of 10 rows cover the field's 417 rows; the last one is clipped.
   constexpr int strips = 42;
   const gfx::Surface& strip = g.PIC(gfx::Pic::GR);

@@ -2,15 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <pwd.h>
-#include <sys/file.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -36,9 +38,10 @@ constexpr int kMaxLinks = 8;
 // Tries at opening the file that a name led to, when another program keeps
 // putting a new one in its place.
 constexpr int kOpenAttempts = 100;
+constexpr const char* kKeepsReplacing = "another program keeps putting a new file in its place";
 // A copy of the game holds its lock on the file only while it writes; one
-// held longer is someone else's, and is not waited for for ever.
-constexpr auto kLockWait = std::chrono::seconds(10);
+// held longer is someone else's, and the game does not freeze for it.
+constexpr auto kLockWait = std::chrono::seconds(1);
 
 class Fd {
  public:
@@ -135,24 +138,68 @@ std::string userName(uid_t uid) {
   return user ? user->pw_name : "uid " + std::to_string(uid);
 }
 
-// Someone other than us and root may put or remove names in the folder.
-bool othersMayWrite(const struct stat& folder) {
-  const bool ours = folder.st_uid == ::geteuid() || folder.st_uid == 0;
-  return !ours || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+std::string groupName(gid_t gid) {
+  const group* found = ::getgrgid(gid);
+  return found ? found->gr_name : "gid " + std::to_string(gid);
 }
 
-// A symbolic link is followed only where it cannot be another user's trap:
-// one that we or root made, or one in a folder nobody else may write. In a
-// shared folder anyone could plant nup.dat as a link to one of our files.
-std::string untrustedLink(const struct stat& link, const struct stat& folder) {
-  if (link.st_uid == ::geteuid() || link.st_uid == 0 || !othersMayWrite(folder)) return {};
-  return "it is a symbolic link made by another user (" + userName(link.st_uid) +
-         ") in a folder others may write, so it is not followed";
+std::string modeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// A group of the user's own: named after the user, their primary group,
+// with no other member, as a umask of 002 leaves the user's folders.
+bool privateGroup(gid_t gid) {
+  const passwd* user = ::getpwuid(::geteuid());
+  if (!user || user->pw_gid != gid) return false;
+  const std::string name = user->pw_name;
+  const group* found = ::getgrgid(gid);
+  if (!found || name != found->gr_name) return false;
+  for (char** member = found->gr_mem; *member; ++member)
+    if (name != *member) return false;
+  return true;
+}
+
+// Why a folder on the way to the record is not trusted with it: whoever else
+// may put or remove names in it could set, erase or swap the record, or
+// plant a link there. Ours or root's, and closed to everyone else, it is.
+std::string untrustedFolder(int folder, const std::string& shown) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return errorText(errno);
+  if (st.st_uid != ::geteuid() && st.st_uid != 0)
+    return "its folder " + shown + " belongs to another user (" + userName(st.st_uid) +
+           "), who could change or remove the record";
+  const std::string mode = " (mode " + modeText(st.st_mode) + ")";
+  if (st.st_mode & S_IWOTH)
+    return "others may write its folder " + shown + mode + ", so they could change or remove the record";
+  if ((st.st_mode & S_IWGRP) && !privateGroup(st.st_gid))
+    return "the group " + groupName(st.st_gid) + " may write its folder " + shown + mode +
+           ", so its other members could change or remove the record";
+  return {};
+}
+
+// The folder's path as the system has it, for messages; `given` where the
+// system does not say.
+std::string folderPath(int folder, const std::string& given) {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(folder)).c_str(), path, sizeof path);
+  return n > 0 && n < static_cast<ssize_t>(sizeof path) ? std::string(path, static_cast<std::size_t>(n)) : given;
+}
+
+// A second name for the file may be another user's trap (a link to one of
+// the player's files) or another file of the player's: a record written to
+// it would change that too.
+std::string secondNames(const struct stat& st) {
+  if (st.st_nlink <= 1) return {};
+  return "it has " + std::to_string(st.st_nlink) +
+         " hard links, and a record written to it would change the file under its other names too";
 }
 
 // Where a name leads: the folder that holds the file, the file's name in it
 // and what that name held when it was looked at, without opening the file.
-// Each link on the way is checked before it is followed.
+// Each folder on the way is checked before a name in it is looked up.
 struct Found {
   Fd folder;  // opened only as a path
   std::string name;
@@ -160,7 +207,8 @@ struct Found {
   bool exists = false;
   bool viaLink = false;
   int error = 0;        // errno, when the way could not be followed
-  std::string refusal;  // why a link was not followed
+  std::string refusal;  // why a folder on the way is not trusted
+  bool locked = false;  // the file opened is locked as asked
 };
 
 void findFile(const std::string& path, Found& found) {
@@ -173,6 +221,8 @@ void findFile(const std::string& path, Found& found) {
     if (errno != ENOENT) found.error = errno;
     return;
   }
+  found.refusal = untrustedFolder(found.folder.get(), folderOf(path));
+  if (!found.refusal.empty()) return;
   for (int links = 0;; ++links) {
     Fd entry(::openat(found.folder.get(), found.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!entry.ok()) {
@@ -191,13 +241,6 @@ void findFile(const std::string& path, Found& found) {
       found.error = ELOOP;
       return;
     }
-    struct stat folder {};
-    if (::fstat(found.folder.get(), &folder) != 0) {
-      found.error = errno;
-      return;
-    }
-    found.refusal = untrustedLink(found.st, folder);
-    if (!found.refusal.empty()) return;
     // The target as this very link holds it, not as the name holds it now.
     char target[PATH_MAX];
     const ssize_t n = ::readlinkat(entry.get(), "", target, sizeof target);
@@ -213,32 +256,53 @@ void findFile(const std::string& path, Found& found) {
       found.error = errno;
       return;
     }
+    found.refusal = untrustedFolder(found.folder.get(), folderPath(found.folder.get(), folderOf(next)));
+    if (!found.refusal.empty()) return;
   }
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Takes `kind` (LOCK_SH or LOCK_EX) on the file; 0 or the error. A file
-// system without locks is used without them, as it always was.
-int lockFile(int fd, int kind) {
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-  while (::flock(fd, kind | LOCK_NB) != 0) {
+// The locks are fcntl's, on the open file, never flock's: a write lock can
+// be had only on a file open for writing, so a program that may only read
+// nup.dat can hold up a writer (with a read lock) but never a reader, while
+// with flock's anyone who may read the file could lock everyone out of it.
+enum class Lock { read, write };
+enum class Locking { locked, held, unsupported };
+
+Locking tryLock(int fd, Lock kind) {
+  struct flock lock {};
+  lock.l_type = kind == Lock::read ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;  // the whole file
+  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return 0;
-    if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
-    ::usleep(1000);
+    return errno == EAGAIN || errno == EACCES ? Locking::held : Locking::unsupported;
   }
-  return 0;
+  return Locking::locked;
 }
 
-enum class Opening { opened, missing, failed };
+// A reader tries once and reads the file held or not; a writer waits for
+// the lock, at most kLockWait. False when a writer's wait ran out. A file
+// system without locks is used without them, as it always was.
+bool lockFile(int fd, Lock kind, bool& locked) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    const Locking got = tryLock(fd, kind);
+    locked = got == Locking::locked;
+    if (got != Locking::held || kind == Lock::read) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::usleep(1000);
+  }
+}
+
+enum class Opening { opened, missing, failed, busy };
 
 // Opens the regular file that `path` leads to, never through its last name
 // as a link and only if it is still the file that was looked at, and locks
 // it with `lock`; a name that changed hands in between is looked up again.
-// Writers lock it exclusively and readers shared, so that no reader sees a
-// file half written in place. `why` is set on failure.
-Opening openFile(const std::string& path, int flags, int lock, Found& found, Fd& fd, std::string& why) {
+// Writers wait for the lock, and then no reader that has the read lock sees
+// the file half written in place. `why` is set on failure.
+Opening openFile(const std::string& path, int flags, Lock lock, Found& found, Fd& fd, std::string& why) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     findFile(path, found);
     if (!found.refusal.empty()) {
@@ -272,19 +336,18 @@ Opening openFile(const std::string& path, int flags, int lock, Found& found, Fd&
       return Opening::failed;
     }
     if (!sameFile(opened, found.st)) continue;
-    if (lockFile(fd.get(), lock) != 0) {
-      why = "another program has kept it locked for " + std::to_string(kLockWait.count()) + " seconds";
-      return Opening::failed;
-    }
+    if (!lockFile(fd.get(), lock, found.locked)) return Opening::busy;
     // A copy that replaced the file while we waited leaves us holding the
     // old one: the lock only counts on the file the name leads to now.
     struct stat now {};
     if (::fstatat(found.folder.get(), found.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, opened))
       continue;
+    why = secondNames(opened);
+    if (!why.empty()) return Opening::failed;
     found.st = opened;
     return Opening::opened;
   }
-  why = "another program keeps putting a new file in its place";
+  why = kKeepsReplacing;
   return Opening::failed;
 }
 
@@ -296,7 +359,7 @@ HiscoreResult readOpened(const std::string& path, int fd) {
   bool atEnd = false;
   // One byte past the limit tells a file that ends there from a longer one.
   while (bytes.size() <= kReadLimit) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return failure(HiscoreError::unreadable, path, errorText(errno));
     if (n == 0) {
@@ -313,6 +376,19 @@ HiscoreResult readOpened(const std::string& path, int fd) {
     case HiscoreStatus::ok: break;
   }
   return success(path, parsed.value);
+}
+
+// Without the lock, which a copy of ours may hold while it writes the file
+// in place: what is read counts once two reads in a row agree.
+HiscoreResult readSettled(const std::string& path, int fd) {
+  HiscoreResult last = readOpened(path, fd);
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    ::sched_yield();
+    HiscoreResult next = readOpened(path, fd);
+    if (next.error == last.error && next.value == last.value) return next;
+    last = std::move(next);
+  }
+  return failure(HiscoreError::unreadable, path, "another program keeps changing it");
 }
 
 // ---- writing ----
@@ -348,6 +424,47 @@ int syncFolder(const std::string& folder) {
   if (!dir.ok()) return 0;
   if (::fsync(dir.get()) != 0 && errno != EINVAL) return errno;
   return 0;
+}
+
+// Gives the finished file `temporary` the name `path` unless something has
+// that name already; 0, EEXIST, or the error. Where a rename cannot refuse
+// to replace, a hard link can: the file then has two names for a moment.
+int placeNew(const std::string& temporary, const std::string& path) {
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (::link(temporary.c_str(), path.c_str()) == 0) {
+    ::unlink(temporary.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+  // Neither: the name was free when it was looked at, just now.
+  return ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
+// Makes `path` a new file holding `record`, whole before it has the name.
+// One that another program made meanwhile is left alone: `taken` is set,
+// and nothing has changed.
+HiscoreResult createRecord(const std::string& path, std::string_view record, mode_t mode, bool& taken) {
+  taken = false;
+  const std::string folder = folderOf(path);
+  Fd fd;
+  std::string temporary;
+  if (const int error = createTemporary(path, mode, fd, temporary))
+    return failure(HiscoreError::unwritable, path,
+                   "cannot create a new file in the folder " + folder + ": " + errorText(error));
+  const auto cancel = [&](const std::string& detail) {
+    ::unlink(temporary.c_str());
+    return failure(HiscoreError::unwritable, path, detail);
+  };
+  if (const int error = writeAll(fd.get(), record, 0)) return cancel(errorText(error));
+  if (const int error = syncAndClose(fd)) return cancel(errorText(error));
+  if (const int error = placeNew(temporary, path)) {
+    taken = error == EEXIST;
+    return cancel(errorText(error));
+  }
+  if (const int error = syncFolder(folder))
+    return failure(HiscoreError::unwritable, path, "the folder could not be synced: " + errorText(error));
+  return success(path, 0);
 }
 
 // ---- extended attributes ----
@@ -497,40 +614,53 @@ void removeStaleTemporaries(const std::string& path) {
   ::closedir(dir);
 }
 
-HiscoreResult writeRecord(const std::string& path, std::int16_t score) {
+// The record over the file open as `fd`, which `found` describes, once it
+// is read again under the lock.
+HiscoreResult writeOpened(const std::string& path, std::int16_t score, const Found& found, Fd& fd) {
   const std::string record = hiscoreRecord(score);
   const auto written = [score](HiscoreResult result) {
     if (result.ok()) result.value = score;
     return result;
   };
-  // Opening it for writing honours a file the player made read-only, which
-  // a rename alone would slip past.
-  Found found;
-  Fd fd;
-  std::string why;
-  switch (openFile(path, O_RDWR, LOCK_EX, found, fd, why)) {
-    case Opening::failed: return failure(HiscoreError::unwritable, path, why);
-    case Opening::missing: {
-      bool unused = false;
-      return written(replaceAtomically(path, record, nullptr, -1, unused));
-    }
-    case Opening::opened: break;
-  }
   const struct stat& st = found.st;
 
   // Another copy of the game may have set a higher record since this one
   // read the file: read again under the lock, and keep the higher one.
   if (const HiscoreResult stored = readOpened(path, fd.get()); stored.ok() && stored.value >= score) return stored;
 
-  // A rename would give the file our owner and cut its other links, and
-  // would replace a symbolic link itself: such files are rewritten in place.
-  const bool replaceable = !found.viaLink && st.st_uid == ::geteuid() && st.st_nlink == 1;
+  // A rename would give the file our owner and would replace a symbolic
+  // link itself: such files are rewritten in place.
+  const bool replaceable = !found.viaLink && st.st_uid == ::geteuid();
   if (replaceable) {
     bool inPlace = false;
     HiscoreResult result = replaceAtomically(path, record, &st, fd.get(), inPlace);
     if (!inPlace) return written(result);
   }
   return written(rewriteInPlace(path, fd, record, st.st_size));
+}
+
+HiscoreResult writeRecord(const std::string& path, std::int16_t score) {
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    // Opening it for writing honours a file the player made read-only, which
+    // a rename alone would slip past.
+    Found found;
+    Fd fd;
+    std::string why;
+    switch (openFile(path, O_RDWR, Lock::write, found, fd, why)) {
+      case Opening::failed: return failure(HiscoreError::unwritable, path, why);
+      case Opening::busy: return failure(HiscoreError::busy, path);
+      case Opening::opened: return writeOpened(path, score, found, fd);
+      case Opening::missing: break;
+    }
+    // Gone since the game began. Another copy may make it at the same
+    // moment: then its record is read under the lock like any other.
+    bool taken = false;
+    HiscoreResult made = createRecord(path, hiscoreRecord(score), 0666, taken);
+    if (taken) continue;
+    if (made.ok()) made.value = score;
+    return made;
+  }
+  return failure(HiscoreError::unwritable, path, kKeepsReplacing);
 }
 
 // ---- messages ----
@@ -551,6 +681,7 @@ std::string reason(const HiscoreResult& r) {
       return "数が -32768 から 32767 の範囲を超えています (overflow: " + shortened(r.detail) + ")";
     case HiscoreError::unwritable: return "ファイルに書き込めません (not writable" + detail + ")";
     case HiscoreError::blankStart: return "ファイルの最初の1メガバイトに数がありません (no number in the first megabyte)";
+    case HiscoreError::busy: return "ほかのプログラムがこのファイルを使っています (another program holds it locked)";
   }
   return {};
 }
@@ -571,8 +702,8 @@ int makeFolders(const std::string& folder, std::string& failed) {
 }  // namespace
 
 std::string hiscoreErrorMessage(const HiscoreResult& result) {
-  const std::string what = result.error == HiscoreError::unwritable ? "ハイスコアのファイルに書き込めませんでした。"
-                                                                     : "ハイスコアのファイルを読めませんでした。";
+  const bool writing = result.error == HiscoreError::unwritable || result.error == HiscoreError::busy;
+  const std::string what = writing ? "ハイスコアのファイルに書き込めませんでした。" : "ハイスコアのファイルを読めませんでした。";
   return what + "\nファイル: " + result.path + "\n理由: " + reason(result);
 }
 
@@ -580,12 +711,13 @@ HiscoreResult readHiscoreFile(const std::string& path) {
   Found found;
   Fd fd;
   std::string why;
-  switch (openFile(path, O_RDONLY, LOCK_SH, found, fd, why)) {
-    case Opening::failed: return failure(HiscoreError::unreadable, path, why);
+  switch (openFile(path, O_RDONLY, Lock::read, found, fd, why)) {
+    case Opening::failed:
+    case Opening::busy: return failure(HiscoreError::unreadable, path, why);
     case Opening::missing: return failure(HiscoreError::missing, path);
     case Opening::opened: break;
   }
-  return readOpened(path, fd.get());
+  return found.locked ? readOpened(path, fd.get()) : readSettled(path, fd.get());
 }
 
 HiscoreResult writeHiscoreFile(const std::string& path, std::int16_t score) {
@@ -603,36 +735,40 @@ HiscoreResult createHiscoreFile(const std::string& path, std::int16_t score) {
   std::string failed;
   if (const int error = makeFolders(folder, failed))
     return failure(HiscoreError::unwritable, path, "cannot make the folder " + failed + ": " + errorText(error));
+  const Fd dir(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.ok()) return failure(HiscoreError::unwritable, path, errorText(errno));
+  if (const std::string refusal = untrustedFolder(dir.get(), folder); !refusal.empty())
+    return failure(HiscoreError::unwritable, path, refusal);
 
-  // Written whole to a temporary file first and then linked to the name,
-  // which fails rather than replace a file that appeared meanwhile.
-  Fd fd;
-  std::string temporary;
-  if (const int error = createTemporary(path, 0644, fd, temporary))
-    return failure(HiscoreError::unwritable, path,
-                   "cannot create a new file in the folder " + folder + ": " + errorText(error));
-  const auto cancel = [&](const std::string& detail) {
-    ::unlink(temporary.c_str());
-    return failure(HiscoreError::unwritable, path, detail);
-  };
-  if (const int error = writeAll(fd.get(), hiscoreRecord(score), 0)) return cancel(errorText(error));
-  if (const int error = syncAndClose(fd)) return cancel(errorText(error));
-  if (::link(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    if (error == EEXIST) {
-      ::unlink(temporary.c_str());
-      return success(path, score);
-    }
-    // A file system without hard links: the name is still free, checked
-    // just now, so the rename takes it.
-    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP) return cancel(errorText(error));
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return cancel(errorText(errno));
-  } else {
-    ::unlink(temporary.c_str());
-  }
-  if (const int error = syncFolder(folder))
-    return failure(HiscoreError::unwritable, path, "the folder could not be synced: " + errorText(error));
+  // Anything that took the name meanwhile stays.
+  bool taken = false;
+  const HiscoreResult made = createRecord(path, hiscoreRecord(score), 0644, taken);
+  if (!taken && !made.ok()) return made;
   return success(path, score);
+}
+
+bool takesRecordsPlace(const std::string& other, const std::string& path) {
+  struct stat otherFolder {};
+  if (path.empty() || ::stat(folderOf(other).c_str(), &otherFolder) != 0) return false;
+  const std::string otherName = nameOf(other);
+  struct stat otherFile {};
+  const bool otherIsFile = ::lstat(other.c_str(), &otherFile) == 0 && !S_ISLNK(otherFile.st_mode);
+  Fd folder(::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  std::string name = nameOf(path);
+  for (int links = 0; folder.ok() && links <= kMaxLinks; ++links) {
+    struct stat here {}, entry {};
+    if (::fstat(folder.get(), &here) != 0) return false;
+    if (sameFile(here, otherFolder) && name == otherName) return true;
+    if (::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!S_ISLNK(entry.st_mode)) return otherIsFile && sameFile(entry, otherFile);
+    char target[PATH_MAX];
+    const ssize_t n = ::readlinkat(folder.get(), name.c_str(), target, sizeof target);
+    if (n < 0 || n == sizeof target) return false;
+    const std::string next(target, static_cast<std::size_t>(n));
+    folder.reset(::openat(folder.get(), folderOf(next).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    name = nameOf(next);
+  }
+  return false;
 }
 
 }  // namespace hiscore

@@ -14,10 +14,7 @@ namespace replay {
 
 namespace {
 
-constexpr std::size_t kRecordBytes = 11;   // kind, code, frame, check
-constexpr std::size_t kOutcomeBytes = 14;  // score, digest, check
-constexpr std::size_t kCheckedBytes = 7;   // the part of a record its check covers
-constexpr std::size_t kHeaderStart = 12;   // magic, format version, the program version's length
+constexpr std::size_t kHeaderStart = 12;  // magic, format version, the program version's length
 
 constexpr std::array<std::uint32_t, 256> crcTable() {
   std::array<std::uint32_t, 256> t{};
@@ -29,13 +26,6 @@ constexpr std::array<std::uint32_t, 256> crcTable() {
   return t;
 }
 constexpr auto kCrcTable = crcTable();
-
-// CRC-32 (the zlib one), continued from `crc`.
-std::uint32_t crc32(std::span<const std::byte> data, std::uint32_t crc = 0) {
-  crc = ~crc;
-  for (const std::byte b : data) crc = kCrcTable[(crc ^ std::uint8_t(b)) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
 
 void put(std::vector<std::byte>& out, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(std::byte((v >> (8 * i)) & 0xFF));
@@ -59,7 +49,7 @@ std::uint32_t putChecked(std::vector<std::byte>& out, const std::vector<std::byt
 std::vector<std::byte> headerBytes(const Header& h, std::uint32_t& check) {
   std::vector<std::byte> fields;
   for (const char c : kMagic) fields.push_back(std::byte(c));
-  put(fields, kFormatVersion, 2);
+  put(fields, h.format, 2);
   put(fields, h.programVersion.size(), 2);
   for (const char c : h.programVersion) fields.push_back(std::byte(c));
   put(fields, h.seed, 8);
@@ -90,6 +80,11 @@ std::vector<std::byte> endBytes(EndBy how, std::uint32_t frame, const Outcome& o
 std::string tooLarge(std::size_t bytes) {
   return std::to_string(bytes) + " bytes, larger than the replay of any real game (at most " +
          std::to_string(kMaxFileBytes) + ")";
+}
+
+std::string pastLimit(std::uint32_t frame) {
+  return "frame tick " + std::to_string(frame) + ", past any real game (at most " + std::to_string(kMaxFrames) +
+         ": two hours of play at 64 ticks a second)";
 }
 
 bool printable(const std::string& s) {
@@ -129,6 +124,7 @@ class Parser {
       fail("replay format version " + std::to_string(version) + " is newer than this program reads (" +
            std::to_string(kFormatVersion) + "); a newer version of the game plays it");
     if (version == 0) fail("the header is damaged (format version 0)");
+    format_ = version;
     const std::size_t length = get(in_, magic + 2, 2);
     const std::size_t size = magic + 4 + length + 8;
     if (length > kMaxVersionLength) fail("the header is damaged (a program version of " + std::to_string(length) + " bytes)");
@@ -139,6 +135,7 @@ class Parser {
     h.programVersion.assign(reinterpret_cast<const char*>(in_.data() + magic + 4), length);
     if (!printable(h.programVersion)) fail("the header is damaged (the program version is not plain text)");
     h.seed = get(in_, magic + 4 + length, 8);
+    h.format = version;
     at_ = size + 4;
     check_ = check;
     return h;
@@ -169,9 +166,7 @@ class Parser {
       e.kind = Kind(kind);
       if (e.frame < frame)
         failAt(n, "goes back from frame tick " + std::to_string(frame) + " to " + std::to_string(e.frame));
-      if (e.frame > kMaxFrames)
-        failAt(n, "is at frame tick " + std::to_string(e.frame) + ", past any real game (at most " +
-                      std::to_string(kMaxFrames) + ": two hours of play at 64 ticks a second)");
+      if (e.frame > kMaxFrames) failAt(n, "is at " + pastLimit(e.frame));
       atFrame = e.frame == frame && n > 1 ? atFrame + 1 : 1;
       frame = e.frame;
       if (atFrame > kMaxEventsPerFrame)
@@ -204,10 +199,12 @@ class Parser {
         if (!paused) failAt(n, "resumes play that was not paused");
         paused = false;
         break;
-      case Kind::End:
-        if (e.code != std::int16_t(EndBy::Result) && e.code != std::int16_t(EndBy::Quit))
-          failAt(n, "ends the game in an unknown way (code " + std::to_string(e.code) + ")");
+      case Kind::End: {
+        const bool known = e.code == std::int16_t(EndBy::Result) || e.code == std::int16_t(EndBy::Quit) ||
+                           (e.code == std::int16_t(EndBy::Limit) && format_ >= kLimitEndVersion);
+        if (!known) failAt(n, "ends the game in an unknown way (code " + std::to_string(e.code) + ")");
         return;
+      }
       case Kind::LevelTick:
       case Kind::ShrinkTick: break;
     }
@@ -232,6 +229,7 @@ class Parser {
 
   std::span<const std::byte> in_;
   const std::string& name_;
+  std::uint16_t format_ = 0;
   std::size_t at_ = 0;
   std::uint32_t check_ = 0;
 };
@@ -245,6 +243,12 @@ std::int64_t nowMs() {
 }
 
 }  // namespace
+
+std::uint32_t crc32(std::span<const std::byte> data, std::uint32_t crc) {
+  crc = ~crc;
+  for (const std::byte b : data) crc = kCrcTable[(crc ^ std::uint8_t(b)) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
 
 Replay parseReplay(std::span<const std::byte> bytes, const std::string& name) {
   return Parser(bytes, name).parse();
@@ -336,6 +340,7 @@ Recorder::Recorder(std::string path, Header header)
   }
   hold();
   lastSyncMs_ = nowMs();
+  header.format = kFormatVersion;
   try {
     write(headerBytes(header, check_));
   } catch (const WriteError&) {
@@ -428,6 +433,7 @@ void Recorder::write(const std::vector<std::byte>& bytes) {
 void Recorder::add(const Event& e) {
   if (finished_) throw WriteError(path_ + ": the recording has already ended");
   if (e.kind == Kind::End) throw WriteError(path_ + ": the game's end is written by finish()");
+  if (e.frame > kMaxFrames) throw WriteError(path_ + ": cannot take an event at " + pastLimit(e.frame));
   write(eventBytes(e, check_));
   keepAtItsName();
   if (nowMs() - lastSyncMs_ >= 1000) {
@@ -485,6 +491,7 @@ void Recorder::keepAtItsName() {
 
 void Recorder::finish(EndBy how, std::uint32_t frame, const Outcome& outcome) {
   if (finished_) throw WriteError(path_ + ": the recording has already ended");
+  if (frame > kMaxFrames) throw WriteError(path_ + ": cannot end the game at " + pastLimit(frame));
   write(endBytes(how, frame, outcome, check_));
   if (::fsync(fd_) != 0) fail("cannot be written: " + errorText(errno));
   // Only the file written here is put in place, never one put at its name

@@ -15,6 +15,9 @@
 // CRC-32 of the record's first 7 bytes continued from the check before it,
 // so a torn, flipped, lost or moved record shows. The End record is followed
 // by the outcome: score (i16), frame digest (u64) and its check (u32).
+//
+// Format versions: 1, and 2, which adds the end at the recording's limit
+// (EndBy::Limit). A version 1 file reads as it always did.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +40,39 @@ enum class Kind : std::uint8_t {
 };
 
 enum class PauseBy : std::int16_t { Help = 1, Version = 2 };
-enum class EndBy : std::int16_t { Result = 1, Quit = 2 };
+// Result: the result window opened. Quit: the player quit. Limit (format 2
+// on): the recording reached kMaxFrames and stopped there, the game going on
+// unrecorded.
+enum class EndBy : std::int16_t { Result = 1, Quit = 2, Limit = 3 };
+
+inline constexpr char kMagic[8] = {'N', 'U', 'P', 'O', 'R', 'E', 'P', 'L'};
+inline constexpr std::uint16_t kFormatVersion = 2;   // what the recorder writes
+inline constexpr std::uint16_t kLimitEndVersion = 2;  // the first with EndBy::Limit
+inline constexpr std::size_t kMaxVersionLength = 64;
+// Limits of a real game, past which a file is refused. Play: two hours of
+// frame ticks at 64 a second; a game that goes on longer is recorded up to
+// there (EndBy::Limit) and goes on unrecorded. Events at one frame
+// count: play stands still only while help or the version window is open
+// (the level timer ticks on, one event every 7 seconds, so this is a pause of
+// more than five days) or while the field narrows at the end.
+inline constexpr std::uint32_t kMaxFrames = 2u * 60u * 60u * 64u;
+inline constexpr std::uint32_t kMaxEventsPerFrame = 65536;
+// Key codes are the classic virtual-key codes; 255 is the program's "some
+// other key", whose release still stops the hero.
+inline constexpr std::int16_t kMinKeyCode = 1;
+inline constexpr std::int16_t kMaxKeyCode = 255;
+// The largest file read: two hours with a key event every tick many times
+// over. A larger file is refused by its size before it is read.
+inline constexpr std::size_t kMaxFileBytes = 32u << 20;
+
+// The file's layout: a record, the outcome after the End record, and the
+// part of a record that its check covers.
+inline constexpr std::size_t kRecordBytes = 11;   // kind, code, frame, check
+inline constexpr std::size_t kOutcomeBytes = 14;  // score, digest, check
+inline constexpr std::size_t kCheckedBytes = 7;   // kind, code, frame
+
+// The file's checks: CRC-32 (the zlib one), continued from `crc`.
+std::uint32_t crc32(std::span<const std::byte> data, std::uint32_t crc = 0);
 
 struct Event {
   Kind kind{};
@@ -49,6 +84,7 @@ struct Event {
 struct Header {
   std::string programVersion;  // the version of the program that recorded it
   std::uint64_t seed = 0;      // the clock's reading as the game began
+  std::uint16_t format = kFormatVersion;  // the file's format version
 };
 
 // The core reseeds its random source from the clock at every respawn of the
@@ -63,24 +99,6 @@ class Seeds {
  private:
   std::uint64_t next_;
 };
-
-inline constexpr char kMagic[8] = {'N', 'U', 'P', 'O', 'R', 'E', 'P', 'L'};
-inline constexpr std::uint16_t kFormatVersion = 1;
-inline constexpr std::size_t kMaxVersionLength = 64;
-// Limits of a real game, past which a file is refused. Play: two hours of
-// frame ticks at 64 a second, far beyond any game played. Events at one frame
-// count: play stands still only while help or the version window is open
-// (the level timer ticks on, one event every 7 seconds, so this is a pause of
-// more than five days) or while the field narrows at the end.
-inline constexpr std::uint32_t kMaxFrames = 2u * 60u * 60u * 64u;
-inline constexpr std::uint32_t kMaxEventsPerFrame = 65536;
-// Key codes are the classic virtual-key codes; 255 is the program's "some
-// other key", whose release still stops the hero.
-inline constexpr std::int16_t kMinKeyCode = 1;
-inline constexpr std::int16_t kMaxKeyCode = 255;
-// The largest file read: two hours with a key event every tick many times
-// over. A larger file is refused by its size before it is read.
-inline constexpr std::size_t kMaxFileBytes = 32u << 20;
 
 // How the recorded game came out, stored with its End event so that a
 // replay can be checked against it.
@@ -132,16 +150,17 @@ class Recorder {
   Recorder& operator=(const Recorder&) = delete;
 
   // Writes the event at once; the data reaches the disk at least once a
-  // second. Throws WriteError (a full disk, say); the file written so far is
+  // second. Throws WriteError (a full disk, say, or an event past
+  // kMaxFrames, which no reader would take); the file written so far is
   // kept. A temporary file deleted meanwhile is written again; one put in
   // its place by someone else stops the recording.
   void add(const Event& e);
   // Writes the End event at `frame` (the frame ticks run in the whole game,
-  // which may be more than the last event's count) and the outcome, and
-  // renames the file into place: the file this recorder wrote, in the folder
-  // it began in. One deleted during the game is written again first. Throws
-  // WriteError, whose message names only files that are there: the
-  // temporary file when it is kept.
+  // which may be more than the last event's count, at most kMaxFrames) and
+  // the outcome, and renames the file into place: the file this recorder
+  // wrote, in the folder it began in. One deleted during the game is written
+  // again first. Throws WriteError, whose message names only files that are
+  // there: the temporary file when it is kept.
   void finish(EndBy how, std::uint32_t frame, const Outcome& outcome);
   // For a run that ends before its game began: the temporary file, holding
   // no play, is removed (when it is still the one written here).

@@ -9,25 +9,11 @@
 
 namespace replay {
 
-namespace {
-
-// Pausing only stops the frame ticks, which the replay's counts already say.
-class CoreFeed : public Feed {
- public:
-  explicit CoreFeed(game::Game& g) : g_(g) {}
-  void keyDown(std::int16_t code) override { game::Form_KeyDown(g_, code, 0); }
-  void keyUp(std::int16_t code) override { game::Form_KeyUp(g_, code, 0); }
-  void levelTick() override { game::REN_Timer(g_); }
-  void frameTick() override { game::TimerALL_Timer(g_); }
-  void shrinkTick() override { game::Timer1_Timer(g_); }
-  void pause(PauseBy) override {}
-  void resume() override {}
-
- private:
-  game::Game& g_;
-};
-
-}  // namespace
+void CoreFeed::keyDown(std::int16_t code) { game::Form_KeyDown(g_, code, 0); }
+void CoreFeed::keyUp(std::int16_t code) { game::Form_KeyUp(g_, code, 0); }
+void CoreFeed::levelTick() { game::REN_Timer(g_); }
+void CoreFeed::frameTick() { game::TimerALL_Timer(g_); }
+void CoreFeed::shrinkTick() { game::Timer1_Timer(g_); }
 
 RunResult run(const Replay& replay, gfx::SpriteSheet& sheet, const StepWatch& afterStep) {
   WindowlessOutside out(replay.header);

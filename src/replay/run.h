@@ -7,8 +7,10 @@
 #include <functional>
 
 #include "game/outside.h"
+#include "game/state.h"
 #include "gfx/sprite_sheet.h"
 #include "replay/log.h"
+#include "replay/player.h"
 
 namespace replay {
 
@@ -29,6 +31,23 @@ class WindowlessOutside : public game::QuietOutside {
 
  private:
   Seeds seeds_;
+};
+
+// The core's handlers for what a replay sends. Pausing only stops the frame
+// ticks, which the replay's counts already say.
+class CoreFeed : public Feed {
+ public:
+  explicit CoreFeed(game::Game& g) : g_(g) {}
+  void keyDown(std::int16_t code) override;
+  void keyUp(std::int16_t code) override;
+  void levelTick() override;
+  void frameTick() override;
+  void shrinkTick() override;
+  void pause(PauseBy) override {}
+  void resume() override {}
+
+ private:
+  game::Game& g_;
 };
 
 struct RunResult {

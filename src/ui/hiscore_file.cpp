@@ -16,11 +16,16 @@ namespace {
 
 constexpr bool kSystemLayout = NUPORO_SYSTEM_LAYOUT;
 
-[[noreturn]] void reportAndEnd(const hiscore::HiscoreResult& result) {
-  // The file's name as the system has it may not be text.
+// The message for a failed result, with how to start over where that helps;
+// the file's name as the system has it may not be text.
+QString messageFor(const hiscore::HiscoreResult& result) {
   std::string text = hiscore::hiscoreErrorMessage(result);
   if (const std::string hint = startOverHint(result.error, kSystemLayout); !hint.empty()) text += "\n" + hint;
-  const QString message = readable(text);
+  return readable(text);
+}
+
+[[noreturn]] void reportAndEnd(const hiscore::HiscoreResult& result) {
+  const QString message = messageFor(result);
   std::fprintf(stderr, "nuporo: %s\n", message.toUtf8().constData());
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) showMessage(nullptr, message, QMessageBox::Critical);
   endProgram(1);
@@ -55,6 +60,8 @@ std::string hiscorePath() {
   return playerHiscorePath(std::getenv("XDG_DATA_HOME"), home.c_str());
 }
 
+bool takesHiscorePlace(const std::string& path) { return hiscore::takesRecordsPlace(path, hiscorePath()); }
+
 void preparePlayerRecord(const std::string& path) {
   if (!kSystemLayout) return;
   if (path.empty()) {
@@ -77,6 +84,17 @@ std::int16_t HISCORE_READ(const std::string& path) {
 void HISCORE_WRITE(const std::string& path, std::int16_t score) {
   const hiscore::HiscoreResult result = hiscore::writeHiscoreFile(path, score);
   if (!result.ok()) reportAndEnd(result);
+}
+
+bool tryHiscoreWrite(const std::string& path, std::int16_t score) {
+  const hiscore::HiscoreResult result = hiscore::writeHiscoreFile(path, score);
+  if (result.error != hiscore::HiscoreError::busy) {
+    if (!result.ok()) reportAndEnd(result);
+    return true;
+  }
+  std::fprintf(stderr, "nuporo: %s\n(the new record is kept, and written again at 終わる)\n",
+               messageFor(result).toUtf8().constData());
+  return false;
 }
 
 }  // namespace ui

@@ -24,6 +24,10 @@ std::string hiscorePath();
 // gives a folder.
 std::string playerHiscorePath(const char* xdgDataHome, const char* home);
 
+// Whether a file renamed into place at `path` (a recording, as it ends)
+// would take the place of the record at hiscorePath().
+bool takesHiscorePlace(const std::string& path);
+
 // Before the first read, in the system layout: a player without a record
 // gets one holding 0, with its folders. Something already at the path is
 // left for HISCORE_READ to judge. The folder layout ships nup.dat with the
@@ -40,5 +44,9 @@ std::string startOverHint(hiscore::HiscoreError error, bool systemLayout);
 
 std::int16_t HISCORE_READ(const std::string& path);
 void HISCORE_WRITE(const std::string& path, std::int16_t score);
+// HISCORE_WRITE, but where another program keeps the file locked past the
+// short wait for it: false, with a line on stderr, and the caller keeps
+// the score to try again. Every other failure ends the program as above.
+bool tryHiscoreWrite(const std::string& path, std::int16_t score);
 
 }  // namespace ui

@@ -88,13 +88,27 @@ void ResultWindow::Form_Load() {
   auto* Label3 = findChild<QLabel*>(QStringLiteral("Label3"));
   if (game::HISCORE < game::SCORE) {
     Label3->setText(QStringLiteral("新記録樹立!!"));
-    HISCORE_WRITE(hiscorePath_, game::SCORE);
+    if (!tryHiscoreWrite(hiscorePath_, game::SCORE)) keepForRetry();
   } else {
     Label3->setText(QStringLiteral("だめだめね。"));
   }
 }
 
+// Another program holds the file: the window says so below its buttons,
+// grown to make room, and the score waits for "終わる".
+void ResultWindow::keepForRetry() {
+  heldRecord_ = game::SCORE;
+  auto* note = addLabel(this, QStringLiteral("Label4"), {8, 149, 296, 48},
+                        QStringLiteral("ほかのプログラムがハイスコアのファイルを使っていて、新記録を保存できませんでした。"
+                                       "「終わる」を押すと、もう一度保存します。"),
+                        pointFont(kPGothic, 9), syscolor::HighlightText);
+  note->setWordWrap(true);
+  resize(width(), 205);
+}
+
 void ResultWindow::Command1_Click() {
+  // The last try: a failure now is reported, and the program ends with it.
+  if (heldRecord_) HISCORE_WRITE(hiscorePath_, *heldRecord_);
   hide();
   if (releaseSheet_) releaseSheet_();
   endProgram(0);

@@ -1,7 +1,9 @@
 // The result window "frmend", the last stage of a run: this game's score, the
 // stored high score, the verdict and the new record written to the file; its
-// buttons end the program or open the reward window "Houbi". At the end of a
-// replay it shows the recorded game's score alone and writes nothing.
+// buttons end the program or open the reward window "Houbi". A new record
+// that another program's lock keeps out is noted in the window and written
+// again by "終わる". At the end of a replay it shows the recorded game's
+// score alone and writes nothing.
 #pragma once
 
 #include <QDialog>
@@ -40,11 +42,13 @@ class ResultWindow : public QDialog {
   void Form_Load();
   void Command1_Click();
   void Command2_Click();
+  void keepForRetry();
   std::int16_t score() const { return replayedScore_ ? *replayedScore_ : game::SCORE; }
 
   std::function<void()> releaseSheet_;
   std::string hiscorePath_;
   std::optional<std::int16_t> replayedScore_;  // set for the end of a replay
+  std::optional<std::int16_t> heldRecord_;     // a new record still to be written
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 // Qt's scale factor, and the real program printing help, version and errors
 // with no display at all, while Qt's own options still reach Qt.
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -208,6 +209,13 @@ class CommandLineTest : public QObject {
     QCOMPARE(replay.status, 2);
     QVERIFY2(replay.err.startsWith("nuporo: " + bad + ": "), qPrintable(replay.err));
     QCOMPARE(replay.err.count('\n'), 1);
+    // Whole and checked, but play going on after the fatal hit.
+    const Run hostile = run({"--replay", NUPORO_REFUSED_REPLAY});
+    QCOMPARE(hostile.status, 2);
+    QCOMPARE(hostile.err, QString("nuporo: %1: record 1 is at frame tick 3000, but the fatal hit at frame tick 161 "
+                                  "stopped the frame ticks, and only closing help or the version window starts them "
+                                  "again\n")
+                              .arg(NUPORO_REFUSED_REPLAY));
 
     QProcessEnvironment env = bare();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -279,6 +287,35 @@ class CommandLineTest : public QObject {
     QVERIFY(reported("end 143\n"));
     QVERIFY(!QFile::exists(file + ".part"));
     QVERIFY(!QFile::exists(file));
+  }
+
+  // A recording is renamed into place as the game ends: named as the
+  // high-score file, it would replace the record. It is refused before
+  // anything else with one line and status 2, and the record stays.
+  void aRecordingNeverReplacesTheRecord() {
+    QTemporaryDir dir;
+    // A copy of the program, so that the record is one of the test's own:
+    // beside it, or in the player's data folder.
+    const QString game = dir.filePath("game"), data = dir.filePath("data");
+    QVERIFY(QDir().mkpath(game) && QDir().mkpath(data + "/nuporo"));
+    QVERIFY(QFile::copy(QStringLiteral(NUPORO_PROGRAM), game + "/nuporo"));
+    const QString record = NUPORO_SYSTEM_LAYOUT ? data + "/nuporo/nup.dat" : game + "/nup.dat";
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("24\r\n");
+    file.close();
+    QProcessEnvironment env = bare();
+    env.insert("XDG_DATA_HOME", data);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(game + "/nuporo", {"--record", record});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+             "nuporo: " + record + ": that is the high-score file, which a recording never replaces\n");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("24\r\n"));
+    QVERIFY(!QFile::exists(record + ".part"));
   }
 
   // Started in a folder that has since been removed, a relative name has

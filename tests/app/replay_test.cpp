@@ -9,8 +9,10 @@
 #include "app/playback.h"
 #include "app/recording.h"
 #include "game/state.h"
+#include "game/tick.h"
 #include "quiet_main.h"
 #include "replay/player.h"
+#include "replay/rules.h"
 #include "replay/run.h"
 #include "ui/program.h"
 
@@ -197,6 +199,85 @@ class ReplayTest : public QObject {
     w.setFrameTimerEnabled(true);  // the help window's button
     QVERIFY(w.frameTimerEnabled());
     w.setFrameTimerEnabled(false);
+  }
+
+  // A game past the format's two hours, the hero sent off the field where
+  // nothing reaches it, recorded through the main window as the program
+  // records it: the file ends at the limit with an end of its own, in place,
+  // the game goes on unrecorded and without a failure, and the readers play
+  // it to that end with the outcome it had there.
+  void aGamePastTheLimitIsRecordedUpToIt() {
+    const std::string path = file("long.replay");
+    app::Recording recording(path, 42);
+    gfx::SpriteSheet sheet(test::standInPicture);
+    auto w = recordedMain(sheet, recording);
+    game::SCORE = 0;
+    int failures = 0, ends = 0;
+    recording.onFailure([&failures](const std::string&) { ++failures; });
+    replay::Outcome atLimit{};
+    recording.onLimit(
+        [&] { return atLimit = {game::SCORE, replay::frameDigest(w->game().M[game::FIELD])}; },
+        [&ends](const std::string& failure) {
+          ++ends;
+          QCOMPARE(failure, std::string());
+        });
+    const std::uint32_t levelEvery = game::kLevelIntervalMs * game::kTicksPerSecond / 1000;
+    w->Form_KeyDown(37);
+    for (std::uint32_t frame = 0; frame < replay::kMaxFrames + 100; ++frame) {
+      if (frame == 64) w->Form_KeyUp(37);
+      if (frame % levelEvery == levelEvery - 1) w->REN_Timer();
+      w->TimerALL_Timer();
+    }
+    w->Form_KeyDown(90);
+    QCOMPARE(ends, 1);
+    QCOMPARE(failures, 0);
+    QCOMPARE(w->game().v.DAMAGE, std::int16_t(0));  // nothing reached the hero: the game goes on
+
+    const replay::Replay r = replay::loadReplay(path);  // the reader and its rules
+    QCOMPARE(r.header.format, replay::kFormatVersion);
+    QCOMPARE(r.events.back().kind, Kind::End);
+    QCOMPARE(r.events.back().code, std::int16_t(replay::EndBy::Limit));
+    QCOMPARE(r.events.back().frame, replay::kMaxFrames);
+    QCOMPARE(r.outcome, atLimit);
+    const replay::RunResult run = replay::run(r, sheet);  // the replay tool's run
+    QCOMPARE(run.frames, replay::kMaxFrames);
+    QCOMPARE(run.resultAt, std::uint64_t(0));
+    QCOMPARE(run.outcome, atLimit);
+  }
+
+  // Each visit to the version window took a person's while in the game; a
+  // beat that a replay passes through many of switches the music once, as
+  // the last visit left it, instead of holding the window for every one.
+  void aBeatOfManyVersionVisitsSwitchesTheMusicOnce() {
+    replay::Replay r;
+    r.header = {"test", 1};
+    for (int i = 0; i < 500; ++i)
+      r.events.insert(r.events.end(), {{Kind::Pause, std::int16_t(replay::PauseBy::Version), 2},
+                                       {Kind::LevelTick, 0, 2},
+                                       {Kind::Resume, 0, 2}});
+    r.events.push_back({Kind::Pause, std::int16_t(replay::PauseBy::Version), 2});
+    r.events.push_back({Kind::Resume, 0, 2});
+    r.events.push_back({Kind::End, std::int16_t(replay::EndBy::Quit), 3});
+    app::Playback playback(r, "visits.replay");
+    gfx::SpriteSheet sheet(test::standInPicture);
+    ui::MainWindowServices s = test::quietServices();
+    s.clockSeed = [&playback] { return playback.nextSeed(); };
+    ui::MainWindow w(sheet, s);
+    std::vector<std::string> music;
+    playback.attach(w, [&music](std::string_view c) { music.emplace_back(c); });
+    std::vector<std::vector<std::string>> beats;
+    while (!playback.ended()) {
+      music.clear();
+      playback.step();
+      beats.push_back(music);
+    }
+    const std::vector<std::string> visit{"close all", "open s1.mid", "play s1.mid",
+                                         "close all", "open Bg.mid", "play Bg.mid"};
+    QCOMPARE(beats.size(), std::size_t(4));
+    QVERIFY(beats[0].empty() && beats[1].empty());
+    QCOMPARE(beats[2], visit);  // the visits after frame tick 2, then the third
+    QVERIFY(beats[3].empty());
+    QCOMPARE(w.game().v.LEVEL, std::int16_t(500));
   }
 };
 

@@ -98,12 +98,7 @@ start_game() {  # [ENVIRONMENT...]: a new game from the title, up to play with t
   events_begin
   env -u QT_QPA_PLATFORM NUPORO_EVENTS="$events" SDL_AUDIODRIVER=dummy "$@" "$work/game/nuporo" >"$work/game.log" 2>&1 &
   game=$!
-  window_shown About || fail "no title window"
-  title=$window
-  has_keyboard "$title" || fail "the title window does not have the keyboard"
-  xdotool key Return
-  window_shown MEIN || fail "no main window after Enter"
-  main=$window
+  start_from_title
 }
 play_with_keyboard() {
   has_keyboard "$main" || fail "the main window does not have the keyboard after OK"
@@ -384,10 +379,7 @@ step_missing_record() {
   events_begin
   env -u QT_QPA_PLATFORM NUPORO_EVENTS="$events" SDL_AUDIODRIVER=dummy "$work/game/nuporo" >"$work/game.log" 2>&1 &
   game=$!
-  window_shown About || fail "no title window"
-  title=$window
-  has_keyboard "$title" || fail "the title window does not have the keyboard"
-  xdotool key Return
+  press_ok_on_title
   window_shown QMessageBox 30 || fail "no error box after Enter without nup.dat"
   box=$window
   order=$(grep -n -e '^hidden About ' -e '^shown QMessageBox ' "$events" | cut -d: -f2 | cut -d' ' -f1,2 | tr '\n' ',')
@@ -396,11 +388,7 @@ step_missing_record() {
   has_keyboard "$box" || fail "the error box does not have the keyboard"
   shot error
   xdotool key Return
-  for i in $(seq 1 600); do running || break; sleep 0.1; done
-  running && fail "the program is still running after OK on the error box"
-  wait "$game" && status=0 || status=$?
-  game=""
-  [ "$status" -eq 1 ] || fail "exit status $status after the missing record's error"
+  program_ends "OK on the missing record's error box" 1
   say "without nup.dat the title went before the error box, which had the keyboard; OK ended the program (status 1)"
 }
 

@@ -82,20 +82,13 @@ start_game() {  # BYTES ARGS...
 
 # The program's end with STATUS; its stderr is then whole.
 ends_with() {  # STATUS WHAT
-  wait_event 60 "end [0-9]+" || fail "$2: the program did not end"
-  wait "$game" && status=0 || status=$?
-  game=""
+  program_ends "$2" "$1"
   for p in $relays; do wait "$p" 2>/dev/null || true; done
   relays=""
-  [ "$status" -eq "$1" ] || fail "$2: exit status $status, not $1"
 }
 
 to_play() {  # WHAT
-  window_shown About 60 || fail "$1: no title window"
-  has_keyboard "$window" || fail "$1: the title window does not have the keyboard"
-  xdotool key Return
-  window_shown MEIN || fail "$1: no main window after Enter"
-  main=$window
+  start_from_title "$1"
   has_keyboard "$main" || fail "$1: the main window does not have the keyboard"
 }
 

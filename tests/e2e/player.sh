@@ -83,6 +83,23 @@ wait_ticks() {  # N
   ! ending && wait_event 60 "tick $wait_ticks_to|gameover .*" && [ "${event%% *}" = tick ]
 }
 
+# ------------------------------------------------------------ the start
+# The title window, and Enter on it once it has the keyboard, as a player
+# starts; sets $title.
+press_ok_on_title() {  # [WHAT]: what the messages say it is for
+  window_shown About || fail "${1:+$1: }no title window"
+  title=$window
+  has_keyboard "$title" || fail "${1:+$1: }the title window does not have the keyboard"
+  xdotool key Return
+}
+
+# The same, up to the main window; sets $title and $main.
+start_from_title() {  # [WHAT]
+  press_ok_on_title "${1:-}"
+  window_shown MEIN || fail "${1:+$1: }no main window after Enter"
+  main=$window
+}
+
 # ------------------------------------------------------------ the screen
 # Whether WINDOW has the keyboard and is the active window, as the X server
 # and the window manager say, within 30 seconds.
@@ -217,11 +234,11 @@ answer_boxes() {
 }
 
 # After the key that should end the program: it must be gone within a
-# minute, with status 0.
-program_ends() {  # WHAT: what should have ended it, for the message
+# minute, with STATUS (0 unless given).
+program_ends() {  # WHAT [STATUS]: what should have ended it, for the message
   for i in $(seq 1 600); do running || break; sleep 0.1; done
   running && fail "the program is still running after $1"
   wait "$game" && status=0 || status=$?
   game=""
-  [ "$status" -eq 0 ] || fail "exit status $status after $1"
+  [ "$status" -eq "${2:-0}" ] || fail "exit status $status after $1, not ${2:-0}"
 }

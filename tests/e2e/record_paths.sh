@@ -56,11 +56,7 @@ play() {  # WHAT ARGS...
   events_begin
   env -u QT_QPA_PLATFORM NUPORO_EVENTS="$events" SDL_AUDIODRIVER=dummy "$dir/nuporo" "$@" >"$work/game.log" 2>&1 &
   game=$!
-  window_shown About || fail "$what: no title window"
-  has_keyboard "$window" || fail "$what: the title window does not have the keyboard"
-  xdotool key Return
-  window_shown MEIN || fail "$what: no main window after Enter"
-  main=$window
+  start_from_title "$what"
   has_keyboard "$main" || fail "$what: the main window does not have the keyboard"
   if [ "$1" = --record ]; then
     wait_ticks 20 || fail "$what: the game did not run 20 frames"

@@ -59,10 +59,7 @@ signal_during() {  # SIGNAL play|gameover
   env -u QT_QPA_PLATFORM --default-signal=INT NUPORO_EVENTS="$events" NUPORO_EVENTS_STOP="$stop" \
     SDL_AUDIODRIVER=dummy "$dir/nuporo" --record "$recording" >"$work/game.log" 2>&1 &
   game=$!
-  window_shown About || fail "$what: no title window"
-  has_keyboard "$window" || fail "$what: the title window does not have the keyboard"
-  xdotool key Return
-  window_shown MEIN || fail "$what: no main window after Enter"
+  start_from_title "$what"
   xdotool key z z z
   if [ "$when" = play ]; then
     wait_event 30 "key down 90" || fail "$what: the game did not get Z"
@@ -81,13 +78,11 @@ signal_during() {  # SIGNAL play|gameover
   wait_event 60 "end [0-9]+" || fail "$what: the program did not end"
   case $sig in HUP) expected=129 ;; INT) expected=130 ;; TERM) expected=143 ;; esac
   [ "$event" = "end $expected" ] || fail "$what: reported '$event', not 'end $expected'"
-  wait "$game" && status=0 || status=$?
-  game=""
-  [ "$status" -eq "$expected" ] || fail "$what: exit status $status, not $expected"
+  program_ends "$what" "$expected"
   [ ! -e "$recording.part" ] || fail "$what: $recording.part is left"
   [ -s "$recording" ] || fail "$what: no recording in $recording"
   "$tool" "$recording" >"$work/tool.out" 2>&1 || fail "$what: the replay tool says: $(cat "$work/tool.out")"
-  say "$what: ended with status $status, the recording in place and replayed: $(sed -n 's/^replayed: //p' "$work/tool.out")"
+  say "$what: ended with status $expected, the recording in place and replayed: $(sed -n 's/^replayed: //p' "$work/tool.out")"
   rm -f "$recording"
 }
 

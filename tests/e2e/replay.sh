@@ -78,11 +78,7 @@ start_game() {  # LOG ARGS...
 }
 
 start_play() {  # WHAT
-  window_shown About || fail "$1: no title window"
-  has_keyboard "$window" || fail "$1: the title window does not have the keyboard"
-  xdotool key Return
-  window_shown MEIN || fail "$1: no main window after Enter"
-  main=$window
+  start_from_title "$1"
   has_keyboard "$main" || fail "$1: the main window does not have the keyboard"
   top=$(client_top)
 }

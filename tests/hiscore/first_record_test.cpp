@@ -101,6 +101,32 @@ class FirstRecordTest : public QObject {
     QVERIFY2(deleteIt || hint.isEmpty(), qPrintable(hint));
   }
 
+  // A nuporo folder that someone else made, or may write, is not where the
+  // player's record is kept: that user could set or erase it.
+  void aFolderOfOthersIsRefused_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("open to everyone") << "0777" << "others may write its folder";
+    QTest::newRow("another user's") << "nobody" << "belongs to another user (nobody)";
+  }
+  void aFolderOfOthersIsRefused() {
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    if (how == "nobody" && ::geteuid() != 0) QSKIP("only root can give a folder to another user");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("nuporo");
+    QVERIFY(QDir(dir.path()).mkdir("nuporo"));
+    QCOMPARE(::chmod(folder.toLocal8Bit().constData(), how == "0777" ? 0777 : 0755), 0);
+    if (how == "nobody") QCOMPARE(::chown(folder.toLocal8Bit().constData(), 65534, 65534), 0);
+    const QString path = folder + "/nup.dat";
+    const hiscore::HiscoreResult made = hiscore::createHiscoreFile(path.toStdString(), 0);
+    QCOMPARE(made.error, hiscore::HiscoreError::unwritable);
+    const QString message = QString::fromStdString(hiscore::hiscoreErrorMessage(made));
+    QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+  }
+
   void aFolderThatCannotBeMadeIsNamed() {
     QTemporaryDir dir;
     QFile blocker(dir.filePath("share"));

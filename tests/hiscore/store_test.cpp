@@ -14,12 +14,14 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <functional>
 #include <tuple>
 
 #include "child.h"
+#include "held_lock.h"
 #include "hiscore/store.h"
 
 using hiscore::HiscoreError;
@@ -175,10 +177,16 @@ class HiscoreTest : public QObject {
   void keepsAclAndAttributes();
   void symbolicLinkOfAnotherUser_data();
   void symbolicLinkOfAnotherUser();
+  void filesNotOurs_data();
+  void filesNotOurs();
+  void placeOfTheRecord_data();
+  void placeOfTheRecord();
   void leftoversOfAKilledWrite();
+  void anotherProgramsLock_data();
+  void anotherProgramsLock();
   void lowerScoreKeepsHigherRecord();
-  void twoCopiesAtOnce_data();
-  void twoCopiesAtOnce();
+  void copiesAtOnce_data();
+  void copiesAtOnce();
 };
 
 void HiscoreTest::parses_data() {
@@ -333,6 +341,7 @@ void HiscoreTest::messageNamesFileAndReason_data() {
   QTest::newRow("overflow") << HiscoreError::overflow << "overflow: 40000";
   QTest::newRow("unwritable") << HiscoreError::unwritable << "not writable: Permission denied";
   QTest::newRow("blank start") << HiscoreError::blankStart << "no number in the first megabyte";
+  QTest::newRow("busy") << HiscoreError::busy << "another program holds it locked";
 }
 
 void HiscoreTest::messageNamesFileAndReason() {
@@ -418,7 +427,7 @@ void HiscoreTest::notARegularFile() {
 
 void HiscoreTest::failedWriteKeepsOldRecord_data() {
   QTest::addColumn<QByteArray>("old");        // "" for no file at all
-  QTest::addColumn<bool>("linked");           // a second hard link: written in place
+  QTest::addColumn<bool>("linked");           // reached through a symbolic link of ours: written in place
   QTest::addColumn<qint64>("sizeLimit");      // file size limit, -1 for none
   QTest::addColumn<QString>("lock");          // "", "permissions" or "read-only mount"
   QTest::addColumn<int>("score");
@@ -446,8 +455,8 @@ void HiscoreTest::failedWriteKeepsOldRecord() {
   QFETCH(QString, reason);
   Folder folder;
   const QString path = folder.file("nup.dat");
-  if (!old.isEmpty()) writeBytes(path, old);
-  if (linked) QCOMPARE(::link(path.toLocal8Bit(), folder.file("other.dat").toLocal8Bit()), 0);
+  if (linked) QCOMPARE(::symlink("real.dat", path.toLocal8Bit()), 0);
+  if (!old.isEmpty()) writeBytes(linked ? folder.file("real.dat") : path, old);
   const QStringList before = folder.entries();
 
   testchild::Setup setup;
@@ -502,7 +511,6 @@ void HiscoreTest::keepsOwnerGroupModeAndLinks_data() {
   QTest::addColumn<QString>("how");
   QTest::addColumn<bool>("replaced");  // a new file took the name
   QTest::newRow("another user's file") << "other owner" << false;
-  QTest::newRow("hard link") << "hard link" << false;
   QTest::newRow("symbolic link") << "symbolic link" << false;
   QTest::newRow("own file, its mode and group") << "own file" << true;
 }
@@ -523,7 +531,6 @@ void HiscoreTest::keepsOwnerGroupModeAndLinks() {
     QCOMPARE(::chown(data.toLocal8Bit(), testchild::unprivilegedUid(), testchild::unprivilegedGid()), 0);
     QCOMPARE(::chmod(data.toLocal8Bit(), 0664), 0);
   }
-  if (how == "hard link") QCOMPARE(::link(data.toLocal8Bit(), folder.file("other.dat").toLocal8Bit()), 0);
   if (how == "own file") {
     // A group other than the one a new file would get, where that can be.
     const gid_t group = runningAsRoot() ? testchild::unprivilegedGid() : ::getegid();
@@ -543,7 +550,6 @@ void HiscoreTest::keepsOwnerGroupModeAndLinks() {
   QCOMPARE(after.mode, before.mode);
   QCOMPARE(after.links, before.links);
   QCOMPARE(after.inode != before.inode, replaced);
-  if (how == "hard link") QCOMPARE(readBytes(folder.file("other.dat")), QByteArray("57\r\n"));
   struct stat linkAfter {};
   QCOMPARE(::lstat(path.toLocal8Bit(), &linkAfter), 0);
   QCOMPARE(S_ISLNK(linkAfter.st_mode), S_ISLNK(link.st_mode));
@@ -607,16 +613,18 @@ void HiscoreTest::keepsAclAndAttributes() {
 void HiscoreTest::symbolicLinkOfAnotherUser_data() {
   QTest::addColumn<QString>("folderMode");  // "shared": the group may write it
   QTest::addColumn<QString>("linkBy");      // "other" or "us"
-  QTest::addColumn<bool>("followed");
-  QTest::newRow("planted by another member of the group") << "shared" << "other" << false;
-  QTest::newRow("another user's link in a folder only we may write") << "private" << "other" << true;
-  QTest::newRow("our own link in a shared folder") << "shared" << "us" << true;
+  QTest::addColumn<QString>("reason");      // why it is refused; "" for followed
+  const QString shared = "the group nogroup may write its folder";
+  QTest::newRow("planted by another member of the group") << "shared" << "other" << shared;
+  QTest::newRow("another user's link in a folder only we may write") << "private" << "other" << "";
+  // The group could as well replace the link.
+  QTest::newRow("our own link in a shared folder") << "shared" << "us" << shared;
 }
 
 void HiscoreTest::symbolicLinkOfAnotherUser() {
   QFETCH(QString, folderMode);
   QFETCH(QString, linkBy);
-  QFETCH(bool, followed);
+  QFETCH(QString, reason);
   if (!runningAsRoot()) QSKIP("only root can act as another user of the folder's group");
   // The player's private file elsewhere, which a planted link points at.
   Folder home;
@@ -648,12 +656,11 @@ void HiscoreTest::symbolicLinkOfAnotherUser() {
 
   const hiscore::HiscoreResult read = hiscore::readHiscoreFile(path.toStdString());
   const hiscore::HiscoreResult write = hiscore::writeHiscoreFile(path.toStdString(), 57);
-  if (followed) {
+  if (reason.isEmpty()) {
     QVERIFY2(write.ok(), write.detail.c_str());
     QCOMPARE(readBytes(secret), QByteArray("57\r\n"));
     return;
   }
-  const QString reason = "symbolic link made by another user (nobody)";
   QCOMPARE(readBytes(secret), QByteArray("my own words\n"));
   QCOMPARE(write.error, HiscoreError::unwritable);
   QVERIFY2(QString::fromStdString(write.detail).contains(reason), write.detail.c_str());
@@ -661,6 +668,104 @@ void HiscoreTest::symbolicLinkOfAnotherUser() {
   QVERIFY2(QString::fromStdString(read.detail).contains(reason), read.detail.c_str());
   QCOMPARE(meta(secret).mode, mode_t(0600));
   QCOMPARE(QFileInfo(path).symLinkTarget(), secret);
+}
+
+void HiscoreTest::filesNotOurs_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("reason");  // "" where the record is read and written
+  QTest::newRow("a hard link planted as nup.dat") << "hard link" << "it has 2 hard links";
+  QTest::newRow("a folder others may write") << "folder 0777" << "others may write its folder";
+  QTest::newRow("a folder of another user") << "folder of nobody" << "belongs to another user (nobody)";
+  QTest::newRow("a folder another group may write") << "folder of nogroup" << "the group nogroup may write";
+  QTest::newRow("a folder our own group alone may write") << "folder of our group" << "";
+  QTest::newRow("a link into a folder others may write") << "link out" << "others may write its folder";
+}
+
+void HiscoreTest::filesNotOurs() {
+  // Another user who can change the record, or a second name for another
+  // file that a record would overwrite: refused, with the reason, before
+  // anything is read or written.
+  QFETCH(QString, how);
+  QFETCH(QString, reason);
+  if (how.contains("nobody") || how.contains("nogroup") || how == "folder of our group")
+    if (!runningAsRoot()) QSKIP("only root can give a folder to another user or group");
+  Folder home;  // the player's own files, elsewhere
+  const QString secret = home.file("private.txt");
+  writeBytes(secret, "4321 my own words\n");
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  QString data = path;  // where the record's bytes are
+  if (how == "hard link") {
+    QCOMPARE(::link(secret.toLocal8Bit(), path.toLocal8Bit()), 0);
+    data = secret;
+  } else if (how == "link out") {
+    ::chmod(home.path().toLocal8Bit(), 0777);
+    data = home.file("real.dat");
+    QCOMPARE(::symlink(data.toLocal8Bit(), path.toLocal8Bit()), 0);
+    writeBytes(data, "24\r\n");
+  } else {
+    writeBytes(path, "24\r\n");
+  }
+  const QByteArray folderPath = folder.path().toLocal8Bit();
+  if (how == "folder 0777") QCOMPARE(::chmod(folderPath, 0777), 0);
+  if (how == "folder of nobody") QCOMPARE(::chown(folderPath, testchild::unprivilegedUid(), -1), 0);
+  if (how == "folder of nogroup" || how == "folder of our group") {
+    QCOMPARE(::chown(folderPath, -1, how == "folder of nogroup" ? testchild::unprivilegedGid() : ::getegid()), 0);
+    QCOMPARE(::chmod(folderPath, 0775), 0);
+  }
+  const QByteArray before = readBytes(data);
+  const QStringList entries = folder.entries();
+
+  const hiscore::HiscoreResult read = hiscore::readHiscoreFile(path.toStdString());
+  const hiscore::HiscoreResult write = hiscore::writeHiscoreFile(path.toStdString(), 57);
+  ::chmod(home.path().toLocal8Bit(), 0755);
+  if (reason.isEmpty()) {
+    QVERIFY2(read.ok() && read.value == 24, read.detail.c_str());
+    QVERIFY2(write.ok(), write.detail.c_str());
+    QCOMPARE(readBytes(path), QByteArray("57\r\n"));
+    return;
+  }
+  QCOMPARE(read.error, HiscoreError::unreadable);
+  QVERIFY2(QString::fromStdString(read.detail).contains(reason), read.detail.c_str());
+  QCOMPARE(write.error, HiscoreError::unwritable);
+  QVERIFY2(QString::fromStdString(write.detail).contains(reason), write.detail.c_str());
+  QCOMPARE(readBytes(data), before);
+  QCOMPARE(readBytes(secret), QByteArray("4321 my own words\n"));
+  QCOMPARE(folder.entries(), entries);
+}
+
+void HiscoreTest::placeOfTheRecord_data() {
+  QTest::addColumn<QString>("record");  // the record's name, in the folder "game"
+  QTest::addColumn<QString>("other");   // what another file is put in place as
+  QTest::addColumn<bool>("takesPlace");
+  QTest::newRow("the same name") << "nup.dat" << "game/nup.dat" << true;
+  QTest::newRow("upwards and back") << "nup.dat" << "game/sub/../nup.dat" << true;
+  QTest::newRow("through a link to the folder") << "nup.dat" << "linked/nup.dat" << true;
+  QTest::newRow("not there yet") << "none.dat" << "game/none.dat" << true;
+  QTest::newRow("where the record's link leads") << "link.dat" << "game/real.dat" << true;
+  QTest::newRow("the record's link itself") << "link.dat" << "game/link.dat" << true;
+  QTest::newRow("another name for its file") << "nup.dat" << "game/second.dat" << true;
+  QTest::newRow("another file beside it") << "nup.dat" << "game/run.replay" << false;
+  QTest::newRow("a link to the record") << "nup.dat" << "game/to-record" << false;
+  QTest::newRow("the same name elsewhere") << "nup.dat" << "sub/nup.dat" << false;
+}
+
+void HiscoreTest::placeOfTheRecord() {
+  QFETCH(QString, record);
+  QFETCH(QString, other);
+  QFETCH(bool, takesPlace);
+  QTemporaryDir dir;
+  QDir top(dir.path());
+  QVERIFY(top.mkpath("game/sub") && top.mkpath("sub"));
+  writeBytes(dir.filePath("game/nup.dat"), "24\r\n");
+  writeBytes(dir.filePath("game/real.dat"), "24\r\n");
+  writeBytes(dir.filePath("game/run.replay"), "");
+  QCOMPARE(::link(dir.filePath("game/nup.dat").toLocal8Bit(), dir.filePath("game/second.dat").toLocal8Bit()), 0);
+  QCOMPARE(::symlink("real.dat", dir.filePath("game/link.dat").toLocal8Bit()), 0);
+  QCOMPARE(::symlink("nup.dat", dir.filePath("game/to-record").toLocal8Bit()), 0);
+  QCOMPARE(::symlink("game", dir.filePath("linked").toLocal8Bit()), 0);
+  const std::string recordPath = dir.filePath("game/" + record).toStdString();
+  QCOMPARE(hiscore::takesRecordsPlace(dir.filePath(other).toStdString(), recordPath), takesPlace);
 }
 
 void HiscoreTest::leftoversOfAKilledWrite() {
@@ -706,6 +811,53 @@ void HiscoreTest::leftoversOfAKilledWrite() {
   QCOMPARE(folder.entries(), expected);
 }
 
+void HiscoreTest::anotherProgramsLock_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("written");  // the record goes in at once; else the write says busy
+  QTest::newRow("flock -s") << "flock-shared" << true;
+  QTest::newRow("flock -x") << "flock-exclusive" << true;
+  // A program that may only read the file can hold up a write, for a moment.
+  QTest::newRow("a read lock") << "read" << false;
+  QTest::newRow("a write lock on a file open to all") << "write" << false;
+}
+
+void HiscoreTest::anotherProgramsLock() {
+  // The record beside the program, as shipped: anyone may read it, and so
+  // lock it. The start of a game never waits for another user's lock, and
+  // a new record waits for one only briefly.
+  QFETCH(QString, kind);
+  QFETCH(bool, written);
+  Folder folder;
+  const QString path = folder.file("nup.dat");
+  writeBytes(path, "24\r\n");
+  QCOMPARE(::chmod(path.toLocal8Bit(), kind == "write" ? 0666 : 0644), 0);
+  testlock::HeldLock lock(kind, path);
+  if (!lock.skipped().isEmpty()) QSKIP(qPrintable(lock.skipped()));
+  QVERIFY2(lock.failure().isEmpty(), qPrintable(lock.failure()));
+
+  // In children, so that a call stuck on the lock fails the test.
+  const testchild::Run read = testchild::inChild({}, [&] { return hiscore::readHiscoreFile(path.toStdString()); });
+  QVERIFY2(read.end == testchild::Run::End::result, read.note.c_str());
+  QVERIFY2(read.result.ok(), read.result.detail.c_str());
+  QCOMPARE(int(read.result.value), 24);
+  const testchild::Run write =
+      testchild::inChild({}, [&] { return hiscore::writeHiscoreFile(path.toStdString(), 57); });
+  QVERIFY2(write.end == testchild::Run::End::result, write.note.c_str());
+  if (written) {
+    QVERIFY2(write.result.ok(), write.result.detail.c_str());
+    QCOMPARE(readBytes(path), QByteArray("57\r\n"));
+    return;
+  }
+  QCOMPARE(write.result.error, HiscoreError::busy);
+  QCOMPARE(readBytes(path), QByteArray("24\r\n"));
+  QCOMPARE(folder.entries(), QStringList{"nup.dat"});
+  // Once it lets go, the record goes in.
+  lock.release();
+  const hiscore::HiscoreResult again = hiscore::writeHiscoreFile(path.toStdString(), 57);
+  QVERIFY2(again.ok(), again.detail.c_str());
+  QCOMPARE(readBytes(path), QByteArray("57\r\n"));
+}
+
 void HiscoreTest::lowerScoreKeepsHigherRecord() {
   // Another copy set 1500 while this one played, having read 0: its 57 is a
   // record to it, but the higher one stays.
@@ -718,54 +870,64 @@ void HiscoreTest::lowerScoreKeepsHigherRecord() {
   QCOMPARE(readBytes(path), QByteArray("1500\r\n"));
 }
 
-void HiscoreTest::twoCopiesAtOnce_data() {
-  QTest::addColumn<bool>("linked");  // a second hard link: written in place
-  QTest::newRow("own file, replaced") << false;
-  QTest::newRow("hard link, in place") << true;
+void HiscoreTest::copiesAtOnce_data() {
+  QTest::addColumn<QString>("start");  // what nup.dat is as they begin
+  QTest::addColumn<QList<int>>("scores");
+  QTest::newRow("two copies, own file replaced") << "file" << QList<int>{7, 12345};
+  QTest::newRow("two copies, symbolic link in place") << "symbolic link" << QList<int>{1500, 5};
+  // The file vanished during the game: each copy makes it afresh.
+  QTest::newRow("three copies, no file") << "missing" << QList<int>{5, 1500, 12345};
 }
 
-void HiscoreTest::twoCopiesAtOnce() {
-  // Two copies end their games at the same moment, each with a record over
-  // the 0 they read, while a third starts and reads the file. Records of
-  // different lengths, so that a write cut short or overwritten shows.
-  QFETCH(bool, linked);
+void HiscoreTest::copiesAtOnce() {
+  // Copies end their games at the same moment, each with a record over the
+  // 0 they read, while another starts and reads the file. Records of
+  // different lengths, so that a write cut short or overwritten shows; the
+  // order in which the copies start turns with each round.
+  QFETCH(QString, start);
+  QFETCH(QList<int>, scores);
   Folder folder;
   const QString path = folder.file("nup.dat");
   const std::string name = path.toStdString();
+  const int highest = *std::max_element(scores.begin(), scores.end());
+  if (start == "symbolic link") QCOMPARE(::symlink("real.dat", path.toLocal8Bit()), 0);
   writeBytes(path, "0\r\n");
-  if (linked) QCOMPARE(::link(path.toLocal8Bit(), folder.file("other.dat").toLocal8Bit()), 0);
-  constexpr int kPairs = 500;
-  const std::pair<int, int> scores[] = {{7, 12345}, {1500, 5}, {12345, 7}, {5, 1500}};
-  for (int pair = 0; pair < kPairs; ++pair) {
-    const auto [a, b] = scores[pair % 4];
-    writeBytes(path, "0\r\n");  // in place, keeping the links
+  constexpr int kRounds = 300;
+  for (int round = 0; round < kRounds; ++round) {
+    if (start == "missing")
+      QFile::remove(path);
+    else
+      writeBytes(path, "0\r\n");  // in place, keeping the link
+    std::rotate(scores.begin(), scores.begin() + 1, scores.end());
     int release[2];
     QCOMPARE(::pipe(release), 0);
-    const auto writer = [&](int score) {
-      return hiscore::writeHiscoreFile(name, static_cast<std::int16_t>(score)).ok() ? 0 : 1;
-    };
-    const pid_t first = startReleased(release, [&] { return writer(a); });
-    const pid_t second = startReleased(release, [&] { return writer(b); });
-    // The reader says what it saw: 0, 1 or 2 for the three values, 3 for
-    // anything else, 4 for an error.
+    QList<pid_t> writers;
+    for (const int score : scores)
+      writers << startReleased(release, [&] {
+        return hiscore::writeHiscoreFile(name, static_cast<std::int16_t>(score)).ok() ? 0 : 1;
+      });
+    // The reader says what it saw: 0 for 0 or no file yet, 1 for a number
+    // one of the copies wrote, 2 for any other, 3 for an error.
     const pid_t reader = startReleased(release, [&] {
       const hiscore::HiscoreResult read = hiscore::readHiscoreFile(name);
-      if (!read.ok()) return 4;
-      return read.value == 0 ? 0 : read.value == a ? 1 : read.value == b ? 2 : 3;
+      if (read.error == HiscoreError::missing && start == "missing") return 0;
+      if (!read.ok()) return 3;
+      return read.value == 0 ? 0 : scores.contains(read.value) ? 1 : 2;
     });
     ::close(release[0]);
     ::close(release[1]);
-    const int firstStatus = exitStatus(first), secondStatus = exitStatus(second), seen = exitStatus(reader);
-    const auto record = [](int score) { return QByteArray::number(score) + "\r\n"; };
+    bool allWritten = true;
+    for (const pid_t writer : writers) allWritten = exitStatus(writer) == 0 && allWritten;
+    const int seen = exitStatus(reader);
     const QByteArray found = readBytes(path);
-    const QByteArray what = "pair " + QByteArray::number(pair) + " (" + QByteArray::number(a) + ", " +
-                            QByteArray::number(b) + "): file \"" + found.toPercentEncoding() + "\", reader " +
-                            QByteArray::number(seen);
-    QVERIFY2(firstStatus == 0 && secondStatus == 0, what + ": a write failed");
-    QVERIFY2(found == record(a) || found == record(b), what + ": a number that neither wrote");
-    QVERIFY2(found == record(std::max(a, b)), what + ": the lower record won");
-    QVERIFY2(seen <= 2, what + ": the reader saw a number that nobody wrote");
-    if (linked) QCOMPARE(readBytes(folder.file("other.dat")), found);
+    QByteArray order;
+    for (const int score : scores) order += QByteArray::number(score) + " ";
+    const QByteArray what = "round " + QByteArray::number(round) + " (" + order.trimmed() + "): file \"" +
+                            found.toPercentEncoding() + "\", reader " + QByteArray::number(seen);
+    QVERIFY2(allWritten, what + ": a write failed");
+    QVERIFY2(found == QByteArray::number(highest) + "\r\n", what + ": not the highest record");
+    QVERIFY2(seen <= 1, what + ": the reader saw a number that nobody wrote, or failed");
+    if (start == "symbolic link") QVERIFY(QFileInfo(path).isSymLink());
   }
 }
 

@@ -80,28 +80,18 @@ $as_player mkdir -p "$(dirname "$record")"
 # shellcheck disable=SC2086
 $as_player touch "$record"
 start_installed
-window_shown About || fail "no title window"
-xdotool key Return
+press_ok_on_title "an empty record"
 wait_event 60 "shown QMessageBox 0x[0-9a-f]+" || fail "no message box for an empty record"
 grep -q "$record" "$work/game.log" && grep -q "to start over, delete this file" "$work/game.log" ||
   fail "the message on an empty record does not name it and say to delete it"
 xdotool key Return
-for i in $(seq 1 600); do running || break; sleep 0.1; done
-running && fail "the program is still running after the message on an empty record"
-wait "$game" && status=0 || status=$?
-game=""
-[ "$status" -eq 1 ] || fail "exit status $status after the message on an empty record, not 1"
+program_ends "the message on an empty record" 1
 say "an empty record: the message names it and says to delete it, status 1; deleted"
 rm "$record"
 
 events_begin
 start_installed
-window_shown About || fail "no title window"
-title=$window
-has_keyboard "$title" || fail "the title window does not have the keyboard"
-xdotool key Return
-window_shown MEIN || fail "no main window"
-main=$window
+start_from_title
 say "played by $player ($(ps -o user= -p "$game")), title window $title, main window $main"
 
 # Docks match the window to the desktop entry by WM_CLASS.

@@ -9,6 +9,7 @@
 
 #include "regression_games.h"
 #include "replay/player.h"
+#include "replay/rules.h"
 #include "replay/run.h"
 #include "test_pictures.h"
 
@@ -36,7 +37,7 @@ class RegressionGame : public ::testing::TestWithParam<regression::Game> {};
 
 TEST_P(RegressionGame, EveryFrameIsTheRecordedOne) {
   const std::string base = std::string(NUPORO_REPLAY_GAMES) + "/" + GetParam().name;
-  const Replay r = readReplay(base + ".nrp");
+  const Replay r = loadReplay(base + ".nrp");
   const std::vector<std::uint32_t> recorded = tickDigests(base + ".ticks");
   ASSERT_FALSE(recorded.empty()) << base << ".ticks";
   EXPECT_GE(r.events.back().frame, 2u * 60u * 64u) << "less than two minutes of play";

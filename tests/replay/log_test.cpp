@@ -74,6 +74,7 @@ struct Damaged {
   std::function<Bytes()> bytes;
   const char* message;  // after "game.nrp: "
 };
+void PrintTo(const Damaged& d, std::ostream* os) { *os << d.name; }
 
 const Damaged kDamaged[] = {
     {"empty", [] { return Bytes{}; }, "the file is empty, not a replay"},
@@ -89,8 +90,8 @@ const Damaged kDamaged[] = {
      "the game's end (record 11) is cut short"},
     {"foreign", [] { return Bytes{std::byte{'P'}, std::byte{'K'}, std::byte{3}, std::byte{4}}; },
      "not a replay of this game (it does not begin with NUPOREPL)"},
-    {"future_version", [] { return flipped(goodBytes(), 8, 1); },
-     "replay format version 3 is newer than this program reads (1); a newer version of the game plays it"},
+    {"future_version", [] { return flipped(goodBytes(), 8, 0); },
+     "replay format version 3 is newer than this program reads (2); a newer version of the game plays it"},
     {"flipped_seed", [] { return flipped(goodBytes(), kHeader - 6, 0); },
      "the header is damaged (its check does not match)"},
     {"flipped_version_text", [] { return flipped(goodBytes(), 12, 7); },
@@ -143,6 +144,12 @@ const Damaged kDamaged[] = {
      "record 4 pauses play for an unknown window (code 3)"},
     {"unknown_end", [] { return edited([](Replay& r) { r.events.back().code = 0; }); },
      "record 11 ends the game in an unknown way (code 0)"},
+    {"limit_end_in_version_1", [] {
+       return edited([](Replay& r) {
+         r.header.format = 1;
+         r.events.back().code = std::int16_t(EndBy::Limit);
+       });
+     }, "record 11 ends the game in an unknown way (code 3)"},
     {"negative_score", [] { return edited([](Replay& r) { r.outcome.score = -1; }); },
      "the game's end (record 11) has a score of -1, which no game has"},
     {"huge", [] { return Bytes(kMaxFileBytes + 1); },
@@ -165,6 +172,27 @@ TEST(ReplayFile, TheGoodFileReadsBackAsWritten) {
   EXPECT_EQ(r.events, goodReplay().events);
   EXPECT_EQ(r.outcome, goodReplay().outcome);
   EXPECT_EQ(goodBytes().size(), recordAt(12) + 14);
+}
+
+// Version 1 files, which have no end at the limit, read as they always did
+// and are written back as they were; the end at the limit is version 2's.
+TEST(ReplayFile, BothFormatVersionsReadBackAsWritten) {
+  Replay v1 = goodReplay();
+  v1.header.format = 1;
+  const Bytes b1 = serialise(v1);
+  EXPECT_EQ(b1[8], std::byte{1});
+  const Replay read1 = parseReplay(b1, "game.nrp");
+  EXPECT_EQ(read1.header.format, 1);
+  EXPECT_EQ(read1.events, v1.events);
+  EXPECT_EQ(serialise(read1), b1);
+
+  Replay v2 = goodReplay();
+  v2.events.back() = {Kind::End, std::int16_t(EndBy::Limit), kMaxFrames};
+  const Bytes b2 = serialise(v2);
+  EXPECT_EQ(b2[8], std::byte{2});
+  const Replay read2 = parseReplay(b2, "game.nrp");
+  EXPECT_EQ(read2.header.format, kFormatVersion);
+  EXPECT_EQ(read2.events, v2.events);
 }
 
 TEST(ReplayFile, EveryFlippedBitAndEveryCutIsRefused) {
@@ -220,6 +248,30 @@ TEST(ReplayRecorder, WritesTheFileAtOnceInPlaceAtTheEnd) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   EXPECT_EQ(st.st_mode & 0777, 0644u & ~mask);
+}
+
+// What the recorder writes, the reader takes: nothing past the two hours.
+TEST(ReplayRecorder, TakesNothingPastTheLimitAndEndsThere) {
+  Folder dir;
+  const std::string path = dir / "game.nrp";
+  Recorder rec(path, {"0.0.1", 1});
+  rec.add({Kind::KeyDown, 37, kMaxFrames});
+  const auto refused = [&](const std::function<void()>& write, const std::string& what) {
+    try {
+      write();
+      ADD_FAILURE() << "written: " << what;
+    } catch (const WriteError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": " + what +
+                                           " frame tick 460801, past any real game (at most 460800: two hours of "
+                                           "play at 64 ticks a second)");
+    }
+  };
+  refused([&] { rec.add({Kind::KeyUp, 37, kMaxFrames + 1}); }, "cannot take an event at");
+  refused([&] { rec.finish(EndBy::Quit, kMaxFrames + 1, {}); }, "cannot end the game at");
+  rec.finish(EndBy::Limit, kMaxFrames, {3, 4});
+  const Replay r = readReplay(path);
+  EXPECT_EQ(r.events, (std::vector<Event>{{Kind::KeyDown, 37, kMaxFrames}, {Kind::End, 3, kMaxFrames}}));
+  EXPECT_EQ(r.header.format, kFormatVersion);
 }
 
 TEST(ReplayRecorder, AKilledProgramLeavesWhatWasPlayedAndNoFinishedFile) {

@@ -10,6 +10,8 @@
 
 #include <csignal>
 
+#include "held_lock.h"
+
 namespace {
 
 struct Run {
@@ -66,6 +68,9 @@ QString prepare(const QTemporaryDir& dir, const QString& fault) {
 }
 
 const QString kErrorBox = "box caption=Nuporo icon=3 ";
+const QString kHeldNote =
+    "ほかのプログラムがハイスコアのファイルを使っていて、新記録を保存できませんでした。"
+    "「終わる」を押すと、もう一度保存します。";
 
 }  // namespace
 
@@ -84,6 +89,8 @@ class EndTest : public QObject {
   void quitButtonEndsProgram();
   void failedRecordEndsBeforeResultShows_data();
   void failedRecordEndsBeforeResultShows();
+  void heldRecordIsKeptForARetry_data();
+  void heldRecordIsKeptForARetry();
 };
 
 void EndTest::endLeavesNestedLoopsAtOnce() {
@@ -208,6 +215,55 @@ void EndTest::failedRecordEndsBeforeResultShows() {
   QVERIFY2(!run.out.contains("constructed") && !run.out.contains("shown"), qPrintable(run.out));
   // The old record is still there for the next run.
   QCOMPARE(readBytes(path), before);
+}
+
+void EndTest::heldRecordIsKeptForARetry_data() {
+  QTest::addColumn<bool>("letGo");  // the other program lets go before 終わる
+  QTest::newRow("let go before 終わる") << true;
+  QTest::newRow("still held at 終わる") << false;
+}
+
+void EndTest::heldRecordIsKeptForARetry() {
+  // Another user holds a lock on the record beside the program that keeps
+  // a new record out: the window opens all the same, says so, and keeps
+  // the score; 終わる tries again, and says when that fails too.
+  QFETCH(bool, letGo);
+  QTemporaryDir dir;
+  ::chmod(QFile::encodeName(dir.path()), 0755);
+  const QString path = dir.filePath("nup.dat");
+  writeFile(path, "24\r\n");
+  ::chmod(QFile::encodeName(path), 0644);
+  testlock::HeldLock lock("read", path);
+  if (!lock.skipped().isEmpty()) QSKIP(qPrintable(lock.skipped()));
+  QVERIFY2(lock.failure().isEmpty(), qPrintable(lock.failure()));
+
+  QProcess helper;
+  helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  helper.start(QStringLiteral(NUPORO_UI_HELPER), {"result-wait", path, "25", "24"});
+  QString out;
+  while (!out.contains("note ") || !out.endsWith('\n')) {
+    if (!helper.waitForReadyRead(60000)) break;
+    out += QString::fromUtf8(helper.readAllStandardOutput());
+  }
+  QCOMPARE(out, QString("constructed\nshown\nnote %1\n").arg(kHeldNote));
+  QCOMPARE(readBytes(path), QByteArray("24\r\n"));
+
+  if (letGo) lock.release();
+  helper.write("go\n");
+  helper.closeWriteChannel();
+  QVERIFY(helper.waitForFinished(60000));
+  out = QString::fromUtf8(helper.readAllStandardOutput());
+  if (letGo) {
+    QCOMPARE(helper.exitCode(), 0);
+    QCOMPARE(out, QString("sheet released\n"));
+    QCOMPARE(readBytes(path), QByteArray("25\r\n"));
+    return;
+  }
+  QCOMPARE(helper.exitCode(), 1);
+  QVERIFY2(out.startsWith(kErrorBox) && out.contains(path) && out.contains("another program holds it locked"),
+           qPrintable(out));
+  QVERIFY2(!out.contains("sheet released"), qPrintable(out));
+  QCOMPARE(readBytes(path), QByteArray("24\r\n"));
 }
 
 QTEST_GUILESS_MAIN(EndTest)

@@ -5,10 +5,15 @@
 //   ui_helper read PATH
 //   ui_helper write PATH SCORE
 //   ui_helper result PATH SCORE HISCORE KEY     (KEY: return or space)
+//   ui_helper result-wait PATH SCORE HISCORE    (says what the window notes
+//                                                about the record, then
+//                                                presses Enter once a line
+//                                                comes on stdin)
 //   ui_helper taskbar                           (on a real X display)
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -101,15 +106,21 @@ int writeCase(const char* path, int score) {
   return 0;
 }
 
-int resultCase(const char* path, int score, int hiscore, const QString& key) {
+int resultCase(const char* path, int score, int hiscore, const QString& key, bool wait = false) {
   answerBoxes(qApp);
   game::SCORE = static_cast<std::int16_t>(score);
   game::HISCORE = static_cast<std::int16_t>(hiscore);
   auto* w = new ui::ResultWindow([] { say("sheet released"); }, nullptr, path);
   say("constructed");
-  QTimer::singleShot(0, w, [w, key] {
+  QTimer::singleShot(0, w, [w, key, wait] {
     if (!QTest::qWaitForWindowActive(w)) say("result window not active");
     say("shown");
+    if (wait) {
+      const auto* note = w->findChild<QLabel*>(QStringLiteral("Label4"));
+      say("note " + (note && note->isVisible() ? note->text() : QString("none")));
+      char line[64];
+      if (!std::fgets(line, sizeof line, stdin)) say("no line on stdin");
+    }
     QTest::keyClick(QApplication::focusWidget(), key == "space" ? Qt::Key_Space : Qt::Key_Return);
   });
   w->exec();
@@ -173,6 +184,8 @@ int main(int argc, char** argv) {
   if (mode == "read" && argc == 3) return readCase(argv[2]);
   if (mode == "write" && argc == 4) return writeCase(argv[2], std::atoi(argv[3]));
   if (mode == "result" && argc == 6) return resultCase(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), args[5]);
+  if (mode == "result-wait" && argc == 5)
+    return resultCase(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), "return", true);
   if (mode == "taskbar") return taskbarCase();
   std::fprintf(stderr, "ui_helper: unknown case\n");
   return 64;

@@ -19,6 +19,7 @@
 #include "bot.h"
 #include "regression_games.h"
 #include "replay/player.h"
+#include "replay/rules.h"
 #include "replay/run.h"
 #include "test_pictures.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
 
       std::vector<std::uint8_t> ticks;
       gfx::SpriteSheet standIns(test::standInPicture);
-      replay::run(replay::readReplay(nrp), standIns,
+      replay::run(replay::loadReplay(nrp), standIns,
                   [&](std::uint64_t, std::uint32_t, const gfx::Surface& field) {
                     const std::uint32_t d = regression::fold(replay::frameDigest(field));
                     for (int i = 0; i < 4; ++i) ticks.push_back(std::uint8_t(d >> (8 * i)));

@@ -7,7 +7,8 @@
 // recorded ones. --every-tick first prints, after every tick of the replay's
 // clock, its number, the frame ticks run and the frame's digest.
 // Exit status: 0 the replay comes out as recorded, 1 it plays but comes out
-// differently, 2 the file cannot be read (or the command line is wrong).
+// differently, 2 the file cannot be read or is no game the program could
+// have recorded (or the command line is wrong).
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "art_sheet.h"
 #include "replay/log.h"
 #include "replay/player.h"
+#include "replay/rules.h"
 #include "replay/run.h"
 
 namespace {
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
 
   replay::Replay r;
   try {
-    r = replay::readReplay(file);
+    r = replay::loadReplay(file);
   } catch (const replay::ReadError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
   const bool endedByResult = r.events.back().code == std::int16_t(replay::EndBy::Result);
   if (reachedResult != endedByResult) {
     std::printf("differs: the recorded game %s the result, the replay %s\n",
-                endedByResult ? "ended in" : "was quit before", reachedResult ? "reached it" : "did not");
+                endedByResult ? "ended in" : "stopped before", reachedResult ? "reached it" : "did not");
     return 1;
   }
   if (reachedResult && result.resultAt != result.steps) {
