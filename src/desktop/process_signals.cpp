@@ -54,6 +54,7 @@ void onEndSignal(int signal) {
 
 void onGraceOver(int) {
   const int signal = caught;
+  if (signal == 0) return;  // no end was asked for
   restoreDefault(signal);
   unblock(signal);
   ::raise(signal);
