@@ -11,6 +11,7 @@
 #include "app/start_folder.h"
 #include "app/startup.h"
 #include "app/window_report.h"
+#include "desktop/process_signals.h"
 #include "look/fonts.h"
 #include "replay/rules.h"
 #include "ui/hiscore_file.h"
@@ -25,6 +26,9 @@ int startFailed(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail, which is reported, instead of
+  // killing the program with its files half written.
+  desktop::ignoreFileSizeSignal();
   app::CommandLine options = app::parseCommandLine(app::argumentList(argc, argv));
   if (options.action != app::CommandLine::Action::Play) return app::report(options);
   // Before anything makes another folder current: the user's paths mean
@@ -49,6 +53,9 @@ int main(int argc, char** argv) {
   // leaves no recording behind.
   std::unique_ptr<app::Recording> recording;
   if (!options.record.empty()) {
+    // Before the file is started: a log-out or Ctrl+C from now on finishes
+    // the recording (or, before the game, removes it) before the end.
+    desktop::catchEndSignals();
     try {
       recording = std::make_unique<app::Recording>(options.record, ui::MainWindow::clockReading());
     } catch (const replay::WriteError& e) {

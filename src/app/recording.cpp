@@ -1,6 +1,5 @@
 #include "app/recording.h"
 
-
 namespace app {
 
 Recording::Recording(const std::string& path, std::uint64_t seed)
@@ -49,6 +48,12 @@ std::string Recording::finish(replay::EndBy how, const replay::Outcome& outcome)
     return e.what();
   }
   return {};
+}
+
+void Recording::abandon() {
+  if (stopped_) return;
+  stopped_ = true;
+  recorder_.abandon();
 }
 
 }  // namespace app

@@ -42,6 +42,8 @@ class Recording {
   // Ends the file with how the game came out. Returns the failure's message,
   // or nothing when the file is in place or an earlier failure was reported.
   std::string finish(replay::EndBy how, const replay::Outcome& outcome);
+  // The run ends before its game began: nothing is left of the recording.
+  void abandon();
 
   const std::string& path() const { return recorder_.path(); }
   std::uint32_t framesRun() const { return frames_; }

@@ -2,10 +2,12 @@
 
 #include <QTimer>
 
+#include <cstdio>
 #include <utility>
 
 #include "desktop/activation.h"
 #include "desktop/key_repeat.h"
+#include "desktop/process_signals.h"
 #include "desktop/report.h"
 #include "look/message_box.h"
 #include "replay/player.h"
@@ -43,6 +45,13 @@ Session::Session(std::unique_ptr<Recording> recording, std::unique_ptr<Playback>
     recording_->onFailure([this](const std::string& what) { recordingFailed(what); });
     recording_->onLimit([this] { return outcomeNow(); },
                         [this](const std::string& failure) { recordingFull(failure); });
+    // However the program ends before the game began (a bad record, a
+    // signal), the recording of no game leaves nothing behind.
+    ui::beforeEnd([this] {
+      if (recording_ && !main_) recording_->abandon();
+    });
+    desktop::serveEndSignals([this](int signal) { endBySignal(signal); });
+    sound_.stopWaitingWhen(desktop::endSignalPending);
   }
 }
 
@@ -109,6 +118,14 @@ void Session::recordingFull(const std::string& failure) {
                     .arg(ui::readable(recording_->path())),
                 QMessageBox::Information);
   });
+}
+
+void Session::endBySignal(int signal) {
+  if (recording_ && main_) {
+    const std::string failure = recording_->finish(replay::EndBy::Quit, outcomeNow());
+    if (!failure.empty()) std::fprintf(stderr, "nuporo: the recording could not be finished: %s\n", failure.c_str());
+  }
+  ui::endProgramBySignal(signal);
 }
 
 void Session::recordingFailed(const std::string& what) {

@@ -54,6 +54,10 @@ class Session {
   // The game outlasted what a recording holds and the file ended there
   // (`failure` empty): the player is told.
   void recordingFull(const std::string& failure);
+  // A signal asks the program to end (log-out, shutdown, Ctrl+C): a game on
+  // is recorded to here as the quit command records it, and the program
+  // ends as the signal ends it.
+  void endBySignal(int signal);
 
   // Members are built in this order: the sound and music need the device,
   // the router the (still empty) main window, the controllers the router.

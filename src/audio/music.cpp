@@ -1,5 +1,7 @@
 #include "audio/music.h"
 
+#include "audio/data_file.h"
+#include "audio/sdl_file.h"
 #include "audio/tune.h"
 
 #include <SDL.h>
@@ -7,9 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace audio {
 namespace {
@@ -94,9 +96,12 @@ void Music::open(const std::string& file) {
   if (find(file)) return;  // the alias is taken
   Mix_Music* music = nullptr;
   int volume = kMusicVolume;
+  std::string passedOver;
   if (!isMidiName(file)) {
     SDL_SetError("not a MIDI file name");
-  } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+  } else if (DataFile midi(file); !midi.ok()) {
+    SDL_SetError("%s", midi.reason().c_str());
+  } else if (const int fd = midi.fd(); SDL_RWops* rw = handToSdl(std::move(midi))) {
     if (!looksLikeMidi(rw)) {
       SDL_RWclose(rw);
     } else if (const std::string& problem = device_.recheckSoundFonts().problem; !problem.empty()) {
@@ -106,13 +111,15 @@ void Music::open(const std::string& file) {
       if (soundFontsSaid_.insert(problem).second) std::fprintf(stderr, "nuporo: no music: %s\n", problem.c_str());
       return;
     } else {
-      const Tune tune = openTune(file, rw, device_);  // pre-rendered where it belongs
+      const Tune tune = openTune(file, rw, fd, device_);  // pre-rendered where it belongs
       music = tune.music;
       volume = tune.volume;
+      passedOver = tune.passedOver;
     }
-  } else {
-    SDL_SetError("%s", std::strerror(errno));
   }
+  if (!passedOver.empty() && reported_.insert(passedOver).second)
+    std::fprintf(stderr, "nuporo: cannot open music file %s; %s plays through the synthesizer\n",
+                 passedOver.c_str(), file.c_str());
   if (!music) {
     if (reported_.insert(file).second)
       std::fprintf(stderr, "nuporo: cannot open music file %s: %s\n", file.c_str(), SDL_GetError());

@@ -37,7 +37,8 @@ class Music {
   Music& operator=(const Music&) = delete;
 
   // Carries out one command; returns at once. Music files are opened
-  // relative to the current directory, by the name as written.
+  // relative to the current directory, by the name as written, and only
+  // when they are regular files: a FIFO is named, never waited on.
   void mciSendString(std::string_view command);
 
   // Aliases of the open devices, oldest first (for diagnostics and tests).

@@ -1,9 +1,11 @@
 #include "audio/prerendered.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 
 namespace audio::prerendered {
@@ -35,18 +37,43 @@ std::optional<std::string> tagValue(const std::vector<std::string>& tags, const 
   return std::nullopt;
 }
 
+// Reads up to `size` bytes at `at`; short only at the end of the file.
+// Nothing when the file cannot be read.
+std::optional<std::size_t> readAt(int fd, char* into, std::size_t size, std::uint64_t at) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, into + got, size - got, off_t(at + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += std::size_t(n);
+  }
+  return got;
+}
+
+bool readWhole(int fd, char* into, std::size_t size, std::uint64_t at) {
+  const auto got = readAt(fd, into, size, at);
+  return got && *got == size;
+}
+
 }  // namespace
 
 std::optional<std::string> digestOfFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  const DataFile file(path);
+  if (!file.ok()) return std::nullopt;
+  return digestOf(file.fd());
+}
+
+std::optional<std::string> digestOf(int fd) {
   // Two FNV-1a lanes over 8-byte words, the length folded in: quick enough
   // for a soundfont at start-up, and any change of a byte changes it.
   std::uint64_t a = 0xCBF29CE484222325ULL, b = 0x84222325CBF29CE4ULL, length = 0;
   std::array<char, 1 << 16> buffer;
-  while (in) {
-    in.read(buffer.data(), buffer.size());
-    const auto got = std::size_t(in.gcount());
+  while (true) {
+    const auto read = readAt(fd, buffer.data(), buffer.size(), length);
+    if (!read) return std::nullopt;
+    const std::size_t got = *read;
+    if (got == 0) break;
     std::size_t i = 0;
     for (; i + 8 <= got; i += 8) {
       std::uint64_t w;
@@ -57,7 +84,6 @@ std::optional<std::string> digestOfFile(const std::string& path) {
     for (; i < got; ++i) a = (a ^ static_cast<unsigned char>(buffer[i])) * 0x100000001B3ULL;
     length += got;
   }
-  if (in.bad()) return std::nullopt;
   a ^= length * 0x9E3779B97F4A7C15ULL;
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(a ^ (b >> 1 | b << 63)));
@@ -72,18 +98,25 @@ std::string fileFor(const std::string& midiPath) {
 }
 
 std::optional<std::vector<std::string>> flacTags(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  const DataFile file(path);
+  if (!file.ok()) return std::nullopt;
+  return flacTags(file.fd());
+}
+
+std::optional<std::vector<std::string>> flacTags(int fd) {
   char magic[4];
-  if (!in.read(magic, 4) || std::memcmp(magic, "fLaC", 4) != 0) return std::nullopt;
+  if (!readWhole(fd, magic, 4, 0) || std::memcmp(magic, "fLaC", 4) != 0) return std::nullopt;
+  std::uint64_t at = 4;
   while (true) {
     unsigned char header[4];
-    if (!in.read(reinterpret_cast<char*>(header), 4)) return std::nullopt;
+    if (!readWhole(fd, reinterpret_cast<char*>(header), 4, at)) return std::nullopt;
+    at += 4;
     const bool last = header[0] & 0x80;
     const int type = header[0] & 0x7F;
     const std::uint32_t length = bigEndian(header + 1, 3);
     if (type == 4) {  // VORBIS_COMMENT
       std::string block(length, '\0');
-      if (!in.read(block.data(), length)) return std::nullopt;
+      if (!readWhole(fd, block.data(), length, at)) return std::nullopt;
       std::size_t at = 4 + std::size_t(littleEndian32(block, 0));
       const std::uint32_t count = littleEndian32(block, at);
       if (count == 0xFFFFFFFF) return std::nullopt;
@@ -98,23 +131,31 @@ std::optional<std::vector<std::string>> flacTags(const std::string& path) {
       return tags;
     }
     if (last) return std::vector<std::string>{};
-    in.seekg(length, std::ios::cur);
+    at += length;
   }
 }
 
-std::optional<std::string> lookUp(const Wanted& wanted) {
-  if (wanted.rate != kRate || wanted.channels != kChannels || wanted.soundFonts.size() != 1) return std::nullopt;
-  const std::string file = fileFor(wanted.midiPath);
-  const auto tags = flacTags(file);
-  if (!tags) return std::nullopt;
+Found lookUp(const Wanted& wanted) {
+  Found found;
+  found.path = fileFor(wanted.midiPath);
+  if (wanted.rate != kRate || wanted.channels != kChannels || wanted.soundFonts.size() != 1) return found;
+  DataFile file(found.path);
+  if (!file.ok()) {
+    if (file.error() != ENOENT) found.problem = file.reason();
+    return found;
+  }
+  const auto tags = flacTags(file.fd());
+  if (!tags) return found;
   const auto midi = tagValue(*tags, kMidiTag);
   const auto font = tagValue(*tags, kSoundFontTag);
-  if (!midi || !font || digestOfFile(wanted.midiPath) != midi) return std::nullopt;
+  if (!midi || !font) return found;
+  if ((wanted.midiFd >= 0 ? digestOf(wanted.midiFd) : digestOfFile(wanted.midiPath)) != midi) return found;
   auto& cache = digestCache();
   auto it = cache.find(wanted.soundFonts[0]);
   if (it == cache.end()) it = cache.emplace(wanted.soundFonts[0], digestOfFile(wanted.soundFonts[0])).first;
-  if (it->second != font) return std::nullopt;
-  return file;
+  if (it->second != font) return found;
+  found.file = std::move(file);
+  return found;
 }
 
 }  // namespace audio::prerendered

@@ -3,10 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "audio/sdl_file.h"
 #include "audio/synth.h"
 
 namespace audio {
@@ -58,10 +57,7 @@ Sound::~Sound() {
 Mix_Chunk* Sound::load(const std::string& path) {
   if (auto it = loaded_.find(path); it != loaded_.end()) return it->second.get();
   Chunk chunk;
-  if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb"))
-    chunk.reset(Mix_LoadWAV_RW(rw, 1));
-  else
-    SDL_SetError("%s", std::strerror(errno));
+  if (SDL_RWops* rw = openForSdl(path)) chunk.reset(Mix_LoadWAV_RW(rw, 1));
   if (chunk && chunk->alen == 0) {
     SDL_SetError("the file holds no sound");
     chunk.reset();
@@ -94,9 +90,10 @@ void Sound::sndPlaySound(const std::string& path, unsigned flags) {
 // step (the music stopping) after the sound's true end. A device that stops
 // consuming cannot hold the game for more than the sound's length and 2 s.
 void Sound::waitForEnd(Mix_Chunk* chunk) {
+  const auto asked = [this] { return stopWaiting_ && stopWaiting_(); };
   const Uint64 deadline = SDL_GetTicks64() + Uint64(lengthMs(chunk)) + 2000;
-  while (Mix_Playing(kChannel) && SDL_GetTicks64() < deadline) SDL_Delay(2);
-  SDL_Delay(Uint32(device_.outputLagMs()));
+  while (Mix_Playing(kChannel) && SDL_GetTicks64() < deadline && !asked()) SDL_Delay(2);
+  if (!asked()) SDL_Delay(Uint32(device_.outputLagMs()));
 }
 
 }  // namespace audio

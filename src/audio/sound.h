@@ -1,13 +1,16 @@
 // Sound effects: the waveform player the game calls with a file's full path
 // and a flags value. One effect is heard at a time, on the mixer's one
 // channel; music plays on beneath it. Loaded files are kept for the next
-// call. A file that cannot be played is named once on stderr.
+// call. A file that cannot be played (a FIFO among them, never waited on)
+// is named once on stderr.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "audio/device.h"
 
@@ -32,6 +35,9 @@ class Sound {
   // file returns at once in silence. An empty path stops the effect playing.
   // Other flag bits are not supported: nothing plays.
   void sndPlaySound(const std::string& path, unsigned flags);
+  // A wait for a sound's end (flags 2) stops short as soon as `asked` says
+  // so: the program has been asked to end meanwhile.
+  void stopWaitingWhen(std::function<bool()> asked) { stopWaiting_ = std::move(asked); }
 
  private:
   struct FreeChunk {
@@ -46,6 +52,7 @@ class Sound {
   Chunk fallback_;
   std::map<std::string, Chunk> loaded_;
   std::set<std::string> reported_;
+  std::function<bool()> stopWaiting_;
 };
 
 // Our default sound, a soft two-note chime, as a WAV file's bytes.

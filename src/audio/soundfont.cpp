@@ -1,7 +1,5 @@
 #include "audio/soundfont.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#include "audio/data_file.h"
 
 namespace audio {
 namespace {
@@ -91,25 +91,15 @@ std::string structureFault(int fd, std::uint64_t fileSize) {
   return {};
 }
 
-// What is wrong with the file as a soundfont, or "" when it will do. Only a
-// regular file is opened, and then without waiting, so that a FIFO or a
-// device never holds the game; what was opened is looked at again, as it
-// may have been swapped in between.
+// What is wrong with the file as a soundfont, or "" when it will do. It is
+// opened without waiting (a FIFO or a device never holds the game) and
+// looked at through what was opened, as it may be swapped at any time.
 std::string fault(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return "is missing";
-    return std::string("cannot be read: ") + std::strerror(errno);
-  }
-  if (!S_ISREG(st.st_mode)) return "is not a regular file";
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
-  std::string what;
-  if (::fstat(fd, &st) != 0) what = std::string("cannot be read: ") + std::strerror(errno);
-  else if (!S_ISREG(st.st_mode)) what = "is not a regular file";
-  else what = structureFault(fd, std::uint64_t(st.st_size));
-  ::close(fd);
-  return what;
+  const DataFile file(path);
+  if (file.ok()) return structureFault(file.fd(), file.size());
+  if (file.notRegular()) return "is not a regular file";
+  if (file.error() == ENOENT) return "is missing";
+  return "cannot be read: " + file.reason();
 }
 
 }  // namespace

@@ -17,10 +17,13 @@ struct Tune {
   _Mix_Music* music = nullptr;
   int volume = 0;            // for Mix_VolumeMusic before it plays
   bool prerendered = false;
+  // What kept a pre-rendered file that is there from being opened (a FIFO
+  // in its place, say): "Bg.flac: not a regular file". The MIDI file plays.
+  std::string passedOver;
 };
 
-// Takes `midi` (the opened MIDI file) and closes it. Null music on failure,
-// with SDL's error set.
-Tune openTune(const std::string& file, SDL_RWops* midi, const Device& device);
+// Takes `midi` (the opened MIDI file, whose descriptor is `midiFd`) and
+// closes it. Null music on failure, with SDL's error set.
+Tune openTune(const std::string& file, SDL_RWops* midi, int midiFd, const Device& device);
 
 }  // namespace audio

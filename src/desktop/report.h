@@ -22,7 +22,8 @@
 //                                          while the game-over sound plays
 //   mute on|off
 //   replay-end matched|differs             a replay's end against its record
-//   end STATUS                             the program ends
+//   end STATUS                             the program ends (128 + N when
+//                                          signal N ends it)
 //
 // NUPORO_EVENTS_STOP=WORD also stops the process (SIGSTOP) just after it has
 // reported an event whose first word is WORD, so that a test can look at the

@@ -1,6 +1,7 @@
 #include "replay/log.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 namespace replay {
 
 namespace {
+
+constexpr std::size_t kHeaderStart = 12;  // magic, format version, the program version's length
 
 constexpr std::array<std::uint32_t, 256> crcTable() {
   std::array<std::uint32_t, 256> t{};
@@ -252,7 +255,8 @@ Replay parseReplay(std::span<const std::byte> bytes, const std::string& name) {
 }
 
 Replay readReplay(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO would hold the program in open() for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw ReadError(path + ": cannot be opened: " + errorText(errno));
   struct Closer {
     int fd;
@@ -293,36 +297,125 @@ std::vector<std::byte> serialise(const Replay& r) {
 
 // ------------------------------------------------------------------ Recorder
 
-Recorder::Recorder(std::string path, Header header) : path_(std::move(path)), partPath_(path_ + ".part") {
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A folder we may not list can still take our files: it is then held by
+// its path alone, and only its sync is lost.
+int openFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 || errno != EACCES) return fd;
+  return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+Recorder::Recorder(std::string path, Header header)
+    : path_(std::move(path)), partPath_(path_ + ".part"), name_(nameOf(path_)), partName_(name_ + ".part") {
   if (header.programVersion.size() > kMaxVersionLength || !printable(header.programVersion))
     throw WriteError(path_ + ": the program version is not a short line of plain text");
   struct stat st {};
   if (::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw WriteError(path_ + ": is a directory");
+  // Every name is looked up in the folder held from now on, so that the
+  // file put in place at the end is in the folder the game began in.
+  folder_ = openFolder(folderOf(path_));
+  if (folder_ < 0) throw WriteError(partPath_ + ": cannot be created: " + errorText(errno));
   // O_EXCL with O_NOFOLLOW: never a link planted at the name, never the file
   // of a recording that did not finish.
-  fd_ = ::open(partPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  fd_ = ::openat(folder_, partName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     const int error = errno;
-    if (error == EEXIST)
-      throw WriteError(partPath_ + ": already there (left by a recording that did not finish?); "
-                       "move it away or delete it first");
-    throw WriteError(partPath_ + ": cannot be created: " + errorText(error));
+    const std::string why = error == EEXIST ? inTheWay() : "cannot be created: " + errorText(error);
+    closeFolder();
+    throw WriteError(partPath_ + ": " + why);
   }
+  hold();
   lastSyncMs_ = nowMs();
   header.format = kFormatVersion;
-  write(headerBytes(header, check_));
+  try {
+    write(headerBytes(header, check_));
+  } catch (const WriteError&) {
+    // Nothing was recorded: nothing is left to be in the next one's way.
+    removeOurs(partName_);
+    closeFolder();
+    throw;
+  }
 }
 
 Recorder::~Recorder() {
   // Unfinished, the temporary file stays: it holds what was played.
   if (fd_ >= 0) ::close(fd_);
+  closeFolder();
+}
+
+void Recorder::closeFolder() {
+  if (folder_ >= 0) ::close(folder_);
+  folder_ = -1;
+}
+
+std::string Recorder::inTheWay() const {
+  const int fd = ::openat(folder_, partName_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  struct stat st {};
+  const bool file = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool inUse = file && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  // The header's length: what comes after it is play.
+  std::byte head[kHeaderStart] = {};
+  const bool headed = file && ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+  const std::uint64_t header = headed ? kHeaderStart + get(head, kHeaderStart - 2, 2) + 12 : kHeaderStart;
+  if (fd >= 0) ::close(fd);
+  if (!file) return "is in the way and is no recording (not a regular file): move it away, then record again";
+  if (inUse)
+    return "another copy of the game is recording to " + path_ +
+           " now: record this game under another name, or once that one has ended";
+  if (std::uint64_t(st.st_size) <= header)
+    return "left by a recording that did not start its game and holds no play: delete it, then record again";
+  return "left by a recording that did not finish (the program was killed or the machine stopped), which no "
+         "replay plays; it is kept for what it holds: move it away or delete it, then record again";
+}
+
+void Recorder::hold() {
+  // Locked for the whole recording: another copy of the game sees that the
+  // file is in use, not left behind.
+  ::flock(fd_, LOCK_EX | LOCK_NB);
+  struct stat st {};
+  ::fstat(fd_, &st);
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+}
+
+bool Recorder::holdsName(const std::string& name) const {
+  struct stat there {};
+  return ::fstatat(folder_, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == device_ &&
+         there.st_ino == inode_;
+}
+
+void Recorder::removeOurs(const std::string& name) {
+  if (holdsName(name)) ::unlinkat(folder_, name.c_str(), 0);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void Recorder::abandon() {
+  if (!finished_ && folder_ >= 0) removeOurs(partName_);
 }
 
 void Recorder::fail(const std::string& reason) {
   // The file stays for what it holds; nothing more is written to it.
+  struct stat st {};
+  const bool deleted = ::fstat(fd_, &st) == 0 && st.st_nlink == 0;
   ::close(fd_);
   fd_ = -1;
-  throw WriteError(partPath_ + ": " + reason);
+  throw WriteError(partPath_ + ": " + reason +
+                   (deleted ? " (and the file was deleted during the game: nothing of the recording is kept)" : ""));
 }
 
 void Recorder::write(const std::vector<std::byte>& bytes) {
@@ -337,24 +430,62 @@ void Recorder::write(const std::vector<std::byte>& bytes) {
   }
 }
 
-void Recorder::syncFolder() const {
-  // The rename itself reaches the disk with the folder's own data.
-  const std::size_t slash = path_.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // the file is in place; only its durability is the system's
-  ::fsync(fd);
-  ::close(fd);
-}
-
 void Recorder::add(const Event& e) {
   if (finished_) throw WriteError(path_ + ": the recording has already ended");
   if (e.kind == Kind::End) throw WriteError(path_ + ": the game's end is written by finish()");
   if (e.frame > kMaxFrames) throw WriteError(path_ + ": cannot take an event at " + pastLimit(e.frame));
   write(eventBytes(e, check_));
+  keepAtItsName();
   if (nowMs() - lastSyncMs_ >= 1000) {
     if (::fdatasync(fd_) != 0) fail("cannot be written: " + errorText(errno));
     lastSyncMs_ = nowMs();
+  }
+}
+
+std::string Recorder::writeAgain() {
+  struct stat folder {};
+  if (::fstat(folder_, &folder) == 0 && folder.st_nlink == 0)
+    return "its folder " + folderOf(path_) + " was removed during the game, and the recording with it";
+  const int fd = ::openat(folder_, partName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST)
+    return partPath_ + " was replaced during the game by a file this game did not write, which is left as it is; "
+                       "the recording is lost";
+  if (fd < 0) return partPath_ + " was deleted during the game and cannot be made again: " + errorText(errno);
+  std::string failure;
+  std::vector<char> buffer(1 << 16);
+  for (off_t at = 0; failure.empty();) {
+    const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failure = errorText(errno);
+    if (n <= 0) break;
+    for (ssize_t done = 0; done < n && failure.empty();) {
+      const ssize_t w = ::write(fd, buffer.data() + done, std::size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) failure = errorText(w < 0 ? errno : EIO);
+      else done += w;
+    }
+    at += n;
+  }
+  if (failure.empty() && ::fsync(fd) != 0) failure = errorText(errno);
+  if (!failure.empty()) {
+    ::unlinkat(folder_, partName_.c_str(), 0);
+    ::close(fd);
+    return partPath_ + " was deleted during the game and cannot be written again: " + failure;
+  }
+  ::close(fd_);
+  fd_ = fd;
+  hold();
+  return {};
+}
+
+void Recorder::keepAtItsName() {
+  if (holdsName(partName_)) return;
+  // Deleted meanwhile: written again from what is held open, so that a
+  // program killed later still leaves what was played.
+  if (const std::string lost = writeAgain(); !lost.empty()) {
+    ::close(fd_);
+    fd_ = -1;
+    throw WriteError(path_ + ": " + lost);
   }
 }
 
@@ -363,14 +494,19 @@ void Recorder::finish(EndBy how, std::uint32_t frame, const Outcome& outcome) {
   if (frame > kMaxFrames) throw WriteError(path_ + ": cannot end the game at " + pastLimit(frame));
   write(endBytes(how, frame, outcome, check_));
   if (::fsync(fd_) != 0) fail("cannot be written: " + errorText(errno));
+  // Only the file written here is put in place, never one put at its name
+  // by someone else.
+  keepAtItsName();
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) throw WriteError(partPath_ + ": cannot be written: " + errorText(errno));
-  if (::rename(partPath_.c_str(), path_.c_str()) != 0)
+  if (::renameat(folder_, partName_.c_str(), folder_, name_.c_str()) != 0)
     throw WriteError(path_ + ": cannot be put in place (the recording stays in " + partPath_ +
                      "): " + errorText(errno));
   finished_ = true;
-  syncFolder();
+  // The rename itself reaches the disk with the folder's own data; a folder
+  // held by its path alone cannot be synced, and the file is in place.
+  ::fsync(folder_);
 }
 
 }  // namespace replay

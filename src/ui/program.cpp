@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "desktop/process_signals.h"
 #include "desktop/report.h"
 
 namespace ui {
@@ -40,12 +42,29 @@ void makeDataDirCurrent() {
 }
 
 namespace {
+
 bool failed = false;
+std::function<void()> lastAction;
+
+void runLastAction() {
+  if (auto action = std::exchange(lastAction, {})) action();
+}
+
 }  // namespace
 
 void noteFailure() { failed = true; }
 
+void beforeEnd(std::function<void()> action) { lastAction = std::move(action); }
+
+void endProgramBySignal(int signal) {
+  runLastAction();
+  desktop::report::say("end %d", 128 + signal);
+  std::fflush(nullptr);
+  desktop::endAsSignalled(signal);
+}
+
 void endProgram(int status) {
+  runLastAction();
   if (status == 0 && failed) status = 1;
   desktop::report::say("end %d", status);
   // Whatever was written to the terminal should still reach it; files were

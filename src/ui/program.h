@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,12 @@ void makeDataDirCurrent();
 // handler runs and control never comes back to the caller. After
 // noteFailure() an ending with status 0 ends with 1 instead.
 [[noreturn]] void endProgram(int status = 0);
+// The same for a signal that asked the program to end (TERM, HUP, INT): it
+// ends as that signal ends a program, and reports the status a shell shows.
+[[noreturn]] void endProgramBySignal(int signal);
+// What must be done whenever the program ends, by endProgram or by a
+// signal, before it ends (one action; a later call replaces it).
+void beforeEnd(std::function<void()> action);
 // Something went wrong that the player was told of while the program went on
 // (a replay that came out otherwise than recorded, a recording that could
 // not be written): however the program ends, it must not say success.

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -221,6 +224,69 @@ class CommandLineTest : public QObject {
     QCOMPARE(record.status, 2);
     QVERIFY2(record.err.startsWith("nuporo: " + nowhere + ".part: cannot be created"), qPrintable(record.err));
     QCOMPARE(record.err.count('\n'), 1);
+
+    // A FIFO is never waited on.
+    const QString fifo = dir.filePath("fifo.replay");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const Run fromFifo = run({"--replay", fifo});
+    QCOMPARE(fromFifo.status, 2);
+    QCOMPARE(fromFifo.err, "nuporo: " + fifo + ": is not a regular file\n");
+  }
+
+  // Under a file-size limit too small for the recording's first bytes
+  // (ulimit -f 0) the program is not killed: one line and status 2, and no
+  // temporary file is left in the way of the next recording.
+  void aRecordingPastTheFileSizeLimitIsOneLineAndStatus2() {
+    QTemporaryDir dir;
+    QProcessEnvironment env = bare();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setChildProcessModifier([] {
+      const rlimit none{0, 0};
+      if (::setrlimit(RLIMIT_FSIZE, &none) != 0) ::_exit(99);
+    });
+    const QString file = dir.filePath("game.replay");
+    p.start(QStringLiteral(NUPORO_PROGRAM), {"--record", file});
+    QVERIFY(p.waitForFinished(20000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    QCOMPARE(err, "nuporo: " + file + ".part: cannot be written: File too large\n");
+    QVERIFY2(QDir(dir.path()).isEmpty(), qPrintable(QDir(dir.path()).entryList().join(' ')));
+  }
+
+  // A log-out (SIGTERM) while the title window is up, before any game: the
+  // program ends as the signal ends it, and the recording of no game leaves
+  // nothing behind.
+  void aSignalBeforeTheGameLeavesNoRecording() {
+    QTemporaryDir dir;
+    QProcessEnvironment env = bare();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("NUPORO_EVENTS", dir.filePath("events"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    const QString file = dir.filePath("game.replay");
+    p.start(QStringLiteral(NUPORO_PROGRAM), {"--record", file});
+    QVERIFY(p.waitForStarted(10000));
+    QFile events(dir.filePath("events"));
+    const auto reported = [&](const QByteArray& line) {
+      return QTest::qWaitFor(
+          [&] {
+            if (!events.isOpen() && !events.open(QIODevice::ReadOnly)) return false;
+            events.seek(0);
+            return events.readAll().contains(line);
+          },
+          30000);
+    };
+    QVERIFY2(reported("shown About "), "no title window");
+    QVERIFY(QFile::exists(file + ".part"));
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);  // ended by the signal
+    QVERIFY(reported("end 143\n"));
+    QVERIFY(!QFile::exists(file + ".part"));
+    QVERIFY(!QFile::exists(file));
   }
 
   // A recording is renamed into place as the game ends: named as the

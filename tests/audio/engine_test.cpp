@@ -11,6 +11,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -173,6 +175,22 @@ TEST_F(Engine, ASynchronousEffectReturnsOnlyOnceItHasBeenHeardToItsEnd) {
   EXPECT_LT(atReturn.seconds() - off, 0.3) << "the call held on well after the end of the sound";
 }
 
+// The program asked to end while the game-over sound holds it: the wait
+// stops as soon as it is asked to, not at the sound's end.
+TEST_F(Engine, ASynchronousEffectStopsWaitingWhenAsked) {
+  testaudio::writeTone(file("long.wav"), 1000, 2.0);
+  letPlay(0.1);
+  double askedAt = 1e9;
+  sound_->stopWaitingWhen([&] { return outputSeconds() >= askedAt; });
+  const Span call = during([&] {
+    askedAt = outputSeconds() + 0.3;
+    sound_->sndPlaySound(file("long.wav"), audio::kNoDefault);
+  });
+  EXPECT_GE(call.length(), 0.3 - kMixBuffer);
+  // Well short of the sound's 2 s, however busy the machine.
+  EXPECT_LT(call.length(), 1.0) << "the call held on after it was asked to stop waiting";
+}
+
 TEST_F(Engine, MusicStartsFromItsBeginningAfterCloseOpenPlay) {
   testaudio::writeNoteMidi(file("tune.mid"), 80, 69, 0.4, 3.0);  // A4 = 440 Hz, then 2.6 s of rest
   music_->mciSendString("open tune.mid");
@@ -217,21 +235,26 @@ TEST_F(Engine, MusicThatHasEndedStaysSilentUntilClosedAndOpenedAgain) {
 }
 
 TEST_F(Engine, CommandsThatFailChangeNothing) {
+  ::alarm(30);  // a file waited on fails the test instead of hanging it
   testaudio::writeNoteMidi(file("tune.mid"), 80, 69, 2.0, 2.5);
   std::ofstream(file("notes.txt")) << "not music";
   std::ofstream(file("fake.mid")) << "not music either";
+  ::mkfifo(file("fifo.mid").c_str(), 0600);
   music_->mciSendString("open tune.mid");
   music_->mciSendString("play tune.mid");
   letPlay(0.3);
   testing::internal::CaptureStderr();
-  for (const char* command : {"open missing.mid", "open tune.mid", "open notes.txt", "open fake.mid", "play missing.mid",
-                              "play", "stop tune.mid", "", "close", "open a.mid b.mid", "play tune.mid"})
+  for (const char* command : {"open missing.mid", "open tune.mid", "open notes.txt", "open fake.mid", "open fifo.mid",
+                              "play missing.mid", "play", "stop tune.mid", "", "close", "open a.mid b.mid",
+                              "play tune.mid"})
     music_->mciSendString(command);
   const std::string errors = testing::internal::GetCapturedStderr();
+  ::alarm(0);
   EXPECT_EQ(music_->openNames(), std::vector<std::string>{"tune.mid"});
   EXPECT_TRUE(Mix_PlayingMusic());
   EXPECT_NE(errors.find("missing.mid"), std::string::npos) << errors;
   EXPECT_NE(errors.find("fake.mid"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("nuporo: cannot open music file fifo.mid: not a regular file\n"), std::string::npos) << errors;
   letPlay(0.8);
   const testaudio::Mono out = output();
   // One unbroken note: nothing restarted or stopped it.
@@ -274,6 +297,7 @@ class UnplayableFile : public Engine, public ::testing::WithParamInterface<Unpla
 TEST_P(UnplayableFile, GivesTheDefaultSoundEachTimeOrSilenceWhenSynchronous) {
   const std::string path = file(GetParam().name);
   GetParam().make(path);
+  ::alarm(30);  // a file waited on fails the test instead of hanging it
   testing::internal::CaptureStderr();
   sound_->sndPlaySound(path, audio::kAsync);
   letPlay(0.5);
@@ -284,6 +308,7 @@ TEST_P(UnplayableFile, GivesTheDefaultSoundEachTimeOrSilenceWhenSynchronous) {
   EXPECT_LT(call.length(), 0.2) << "an unplayable file must not hold the caller";
   letPlay(0.4);
   const std::string errors = testing::internal::GetCapturedStderr();
+  ::alarm(0);
   const testaudio::Mono out = output();
 
   const double first = firstAbove(out, kHeard);
@@ -303,11 +328,12 @@ void text(const std::filesystem::path& p) { std::ofstream(p) << "this is not a s
 void empty(const std::filesystem::path& p) { std::ofstream{p}; }
 void folder(const std::filesystem::path& p) { std::filesystem::create_directory(p); }
 void noSamples(const std::filesystem::path& p) { audio::wave::writeFile(p.string(), audio::wave::Pcm{}); }
+void fifo(const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0600); }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnplayableFile,
                          ::testing::Values(Unplayable{"missing.wav", nothing}, Unplayable{"text.wav", text},
                                            Unplayable{"empty.wav", empty}, Unplayable{"folder.wav", folder},
-                                           Unplayable{"silent.wav", noSamples}),
+                                           Unplayable{"silent.wav", noSamples}, Unplayable{"fifo.wav", fifo}),
                          [](const auto& info) {
                            std::string n = info.param.name;
                            return n.substr(0, n.find('.'));

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,6 +92,7 @@ struct LookUpCase {
   const char* name;
   std::function<void(Folder&, pre::Wanted&)> change;
   bool plays;
+  const char* problem = "";  // what is said about the pre-rendered file
 };
 void PrintTo(const LookUpCase& c, std::ostream* os) { *os << c.name; }
 
@@ -100,11 +102,12 @@ TEST_P(LookUp, PlaysThePrerenderedFileOnlyWhenEverythingMatches) {
   Folder f;
   pre::Wanted w{f.midi(), {audio::kSoundFont}, pre::kRate, pre::kChannels};
   if (GetParam().change) GetParam().change(f, w);
-  const auto found = pre::lookUp(w);
-  EXPECT_EQ(found.has_value(), GetParam().plays);
-  if (found) {
-    EXPECT_EQ(*found, (f.dir / "Bg.flac").string());
-  }
+  ::alarm(30);  // a file waited on fails the test instead of hanging it
+  const pre::Found found = pre::lookUp(w);
+  ::alarm(0);
+  EXPECT_EQ(found.file.ok(), GetParam().plays);
+  EXPECT_EQ(found.path, (f.dir / "Bg.flac").string());
+  EXPECT_EQ(found.problem, GetParam().problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,7 +129,19 @@ INSTANTIATE_TEST_SUITE_P(
         LookUpCase{"NoFlacFile", [](Folder& f, pre::Wanted&) { fs::remove(f.dir / "Bg.flac"); }, false},
         LookUpCase{"NotFlac", [](Folder& f, pre::Wanted&) { std::ofstream(f.dir / "Bg.flac") << "MThd"; },
                    false},
-        LookUpCase{"CutShort", [](Folder& f, pre::Wanted&) { fs::resize_file(f.dir / "Bg.flac", 40); }, false}),
+        LookUpCase{"CutShort", [](Folder& f, pre::Wanted&) { fs::resize_file(f.dir / "Bg.flac", 40); }, false},
+        LookUpCase{"Fifo",
+                   [](Folder& f, pre::Wanted&) {
+                     fs::remove(f.dir / "Bg.flac");
+                     ::mkfifo((f.dir / "Bg.flac").c_str(), 0600);
+                   },
+                   false, "not a regular file"},
+        LookUpCase{"Folder",
+                   [](Folder& f, pre::Wanted&) {
+                     fs::remove(f.dir / "Bg.flac");
+                     fs::create_directory(f.dir / "Bg.flac");
+                   },
+                   false, "not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Through the music player on the dummy driver: which decoder plays, at
@@ -150,6 +165,38 @@ TEST(Player, PlaysThePrerenderedTuneAtFullVolumeAndTheMidiFileLiveAtTheMusicVolu
     music.mciSendString("play Bg.mid");
     EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_MID);
     EXPECT_EQ(Mix_VolumeMusic(-1), audio::kMusicVolume);
+  }
+  fs::current_path(was);
+}
+
+// A FIFO in place of the MIDI file or of its pre-rendered file: never waited
+// on, one line naming it, and the tune plays live when only the FLAC file is
+// one.
+TEST(Player, AFifoInPlaceOfEitherFileIsNamedAndNotWaitedOn) {
+  Folder f;
+  const fs::path was = fs::current_path();
+  fs::current_path(f.dir);
+  {
+    audio::Device device;
+    ASSERT_TRUE(device.ok());
+    audio::Music music(device);
+    fs::remove("Bg.flac");
+    ::mkfifo("Bg.flac", 0600);
+    ::alarm(30);  // a file waited on fails the test instead of hanging it
+    testing::internal::CaptureStderr();
+    music.mciSendString("open Bg.mid");
+    music.mciSendString("play Bg.mid");
+    EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_MID);
+    music.mciSendString("close all");
+    fs::remove("Bg.mid");
+    ::mkfifo("Bg.mid", 0600);
+    music.mciSendString("open Bg.mid");
+    EXPECT_TRUE(music.openNames().empty());
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::alarm(0);
+    EXPECT_EQ(said,
+              "nuporo: cannot open music file Bg.flac: not a regular file; Bg.mid plays through the synthesizer\n"
+              "nuporo: cannot open music file Bg.mid: not a regular file\n");
   }
   fs::current_path(was);
 }

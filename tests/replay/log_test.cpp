@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -292,11 +293,76 @@ TEST(ReplayRecorder, AKilledProgramLeavesWhatWasPlayedAndNoFinishedFile) {
     Recorder again(dir / "game.nrp", r.header);
     ADD_FAILURE() << "a second recording took the place of the first one's file";
   } catch (const WriteError& e) {
-    EXPECT_EQ(std::string(e.what()), dir / "game.nrp.part" +
-                                         std::string(": already there (left by a recording that did not "
-                                                     "finish?); move it away or delete it first"));
+    EXPECT_EQ(std::string(e.what()),
+              dir / "game.nrp.part" +
+                  std::string(": left by a recording that did not finish (the program was killed or the machine "
+                              "stopped), which no replay plays; it is kept for what it holds: move it away or "
+                              "delete it, then record again"));
   }
   EXPECT_EQ(fileBytes(dir / "game.nrp.part"), cut(goodBytes(), recordAt(11)));
+}
+
+// What is at the temporary file's name when a recording is to start there:
+// the start is refused, saying what it is and what to do, and it is left
+// as it was.
+struct InTheWay {
+  const char* name;
+  std::function<void(const std::string& part)> make;
+  const char* message;  // after "PART: "
+};
+void PrintTo(const InTheWay& c, std::ostream* os) { *os << c.name; }
+
+const InTheWay kInTheWay[] = {
+    {"header_only", [](const std::string& part) { fs::copy_file(fs::path(part).replace_extension(), part); },
+     "left by a recording that did not start its game and holds no play: delete it, then record again"},
+    {"empty", [](const std::string& part) { std::ofstream{part}; },
+     "left by a recording that did not start its game and holds no play: delete it, then record again"},
+    {"fifo", [](const std::string& part) { ::mkfifo(part.c_str(), 0600); },
+     "is in the way and is no recording (not a regular file): move it away, then record again"},
+    {"folder", [](const std::string& part) { fs::create_directory(part); },
+     "is in the way and is no recording (not a regular file): move it away, then record again"},
+};
+
+class RecordingInTheWay : public ::testing::TestWithParam<InTheWay> {};
+
+TEST_P(RecordingInTheWay, IsNamedWithWhatToDoAndLeftAlone) {
+  Folder dir;
+  {
+    // A header alone, as a run that never began its game leaves it.
+    std::ofstream(dir / "game.nrp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(goodBytes().data()), std::streamsize(kHeader));
+  }
+  const std::string part = dir / "game.nrp.part";
+  GetParam().make(part);
+  const auto before = fs::status(part).type();
+  ::alarm(20);  // a start that waits on the FIFO fails instead of hanging
+  try {
+    Recorder rec(dir / "game.nrp", goodReplay().header);
+    ADD_FAILURE() << "recorded over what was in the way";
+  } catch (const WriteError& e) {
+    EXPECT_EQ(std::string(e.what()), part + ": " + GetParam().message);
+  }
+  ::alarm(0);
+  EXPECT_EQ(fs::status(part).type(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordingInTheWay, ::testing::ValuesIn(kInTheWay),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplayRecorder, AnotherCopysRecordingUnderWayIsToldApart) {
+  Folder dir;
+  Recorder first(dir / "game.nrp", goodReplay().header);
+  try {
+    Recorder second(dir / "game.nrp", goodReplay().header);
+    ADD_FAILURE() << "two recordings in one file";
+  } catch (const WriteError& e) {
+    EXPECT_EQ(std::string(e.what()), dir / "game.nrp.part" + std::string(": another copy of the game is recording to ") +
+                                         dir / "game.nrp" +
+                                         " now: record this game under another name, or once that one has ended");
+  }
+  record(first, goodReplay());
+  first.finish(EndBy::Result, 31, goodReplay().outcome);
+  EXPECT_EQ(fileBytes(dir / "game.nrp"), goodBytes());
 }
 
 TEST(ReplayRecorder, NeverWritesThroughALinkPlantedAtItsTemporaryFile) {
@@ -340,6 +406,109 @@ TEST(ReplayRecorder, AFullDiskIsAnErrorNamingTheFileAndTheFileSoFarStays) {
   EXPECT_FALSE(fs::exists(path));
 }
 
+// A full disk at the start: the header cannot be written, and nothing is
+// left to stand in the way of the next recording.
+void startOnAFullDisk(const std::string& path) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{kHeader - 1, kHeader - 1};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  try {
+    Recorder rec(path, goodReplay().header);
+  } catch (const WriteError& e) {
+    if (std::string(e.what()) != path + ".part: cannot be written: File too large") std::exit(4);
+    std::exit(fs::exists(path + ".part") ? 5 : 3);
+  }
+  std::exit(6);
+}
+
+TEST(ReplayRecorder, AStartOnAFullDiskLeavesNothing) {
+  Folder dir;
+  const std::string path = dir / "game.nrp";
+  EXPECT_EXIT(startOnAFullDisk(path), ::testing::ExitedWithCode(3), "");
+  EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+TEST(ReplayRecorder, ARunThatNeverBeganItsGameLeavesNothing) {
+  Folder dir;
+  Recorder rec(dir / "game.nrp", goodReplay().header);
+  rec.abandon();
+  EXPECT_TRUE(fs::is_empty(dir.path));
+  // Not what another put at the name.
+  Recorder again(dir / "game.nrp", goodReplay().header);
+  fs::rename(dir / "game.nrp.part", dir / "mine");
+  { std::ofstream(dir / "game.nrp.part") << "someone else's"; }
+  again.abandon();
+  EXPECT_TRUE(fs::exists(dir / "game.nrp.part"));
+}
+
+// The temporary file's name or folder taken away during the game: only the
+// file this recorder wrote is put in place, a deleted one written again from
+// what it holds open, and a failure names no file that is not there.
+TEST(ReplayRecorder, ADeletedTemporaryFileIsWrittenAgainAndPutInPlace) {
+  Folder dir;
+  const Replay r = goodReplay();
+  Recorder rec(dir / "game.nrp", r.header);
+  rec.add(r.events[0]);
+  fs::remove(dir / "game.nrp.part");
+  rec.add(r.events[1]);
+  // At once, for a program killed later.
+  EXPECT_EQ(fileBytes(dir / "game.nrp.part"), cut(goodBytes(), recordAt(3)));
+  for (std::size_t i = 2; i + 1 < r.events.size(); ++i) rec.add(r.events[i]);
+  fs::remove(dir / "game.nrp.part");
+  rec.finish(EndBy::Result, 31, r.outcome);
+  EXPECT_TRUE(rec.finished());
+  EXPECT_EQ(fileBytes(dir / "game.nrp"), goodBytes());
+  EXPECT_FALSE(fs::exists(dir / "game.nrp.part"));
+}
+
+TEST(ReplayRecorder, AFilePutAtTheTemporaryNameIsNeverPutInPlace) {
+  Folder dir;
+  const std::string path = dir / "game.nrp";
+  const std::string lost = path + ": " + path +
+                           ".part was replaced during the game by a file this game did not write, which is left "
+                           "as it is; the recording is lost";
+  for (const bool atTheEnd : {false, true}) {
+    Replay r = goodReplay();
+    Recorder rec(path, r.header);
+    r.events.pop_back();
+    if (atTheEnd) record(rec, r);
+    { std::ofstream(dir / "forged") << "forged"; }
+    fs::rename(dir / "forged", path + ".part");
+    try {
+      if (atTheEnd) rec.finish(EndBy::Result, 31, goodReplay().outcome);
+      else record(rec, r);
+      ADD_FAILURE() << "recorded on";
+    } catch (const WriteError& e) {
+      EXPECT_EQ(std::string(e.what()), lost);
+    }
+    EXPECT_FALSE(rec.finished());
+    EXPECT_FALSE(fs::exists(path));
+    std::ifstream in(path + ".part");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "forged");
+    fs::remove(path + ".part");
+  }
+}
+
+TEST(ReplayRecorder, ARemovedFolderIsSaidSo) {
+  Folder dir;
+  const fs::path folder = dir.path / "records";
+  fs::create_directory(folder);
+  const std::string path = (folder / "game.nrp").string();
+  Recorder rec(path, goodReplay().header);
+  record(rec, goodReplay());
+  fs::remove_all(folder);
+  try {
+    rec.finish(EndBy::Result, 31, goodReplay().outcome);
+    ADD_FAILURE() << "finished";
+  } catch (const WriteError& e) {
+    EXPECT_EQ(std::string(e.what()), path + ": its folder " + folder.string() +
+                                         " was removed during the game, and the recording with it");
+  }
+  EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST(ReplayRecorder, AFailedRenameKeepsTheRecording) {
   Folder dir;
   fs::create_directory(dir / "game.nrp");
@@ -372,6 +541,25 @@ TEST(ReplayReader, NamesAFileItCannotOpenAndRefusesAHugeOneByItsSize) {
     EXPECT_EQ(std::string(e.what()),
               huge + ": 1099511627776 bytes, larger than the replay of any real game (at most 33554432)");
   }
+}
+
+// Run in a child, so that a reader that waits on the FIFO fails the test
+// instead of hanging it.
+TEST(ReplayReader, NamesAFifoWithoutWaitingOnIt) {
+  Folder dir;
+  const std::string fifo = dir / "game.nrp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        ::alarm(20);
+        try {
+          readReplay(fifo);
+        } catch (const ReadError& e) {
+          std::exit(std::string(e.what()) == fifo + ": is not a regular file" ? 0 : 3);
+        }
+        std::exit(4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
