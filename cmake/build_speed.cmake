@@ -1,23 +1,16 @@
 # What makes a developer's clean build faster without changing the code it
-# makes: a faster linker when one is installed, fewer garbage collections in
-# GCC, and precompiled headers that many targets share. Off in a packager's
-# build (BUILD_TESTING=OFF, as packaging/build_package.cmake makes it): the
-# package is built by the plain toolchain, and that build still shows an
-# #include the shared headers would hide.
-option(NUPORO_FAST_BUILD "Link with lld when installed, collect less garbage in GCC, share precompiled headers"
-       ${BUILD_TESTING})
+# makes: a faster linker when one is installed, and precompiled headers that
+# many targets share. Off in a packager's build (BUILD_TESTING=OFF, as
+# packaging/build_package.cmake makes it): the package is built by the plain
+# toolchain, and that build still shows an #include the shared headers would
+# hide.
+option(NUPORO_FAST_BUILD "Link with lld when it is installed; share precompiled headers" ${BUILD_TESTING})
 
 if(NUPORO_FAST_BUILD)
   include(CheckLinkerFlag)
   check_linker_flag(CXX -fuse-ld=lld NUPORO_HAVE_LLD)
   if(NUPORO_HAVE_LLD)
     add_link_options(-fuse-ld=lld)
-  endif()
-  # GCC collects its garbage from a heap of 256 MB, not 128: the same
-  # objects, a tenth less time on a test file, up to 100 MB more memory for
-  # each compiler that runs.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(--param=ggc-min-heapsize=262144)
   endif()
 endif()
 
