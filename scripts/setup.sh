@@ -12,7 +12,7 @@ PACKAGES="
   libsdl2-dev libsdl2-mixer-dev libfluidsynth3 libfluidsynth-dev libflac-dev libglib2.0-dev timgm6mb-soundfont
   fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-reggae
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   xvfb xauth xdotool x11-utils x11-xkb-utils openbox icewm xfwm4 dbus-daemon desktop-file-utils libglib2.0-bin
   appstream appstream-compose lintian man-db
   python3
