@@ -1,5 +1,5 @@
-# What a configure alone decides: the hardening flags beside the caller's
-# own, which win.
+# What a configure alone decides: the install layout from the prefix when
+# none is named, and the hardening flags beside the caller's own, which win.
 # Each case configures the game core alone (quick, no Qt) in a scratch folder.
 #   cmake -DSOURCE=... -DWORK=... -P check_configure.cmake
 cmake_policy(VERSION 3.25)
@@ -14,6 +14,28 @@ function(configure name cxxflags)
     message(FATAL_ERROR "configure ${name} (${ARGN}) failed: ${err}")
   endif()
 endfunction()
+
+# The layout each prefix gets: a system's own prefix, given, is the system
+# layout; CMake's implicit one, or any other folder, the folder layout; a
+# named layout always wins.
+set(cases
+  "implicit|folder|"
+  "usr|system|-DCMAKE_INSTALL_PREFIX=/usr"
+  "usr_local|system|-DCMAKE_INSTALL_PREFIX=/usr/local/"
+  "opt|folder|-DCMAKE_INSTALL_PREFIX=/opt/nuporo"
+  "home|folder|-DCMAKE_INSTALL_PREFIX=/home/player/Games/nuporo"
+  "usr_named_folder|folder|-DCMAKE_INSTALL_PREFIX=/usr -DNUPORO_LAYOUT=folder")
+foreach(case ${cases})
+  string(REPLACE "|" ";" case "${case}")
+  list(POP_FRONT case name want)
+  separate_arguments(case UNIX_COMMAND "${case}")
+  configure(${name} "" ${case})
+  file(STRINGS ${WORK}/${name}/CMakeCache.txt got REGEX "^NUPORO_LAYOUT:")
+  if(NOT got STREQUAL "NUPORO_LAYOUT:STRING=${want}")
+    message(FATAL_ERROR "configured with '${case}': ${got}, not the ${want} layout")
+  endif()
+  file(REMOVE_RECURSE ${WORK}/${name})
+endforeach()
 
 # The first compile line of a build folder.
 function(compile_line name result)
