@@ -1,14 +1,24 @@
 # An install of the folder layout into a fresh prefix: the game as one folder
 # at its top, the desktop entry, listing and manual under share/, each valid,
 # the entries pointing at the installed program, and every installed file in
-# install_manifest.txt (which an uninstall goes by).
+# install_manifest.txt (which an uninstall goes by); the modes are the
+# install's own, not the umask's.
 #   cmake -DBUILD=... -DPREFIX=... -DSCRIPTS=... -DAPP_ID=... -DAPPSTREAMCLI=... -DMAN=... -DDESKTOP_FILE_VALIDATE=... -P check_install.cmake
 cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+# Under a umask that keeps everything private, which must not reach what
+# other users of the machine read.
+execute_process(COMMAND sh -c "umask 077 && \"$0\" \"$@\"" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${err}")
+endif()
+# Folders and the program 0755, every other file 0644.
+execute_process(COMMAND find ${PREFIX} ( -type d -o -path ${PREFIX}/nuporo ) ! -perm 0755 -o
+                             -type f ! -path ${PREFIX}/nuporo ! -perm 0644
+                OUTPUT_VARIABLE wrong RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT wrong STREQUAL "")
+  message(FATAL_ERROR "installed under umask 077 with the wrong modes:\n${wrong}")
 endif()
 set(id ${APP_ID})
 foreach(file nuporo nup.dat nuporo.png nuporo.desktop LICENSE nu.wav bo.wav kurau.wav nothing.wav s1.mid Bg.mid s1.flac Bg.flac
