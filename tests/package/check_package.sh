@@ -6,10 +6,10 @@
 #     --version;
 #   - the desktop entry and the listing valid, the entry starting the
 #     program with a PATH without /usr/games, appstreamcli compose finding
-#     the icon, lintian without an error.
-#   check_package.sh DEB VERSION APP_ID
+#     the icon, lintian without an error or a warning.
+#   check_package.sh DEB VERSION REVISION APP_ID NEWS
 set -eu
-deb=$1 version=$2 id=$3
+deb=$1 version=$2 revision=$3 id=$4 news=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
@@ -24,7 +24,7 @@ for f in usr/games/nuporo usr/share/games/nuporo/Bg.mid usr/share/games/nuporo/s
          usr/share/games/nuporo/nu.wav usr/share/games/nuporo/bo.wav usr/share/games/nuporo/kurau.wav \
          usr/share/games/nuporo/nothing.wav usr/share/applications/$id.desktop \
          usr/share/metainfo/$id.metainfo.xml usr/share/man/man6/nuporo.6.gz \
-         usr/share/doc/nuporo/copyright usr/share/doc/nuporo/LICENSE usr/share/doc/nuporo/changelog.gz; do
+         usr/share/doc/nuporo/copyright usr/share/doc/nuporo/changelog.gz usr/share/doc/nuporo/changelog.Debian.gz; do
   [ -f "$root/$f" ] || fail "no $f"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -36,8 +36,13 @@ done
 [ -z "$(find "$root" -name nup.dat)" ] || fail "the package ships a nup.dat"
 gzip -t "$root/usr/share/man/man6/nuporo.6.gz" || fail "the manual page is not gzip"
 
-# One version everywhere.
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), not $version"
+# One version everywhere; the upstream changelog is our NEWS, the Debian one
+# the package's own.
+[ "$(dpkg-deb -f "$deb" Version)" = "$version-$revision" ] ||
+  fail "package version $(dpkg-deb -f "$deb" Version), not $version-$revision"
+zcat "$root/usr/share/doc/nuporo/changelog.gz" | cmp -s - "$news" || fail "changelog.gz is not NEWS"
+zcat "$root/usr/share/doc/nuporo/changelog.Debian.gz" | head -n 1 | grep -qF "nuporo ($version-$revision) " ||
+  fail "changelog.Debian.gz is not of $version-$revision"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section), not games"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
   fail "the listing's release is not $version"
@@ -82,9 +87,10 @@ find "$compose" -path '*icons*' -name "*.png" | grep -q . || fail "appstreamcli 
 zcat "$(find "$compose" -name '*.xml.gz' | head -n 1)" | grep -q "<icon type=\"cached\"" ||
   fail "the composed listing has no icon"
 
-# lintian: no error (warnings are named in the output).
+# lintian: no error and no warning (infos, pedantic and experimental tags
+# are shown).
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
 lintian --display-info --display-experimental --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
-grep -q '^E:' "$work/lintian.log" && fail "lintian reports an error"
+grep -q '^[EW]:' "$work/lintian.log" && fail "lintian reports an error or a warning"
 echo "package: $deb is fine"
