@@ -21,7 +21,7 @@ if(NOT rc EQUAL 0 OR NOT wrong STREQUAL "")
   message(FATAL_ERROR "installed under umask 077 with the wrong modes:\n${wrong}")
 endif()
 set(id ${APP_ID})
-foreach(file nuporo nup.dat nuporo.png nuporo.desktop LICENSE nu.wav bo.wav kurau.wav nothing.wav s1.mid Bg.mid s1.flac Bg.flac
+foreach(file nuporo nup.dat nuporo.png nuporo.desktop LICENSE NEWS README.md nu.wav bo.wav kurau.wav nothing.wav s1.mid Bg.mid s1.flac Bg.flac
              share/applications/${id}.desktop share/metainfo/${id}.metainfo.xml share/man/man6/nuporo.6)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "the install has no ${file}")

@@ -41,6 +41,9 @@ gzip -t "$root/usr/share/man/man6/nuporo.6.gz" || fail "the manual page is not g
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-$revision" ] ||
   fail "package version $(dpkg-deb -f "$deb" Version), not $version-$revision"
 zcat "$root/usr/share/doc/nuporo/changelog.gz" | cmp -s - "$news" || fail "changelog.gz is not NEWS"
+# The README a player reads, not the developers' one.
+cmp -s "$root/usr/share/doc/nuporo/README.md" "$(dirname "$news")/docs/README.player.md" ||
+  fail "usr/share/doc/nuporo/README.md is not the player's README"
 zcat "$root/usr/share/doc/nuporo/changelog.Debian.gz" | head -n 1 | grep -qF "nuporo ($version-$revision) " ||
   fail "changelog.Debian.gz is not of $version-$revision"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section), not games"
