@@ -1,6 +1,6 @@
-# The Debian package of the system layout, from a build of its own: the game
-# alone (no tests, tools or benchmarks), installed under /usr, packed by
-# cpack. The same commit gives the same bytes in any folder: the times inside
+# The Debian packages of the system layout, nuporo and nuporo-data, from a
+# build of its own: the game alone (no tests, tools or benchmarks), installed
+# under /usr, packed by cpack. The same commit gives the same bytes in any folder: the times inside
 # come from SOURCE_DATE_EPOCH, by default the last commit's time.
 #   cmake -DSOURCE=... -DBUILD=... -DOUT=... [-DAPP_ID=...] [-DGENERATOR=Ninja] -P build_package.cmake
 if(NOT GENERATOR)
@@ -44,17 +44,20 @@ if(jobs)
 endif()
 execute_process(COMMAND sh -c "umask 022 && \"$0\" \"$@\"" ${CMAKE_COMMAND} --build ${BUILD} ${parallel}
                 COMMAND_ERROR_IS_FATAL ANY)
-file(GLOB old ${BUILD}/nuporo_*.deb)
+file(GLOB old ${BUILD}/nuporo_*.deb ${BUILD}/nuporo-data_*.deb)
 if(old)
   file(REMOVE ${old})
 endif()
 execute_process(COMMAND sh -c "umask 022 && \"$0\" \"$@\"" cpack -G DEB
                 WORKING_DIRECTORY ${BUILD} COMMAND_ERROR_IS_FATAL ANY)
-file(GLOB debs ${BUILD}/nuporo_*.deb)
-list(LENGTH debs count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "cpack made ${count} packages in ${BUILD}, not one: ${debs}")
-endif()
-get_filename_component(name ${debs} NAME)
-file(COPY_FILE ${debs} ${OUT}/${name})
-message(STATUS "the package: ${OUT}/${name}")
+# The program's package and the data's, one each.
+foreach(package nuporo nuporo-data)
+  file(GLOB debs ${BUILD}/${package}_*.deb)
+  list(LENGTH debs count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "cpack made ${count} packages ${package}_*.deb in ${BUILD}, not one: ${debs}")
+  endif()
+  get_filename_component(name ${debs} NAME)
+  file(COPY_FILE ${debs} ${OUT}/${name})
+  message(STATUS "the package: ${OUT}/${name}")
+endforeach()

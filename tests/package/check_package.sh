@@ -7,15 +7,27 @@
 #   - the desktop entry and the listing valid, the entry starting the
 #     program with a PATH without /usr/games, appstreamcli compose finding
 #     the icon, lintian without an error or a warning.
-#   check_package.sh DEB VERSION REVISION APP_ID NEWS
+#   - the program's package and the data's: the data (Architecture: all)
+#     holds share/games/nuporo and what it needs alone, the program needs
+#     exactly that version of it;
+#   check_package.sh DEB DATA_DEB VERSION REVISION APP_ID NEWS
 set -eu
-deb=$1 version=$2 revision=$3 id=$4 news=$5
+deb=$1 data_deb=$2 version=$3 revision=$4 id=$5 news=$6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
 
 dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -x "$data_deb" "$work/root"
 root=$work/root
+dpkg-deb -x "$data_deb" "$work/data"
+# The data package: share/games/nuporo and its own documentation, nothing else.
+others=$(cd "$work/data" && find . -type f | grep -v '^\./usr/share/games/nuporo/' |
+         grep -v '^\./usr/share/doc/nuporo-data/\(copyright\|changelog\.gz\|changelog\.Debian\.gz\)$' |
+         grep -v '^\./usr/share/lintian/overrides/nuporo-data$' || true)
+[ -z "$others" ] || fail "nuporo-data holds more than the game's data: $others"
+[ "$(dpkg-deb -f "$data_deb" Architecture)" = all ] || fail "nuporo-data is not Architecture: all"
+[ -z "$(dpkg-deb -c "$deb" | grep ' \./usr/share/games/')" ] || fail "nuporo holds files of share/games"
 echo "package: the installed tree"
 (cd "$root" && find . -mindepth 1 | sort | sed 's/^\./  /')
 
@@ -38,15 +50,17 @@ gzip -t "$root/usr/share/man/man6/nuporo.6.gz" || fail "the manual page is not g
 
 # One version everywhere; the upstream changelog is our NEWS, the Debian one
 # the package's own.
-[ "$(dpkg-deb -f "$deb" Version)" = "$version-$revision" ] ||
-  fail "package version $(dpkg-deb -f "$deb" Version), not $version-$revision"
+for d in "$deb" "$data_deb"; do
+  [ "$(dpkg-deb -f "$d" Version)" = "$version-$revision" ] ||
+    fail "$d: package version $(dpkg-deb -f "$d" Version), not $version-$revision"
+  [ "$(dpkg-deb -f "$d" Section)" = games ] || fail "$d: section $(dpkg-deb -f "$d" Section), not games"
+done
 zcat "$root/usr/share/doc/nuporo/changelog.gz" | cmp -s - "$news" || fail "changelog.gz is not NEWS"
 # The README a player reads, not the developers' one.
 cmp -s "$root/usr/share/doc/nuporo/README.md" "$(dirname "$news")/docs/README.player.md" ||
   fail "usr/share/doc/nuporo/README.md is not the player's README"
 zcat "$root/usr/share/doc/nuporo/changelog.Debian.gz" | head -n 1 | grep -qF "nuporo ($version-$revision) " ||
   fail "changelog.Debian.gz is not of $version-$revision"
-[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section), not games"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
   fail "the listing's release is not $version"
 zcat "$root/usr/share/man/man6/nuporo.6.gz" | grep -q "^\.TH NUPORO 6 .* \"Nuporo $version\"" ||
@@ -54,6 +68,7 @@ zcat "$root/usr/share/man/man6/nuporo.6.gz" | grep -q "^\.TH NUPORO 6 .* \"Nupor
 got=$("$root/usr/games/nuporo" --version) || fail "--version failed"
 [ "$got" = "nuporo $version" ] || fail "--version says '$got', not 'nuporo $version'"
 deps=$(dpkg-deb -f "$deb" Depends)
+echo "$deps" | grep -qF "nuporo-data (= $version-$revision)" || fail "Depends has no nuporo-data (= $version-$revision): $deps"
 for p in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho timgm6mb-soundfont; do
   echo "$deps" | grep -q "$p" || fail "Depends has no $p: $deps"
 done
@@ -93,7 +108,7 @@ zcat "$(find "$compose" -name '*.xml.gz' | head -n 1)" | grep -q "<icon type=\"c
 # lintian: no error and no warning (infos, pedantic and experimental tags
 # are shown).
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
-lintian --display-info --display-experimental --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+lintian --display-info --display-experimental --pedantic --tag-display-limit 0 "$deb" "$data_deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 grep -q '^[EW]:' "$work/lintian.log" && fail "lintian reports an error or a warning"
-echo "package: $deb is fine"
+echo "package: $deb and $data_deb are fine"

@@ -7,12 +7,13 @@
 # their record in ~/.local/share/nuporo/nup.dat, the new record lands there, the window is
 # known to the window manager by the desktop entry's id, and nothing is
 # written under the installed tree.
-#   play_installed.sh DEB APP_ID
+#   play_installed.sh DEB DATA_DEB APP_ID
 # Run as root, it plays as the user nobody (setpriv); without that user it
 # is skipped (status 77).
 set -eu
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-id=$2
+data_deb=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+id=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/desktop.sh"
 . "$here/../e2e/player.sh"
@@ -49,6 +50,7 @@ fail() {
 # The tree as dpkg would leave it: owned by root, readable by everyone.
 chmod 755 "$work"
 dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -x "$data_deb" "$work/root"
 root=$work/root
 chmod -R a+rX "$root"
 home=$work/home
