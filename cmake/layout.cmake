@@ -55,3 +55,10 @@ cmake_path(ABSOLUTE_PATH NUPORO_INSTALL_DATADIR BASE_DIRECTORY ${CMAKE_BINARY_DI
            OUTPUT_VARIABLE NUPORO_DATA_DIR)
 string(REGEX REPLACE "/$" "" NUPORO_PROGRAM_DIR "${NUPORO_PROGRAM_DIR}")
 string(REGEX REPLACE "/$" "" NUPORO_DATA_DIR "${NUPORO_DATA_DIR}")
+
+# The layout as the tests' code sees it: which one, and where the program and
+# its data go under a prefix.
+add_library(nuporo_layout_facts INTERFACE)
+target_compile_definitions(nuporo_layout_facts INTERFACE
+  NUPORO_SYSTEM_LAYOUT=$<IF:$<STREQUAL:${NUPORO_LAYOUT},system>,true,false>
+  NUPORO_INSTALL_BINDIR="${NUPORO_INSTALL_BINDIR}" NUPORO_INSTALL_DATADIR="${NUPORO_INSTALL_DATADIR}")
