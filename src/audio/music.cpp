@@ -97,8 +97,13 @@ void Music::open(const std::string& file) {
   if (!isMidiName(file)) {
     SDL_SetError("not a MIDI file name");
   } else if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+    Tune tune;
     if (!looksLikeMidi(rw)) {
       SDL_RWclose(rw);
+    } else if (tune = openPrerendered(file); tune.music) {  // needs no soundfont
+      SDL_RWclose(rw);
+      music = tune.music;
+      volume = tune.volume;
     } else if (const std::string& problem = device_.recheckSoundFonts().problem; !problem.empty()) {
       // Without a soundfont SDL_mixer would only blame the file (or a
       // missing timidity.cfg); the soundfont is the cause, said once.
@@ -106,7 +111,7 @@ void Music::open(const std::string& file) {
       if (soundFontsSaid_.insert(problem).second) std::fprintf(stderr, "nuporo: no music: %s\n", problem.c_str());
       return;
     } else {
-      const Tune tune = openTune(file, rw, device_);  // pre-rendered where it belongs
+      tune = openMidi(rw);
       music = tune.music;
       volume = tune.volume;
     }

@@ -4,16 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 
 namespace audio::prerendered {
 namespace {
-
-// The soundfont is a few megabytes: it is read once per run of the program.
-std::map<std::string, std::optional<std::string>>& digestCache() {
-  static std::map<std::string, std::optional<std::string>> cache;
-  return cache;
-}
 
 std::uint32_t bigEndian(const unsigned char* p, int n) {
   std::uint32_t v = 0;
@@ -103,17 +96,12 @@ std::optional<std::vector<std::string>> flacTags(const std::string& path) {
 }
 
 std::optional<std::string> lookUp(const Wanted& wanted) {
-  if (wanted.rate != kRate || wanted.channels != kChannels || wanted.soundFonts.size() != 1) return std::nullopt;
+  if (wanted.rate != kRate || wanted.channels != kChannels) return std::nullopt;
   const std::string file = fileFor(wanted.midiPath);
   const auto tags = flacTags(file);
   if (!tags) return std::nullopt;
   const auto midi = tagValue(*tags, kMidiTag);
-  const auto font = tagValue(*tags, kSoundFontTag);
-  if (!midi || !font || digestOfFile(wanted.midiPath) != midi) return std::nullopt;
-  auto& cache = digestCache();
-  auto it = cache.find(wanted.soundFonts[0]);
-  if (it == cache.end()) it = cache.emplace(wanted.soundFonts[0], digestOfFile(wanted.soundFonts[0])).first;
-  if (it->second != font) return std::nullopt;
+  if (!midi || digestOfFile(wanted.midiPath) != midi) return std::nullopt;
   return file;
 }
 

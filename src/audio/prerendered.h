@@ -1,10 +1,10 @@
 // Pre-rendered tunes: each MIDI file of ours rendered once, at build time,
-// through the soundfont with the synthesizer set up as the game sets it up,
-// into a FLAC file beside it ("Bg.mid" -> "Bg.flac"). The FLAC file's tags
-// hold a digest of the MIDI file and of the soundfont it was rendered from;
-// the game plays it in place of live synthesis only when both match the
-// MIDI file it was asked to open and the soundfont in use, and the mixer
-// runs at the rate and channel count it was rendered for. Plain C++; no SDL.
+// through our own instruments (tools/music), into a FLAC file beside it
+// ("Bg.mid" -> "Bg.flac"). The FLAC file's tags hold a digest of the MIDI
+// file it was rendered from; the game plays it in place of live synthesis
+// whenever that matches the MIDI file it was asked to open and the mixer
+// runs at the rate and channel count it was rendered for, whatever
+// soundfont is installed or not. Plain C++; no SDL.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,6 @@
 namespace audio::prerendered {
 
 inline constexpr const char* kMidiTag = "NUPORO_MIDI_DIGEST";
-inline constexpr const char* kSoundFontTag = "NUPORO_SOUNDFONT_DIGEST";
 inline constexpr int kRate = 44100;
 inline constexpr int kChannels = 2;
 
@@ -33,7 +32,6 @@ std::optional<std::vector<std::string>> flacTags(const std::string& path);
 // What a pre-rendered file must match to be played.
 struct Wanted {
   std::string midiPath;
-  std::vector<std::string> soundFonts;  // in use; exactly one will do
   int rate = 0;
   int channels = 0;
 };

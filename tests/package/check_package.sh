@@ -69,9 +69,11 @@ got=$("$root/usr/games/nuporo" --version) || fail "--version failed"
 [ "$got" = "nuporo $version" ] || fail "--version says '$got', not 'nuporo $version'"
 deps=$(dpkg-deb -f "$deb" Depends)
 echo "$deps" | grep -qF "nuporo-data (= $version-$revision)" || fail "Depends has no nuporo-data (= $version-$revision): $deps"
-for p in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho timgm6mb-soundfont; do
+for p in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho; do
   echo "$deps" | grep -q "$p" || fail "Depends has no $p: $deps"
 done
+# The tunes are rendered through our own instruments: no soundfont is needed.
+echo "$deps" | grep -q "soundfont" && fail "Depends names a soundfont: $deps"
 
 # The desktop entry starts the program by its full path, since /usr/games is
 # not on every desktop's PATH, and names the icon in the theme.
