@@ -14,6 +14,9 @@
 #
 # Time-outs are generous: they only bound how long a failing test takes.
 
+# The player's hands: xdotool (a test without it is skipped, see desktop.sh).
+desktop_need xdotool:xdotool
+
 running() { kill -0 "$game" 2>/dev/null; }
 
 # With NUPORO_E2E_KEEP naming a folder, the test's files (the game's

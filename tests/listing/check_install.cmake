@@ -7,6 +7,15 @@
 #   cmake -DBUILD=... -DPREFIX=... -DLAYOUT=folder|system -DSCRIPTS=... -DAPP_ID=... -DAPPSTREAMCLI=... -DMAN=...
 #         -DDESKTOP_FILE_VALIDATE=... -P check_install.cmake
 cmake_policy(VERSION 3.25)
+foreach(tool APPSTREAMCLI:appstream MAN:man-db DESKTOP_FILE_VALIDATE:desktop-file-utils)
+  string(REPLACE ":" ";" tool ${tool})
+  list(GET tool 0 variable)
+  list(GET tool 1 package)
+  if(NOT ${variable} OR NOT EXISTS "${${variable}}")
+    message("skipped: ${variable} is not installed (Debian's ${package})")
+    return()
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${PREFIX})
 # Under a umask that keeps everything private, which must not reach what
 # other users of the machine read.

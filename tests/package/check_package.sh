@@ -16,6 +16,11 @@ deb=$1 data_deb=$2 version=$3 revision=$4 id=$5 news=$6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
+# Without a tool to check with, skipped (status 77), naming its package.
+for tool in dpkg-deb:dpkg lintian:lintian appstreamcli:appstream desktop-file-validate:desktop-file-utils \
+            gio:libglib2.0-bin file:file; do
+  command -v "${tool%%:*}" >/dev/null 2>&1 || { echo "skipped: ${tool%%:*} is not installed (${tool#*:})"; exit 77; }
+done
 
 dpkg-deb -x "$deb" "$work/root"
 dpkg-deb -x "$data_deb" "$work/root"
@@ -109,7 +114,6 @@ zcat "$(find "$compose" -name '*.xml.gz' | head -n 1)" | grep -q "<icon type=\"c
 
 # lintian: no error and no warning (infos, pedantic and experimental tags
 # are shown).
-command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
 lintian --display-info --display-experimental --pedantic --tag-display-limit 0 "$deb" "$data_deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 grep -q '^[EW]:' "$work/lintian.log" && fail "lintian reports an error or a warning"
