@@ -83,10 +83,13 @@ $as_player mkdir -p "$(dirname "$record")"
 $as_player touch "$record"
 start_installed
 window_shown About || fail "no title window"
+# A key sent before the window has the keyboard is lost on a busy machine.
+has_keyboard "$window" || fail "the title window does not have the keyboard"
 xdotool key Return
-wait_event 60 "shown QMessageBox 0x[0-9a-f]+" || fail "no message box for an empty record"
+window_shown QMessageBox 60 || fail "no message box for an empty record"
 grep -q "$record" "$work/game.log" && grep -q "to start over, delete this file" "$work/game.log" ||
   fail "the message on an empty record does not name it and say to delete it"
+has_keyboard "$window" || fail "the message box does not have the keyboard"
 xdotool key Return
 for i in $(seq 1 600); do running || break; sleep 0.1; done
 running && fail "the program is still running after the message on an empty record"
