@@ -71,12 +71,12 @@ void tileRuns(const TileGrid& grid, int width, int height, std::vector<Rect>& ou
       const int w = std::min(end * kTile, width) - x, h = std::min(y + kTile, height) - y;
       for (std::size_t i = 0; i < above.size(); ++i) {
         if (above[i].x != x || above[i].w != w) continue;
-        next.emplace_back(x, above[i].y, w, above[i].h + h);
+        next.push_back({x, above[i].y, w, above[i].h + h});
         above[i] = above.back();
         above.pop_back();
         return;
       }
-      next.emplace_back(x, y, w, h);
+      next.push_back({x, y, w, h});
     });
     for (const Rect& r : above) out.push_back(r);  // those that grow no further
     above.swap(next);
