@@ -8,7 +8,18 @@
 #
 # Either way the program finds its data by a path relative to its own folder,
 # so an installed tree moved under another root still runs.
-set(NUPORO_LAYOUT "folder" CACHE STRING "Install layout: folder or system")
+# Unnamed, the layout follows the prefix: one given on the command line that
+# is a system's own (/usr, /usr/local) gets the system layout, as a
+# distribution's build expects; CMake's implicit prefix (a plain configure,
+# the presets) and any other folder keep the folder layout.
+if(NOT DEFINED CACHE{NUPORO_LAYOUT})
+  set(layout "folder")
+  if(NOT CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND CMAKE_INSTALL_PREFIX MATCHES "^/usr(/local)?/*$")
+    set(layout "system")
+  endif()
+  message(STATUS "Install layout: ${layout} (NUPORO_LAYOUT names another)")
+endif()
+set(NUPORO_LAYOUT "${layout}" CACHE STRING "Install layout: folder or system")
 set_property(CACHE NUPORO_LAYOUT PROPERTY STRINGS folder system)
 if(NOT NUPORO_LAYOUT MATCHES "^(folder|system)$")
   message(FATAL_ERROR "NUPORO_LAYOUT is '${NUPORO_LAYOUT}': it must be folder or system")
@@ -44,3 +55,10 @@ cmake_path(ABSOLUTE_PATH NUPORO_INSTALL_DATADIR BASE_DIRECTORY ${CMAKE_BINARY_DI
            OUTPUT_VARIABLE NUPORO_DATA_DIR)
 string(REGEX REPLACE "/$" "" NUPORO_PROGRAM_DIR "${NUPORO_PROGRAM_DIR}")
 string(REGEX REPLACE "/$" "" NUPORO_DATA_DIR "${NUPORO_DATA_DIR}")
+
+# The layout as the tests' code sees it: which one, and where the program and
+# its data go under a prefix.
+add_library(nuporo_layout_facts INTERFACE)
+target_compile_definitions(nuporo_layout_facts INTERFACE
+  NUPORO_SYSTEM_LAYOUT=$<IF:$<STREQUAL:${NUPORO_LAYOUT},system>,true,false>
+  NUPORO_INSTALL_BINDIR="${NUPORO_INSTALL_BINDIR}" NUPORO_INSTALL_DATADIR="${NUPORO_INSTALL_DATADIR}")

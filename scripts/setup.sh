@@ -14,7 +14,7 @@ PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev lld
   xvfb xauth xdotool x11-utils x11-xkb-utils openbox icewm xfwm4 dbus-daemon desktop-file-utils libglib2.0-bin
-  appstream appstream-compose lintian man-db
+  appstream appstream-compose lintian man-db file
   python3
 "
 

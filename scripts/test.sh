@@ -8,7 +8,9 @@
 # whole-program tests of the release build mostly wait on the game's own
 # time. So the sanitizer and fuzz tests start as soon as their (small)
 # builds are done, and run beside the release build and its tests.
-# Prints each ctest summary; fails if any build or test failed.
+# Prints each ctest summary; fails if any build or test failed, and if any
+# test was skipped: a test skips itself when a tool it needs is missing (as
+# on a packager's build machine), and this command has installed them all.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -36,7 +38,9 @@ took "built release"
 
 status=0
 echo "=== tests: release"
-ctest --preset release || status=1
+rm -f "$logs/release.failed"
+{ ctest --preset release || echo $? >"$logs/release.failed"; } | tee "$logs/release.log"
+[ ! -e "$logs/release.failed" ] || { status=1; rm -f "$logs/release.failed"; }
 took "tested release"
 for preset in asan fuzz; do
   eval "pid=\$pid_$preset"
@@ -46,4 +50,9 @@ for preset in asan fuzz; do
 done
 took "tested asan and fuzz"
 pids=""
+# Every tool is installed by now, so a skipped test is a fault of ours.
+if grep -h '(Skipped)' "$logs/release.log" "$logs/asan.log" "$logs/fuzz.log"; then
+  echo "=== the tests above were skipped, though setup installed every tool they need"
+  status=1
+fi
 exit $status

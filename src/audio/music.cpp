@@ -102,8 +102,13 @@ void Music::open(const std::string& file) {
   } else if (DataFile midi(file); !midi.ok()) {
     SDL_SetError("%s", midi.reason().c_str());
   } else if (const int fd = midi.fd(); SDL_RWops* rw = handToSdl(std::move(midi))) {
+    Tune tune;
     if (!looksLikeMidi(rw)) {
       SDL_RWclose(rw);
+    } else if (tune = openPrerendered(file, fd); tune.music) {  // needs no soundfont
+      SDL_RWclose(rw);
+      music = tune.music;
+      volume = tune.volume;
     } else if (const std::string& problem = device_.recheckSoundFonts().problem; !problem.empty()) {
       // Without a soundfont SDL_mixer would only blame the file (or a
       // missing timidity.cfg); the soundfont is the cause, said once.
@@ -111,10 +116,10 @@ void Music::open(const std::string& file) {
       if (soundFontsSaid_.insert(problem).second) std::fprintf(stderr, "nuporo: no music: %s\n", problem.c_str());
       return;
     } else {
-      const Tune tune = openTune(file, rw, fd, device_);  // pre-rendered where it belongs
+      passedOver = tune.passedOver;
+      tune = openMidi(rw);
       music = tune.music;
       volume = tune.volume;
-      passedOver = tune.passedOver;
     }
   }
   if (!passedOver.empty() && reported_.insert(passedOver).second)

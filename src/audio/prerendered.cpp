@@ -6,16 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 namespace audio::prerendered {
 namespace {
-
-// The soundfont is a few megabytes: it is read once per run of the program.
-std::map<std::string, std::optional<std::string>>& digestCache() {
-  static std::map<std::string, std::optional<std::string>> cache;
-  return cache;
-}
 
 std::uint32_t bigEndian(const unsigned char* p, int n) {
   std::uint32_t v = 0;
@@ -65,8 +58,8 @@ std::optional<std::string> digestOfFile(const std::string& path) {
 }
 
 std::optional<std::string> digestOf(int fd) {
-  // Two FNV-1a lanes over 8-byte words, the length folded in: quick enough
-  // for a soundfont at start-up, and any change of a byte changes it.
+  // Two FNV-1a lanes over 8-byte words, the length folded in: quick, and
+  // any change of a byte changes it.
   std::uint64_t a = 0xCBF29CE484222325ULL, b = 0x84222325CBF29CE4ULL, length = 0;
   std::array<char, 1 << 16> buffer;
   while (true) {
@@ -138,7 +131,7 @@ std::optional<std::vector<std::string>> flacTags(int fd) {
 Found lookUp(const Wanted& wanted) {
   Found found;
   found.path = fileFor(wanted.midiPath);
-  if (wanted.rate != kRate || wanted.channels != kChannels || wanted.soundFonts.size() != 1) return found;
+  if (wanted.rate != kRate || wanted.channels != kChannels) return found;
   DataFile file(found.path);
   if (!file.ok()) {
     if (file.error() != ENOENT) found.problem = file.reason();
@@ -147,13 +140,8 @@ Found lookUp(const Wanted& wanted) {
   const auto tags = flacTags(file.fd());
   if (!tags) return found;
   const auto midi = tagValue(*tags, kMidiTag);
-  const auto font = tagValue(*tags, kSoundFontTag);
-  if (!midi || !font) return found;
+  if (!midi) return found;
   if ((wanted.midiFd >= 0 ? digestOf(wanted.midiFd) : digestOfFile(wanted.midiPath)) != midi) return found;
-  auto& cache = digestCache();
-  auto it = cache.find(wanted.soundFonts[0]);
-  if (it == cache.end()) it = cache.emplace(wanted.soundFonts[0], digestOfFile(wanted.soundFonts[0])).first;
-  if (it->second != font) return found;
   found.file = std::move(file);
   return found;
 }

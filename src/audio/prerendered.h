@@ -1,11 +1,11 @@
 // Pre-rendered tunes: each MIDI file of ours rendered once, at build time,
-// through the soundfont with the synthesizer set up as the game sets it up,
-// into a FLAC file beside it ("Bg.mid" -> "Bg.flac"). The FLAC file's tags
-// hold a digest of the MIDI file and of the soundfont it was rendered from;
-// the game plays it in place of live synthesis only when both match the
-// MIDI file it was asked to open and the soundfont in use, and the mixer
-// runs at the rate and channel count it was rendered for. Every file is read
-// through audio/data_file, so none is waited on. Plain C++; no SDL.
+// through our own instruments (tools/music), into a FLAC file beside it
+// ("Bg.mid" -> "Bg.flac"). The FLAC file's tags hold a digest of the MIDI
+// file it was rendered from; the game plays it in place of live synthesis
+// whenever that matches the MIDI file it was asked to open and the mixer
+// runs at the rate and channel count it was rendered for, whatever
+// soundfont is installed or not. Every file is read through
+// audio/data_file, so none is waited on. Plain C++; no SDL.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,6 @@
 namespace audio::prerendered {
 
 inline constexpr const char* kMidiTag = "NUPORO_MIDI_DIGEST";
-inline constexpr const char* kSoundFontTag = "NUPORO_SOUNDFONT_DIGEST";
 inline constexpr int kRate = 44100;
 inline constexpr int kChannels = 2;
 
@@ -38,7 +37,6 @@ std::optional<std::vector<std::string>> flacTags(int fd);
 // What a pre-rendered file must match to be played.
 struct Wanted {
   std::string midiPath;
-  std::vector<std::string> soundFonts;  // in use; exactly one will do
   int rate = 0;
   int channels = 0;
   int midiFd = -1;  // the MIDI file as the player opened it, else read by its path

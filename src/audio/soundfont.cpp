@@ -123,7 +123,7 @@ SoundFonts findSoundFonts(const char* listed) {
   if (found.usable.empty()) {
     found.problem = faults;
     if (ours)
-      found.problem += std::string(" (install timgm6mb-soundfont, or name a General MIDI soundfont in ") +
+      found.problem += std::string(" (install a General MIDI soundfont such as timgm6mb-soundfont, or name one in ") +
                        kSoundFontVariable + ")";
   }
   return found;

@@ -1,6 +1,9 @@
-// The General MIDI soundfonts the music plays through: the ones a user names
-// in SDL_SOUNDFONTS, else Debian's TimGM6mb. Which of them will do, and what
-// to tell the player when none will. Plain C++; no SDL.
+// The General MIDI soundfonts the music plays through live, when a tune has
+// no rendering of its own (audio/prerendered): the ones a user names in
+// SDL_SOUNDFONTS, else the build's (NUPORO_SOUNDFONT, by default Debian's
+// default-GM.sf2, which whichever GM soundfont is installed provides). Which
+// of them will do, and what to tell the player when none will. Plain C++;
+// no SDL.
 #pragma once
 
 #include <string>
@@ -8,8 +11,8 @@
 
 namespace audio {
 
-// Debian's timgm6mb-soundfont.
-inline constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// Set by the build from the CMake cache variable NUPORO_SOUNDFONT.
+inline constexpr const char* kSoundFont = NUPORO_SOUNDFONT;
 inline constexpr const char* kSoundFontVariable = "SDL_SOUNDFONTS";
 
 struct SoundFonts {

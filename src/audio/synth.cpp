@@ -38,6 +38,7 @@ double envelopeAt(const Envelope& env, double t, double length) {
 
 // Exponential glide between two values over the note (linear when one is 0).
 double glide(double from, double to, double x) {
+  if (from == to) return from;  // what the formulas give, without a pow a sample
   if (from <= 0 || to <= 0) return from + (to - from) * x;
   return from * std::pow(to / from, x);
 }

@@ -8,22 +8,20 @@
 
 namespace audio {
 
-Tune openTune(const std::string& file, SDL_RWops* midi, int midiFd, const Device& device) {
+Tune openPrerendered(const std::string& file, int midiFd) {
   int rate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);
-  const prerendered::Wanted wanted{file, device.soundFonts().usable, format == AUDIO_S16SYS ? rate : 0, channels,
-                                   midiFd};
+  const prerendered::Wanted wanted{file, format == AUDIO_S16SYS ? rate : 0, channels, midiFd};
   prerendered::Found found = prerendered::lookUp(wanted);
-  if (found.file.ok()) {
-    if (Mix_Music* music = Mix_LoadMUSType_RW(handToSdl(std::move(found.file)), MUS_FLAC, 1)) {
-      SDL_RWclose(midi);
+  if (found.file.ok())
+    if (Mix_Music* music = Mix_LoadMUSType_RW(handToSdl(std::move(found.file)), MUS_FLAC, 1))
       return {music, MIX_MAX_VOLUME, true, {}};
-    }
-  }
-  Tune tune{Mix_LoadMUSType_RW(midi, MUS_MID, 1), kMusicVolume, false, {}};
-  if (!found.problem.empty()) tune.passedOver = found.path + ": " + found.problem;
-  return tune;
+  Tune none;
+  if (!found.problem.empty()) none.passedOver = found.path + ": " + found.problem;
+  return none;
 }
+
+Tune openMidi(SDL_RWops* midi) { return {Mix_LoadMUSType_RW(midi, MUS_MID, 1), kMusicVolume, false, {}}; }
 
 }  // namespace audio

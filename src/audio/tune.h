@@ -1,7 +1,8 @@
 // Opening a MIDI file for the music player: its pre-rendered FLAC file when
-// one belongs to it and to the soundfont in use (audio/prerendered), played
-// at full mixer volume so that its samples reach the output unchanged; else
-// the MIDI file itself through FluidSynth at the music's volume.
+// one belongs to it (audio/prerendered), played at full mixer volume so that
+// its samples reach the output unchanged, whatever soundfont there is; else
+// the MIDI file itself through FluidSynth and the soundfont at the music's
+// volume.
 #pragma once
 
 #include <string>
@@ -22,8 +23,13 @@ struct Tune {
   std::string passedOver;
 };
 
-// Takes `midi` (the opened MIDI file, whose descriptor is `midiFd`) and
-// closes it. Null music on failure, with SDL's error set.
-Tune openTune(const std::string& file, SDL_RWops* midi, int midiFd, const Device& device);
+// The pre-rendered tune of the MIDI file `file`, opened as `midiFd`, or null
+// music when none belongs to it or the mixer runs otherwise than it was
+// rendered for.
+Tune openPrerendered(const std::string& file, int midiFd);
+
+// Takes `midi` (the opened MIDI file) and closes it. Null music on failure,
+// with SDL's error set.
+Tune openMidi(SDL_RWops* midi);
 
 }  // namespace audio

@@ -584,10 +584,14 @@ HiscoreResult rewriteInPlace(const std::string& path, Fd& fd, std::string_view r
   saved.resize(kept > 0 ? static_cast<std::size_t>(kept) : 0);
 
   if (const int error = writeAll(fd.get(), record, 0)) {
+    std::string reason = errorText(error);
     writeAll(fd.get(), saved, 0);
+    // The record may have grown the file: cut it back, and say so when even
+    // that fails, as the file then holds more than the old record.
     struct stat now {};
-    if (::fstat(fd.get(), &now) == 0 && now.st_size > oldSize) (void)::ftruncate(fd.get(), oldSize);
-    return failure(HiscoreError::unwritable, path, errorText(error));
+    if (::fstat(fd.get(), &now) == 0 && now.st_size > oldSize && ::ftruncate(fd.get(), oldSize) != 0)
+      reason += "; its old length could not be restored: " + errorText(errno);
+    return failure(HiscoreError::unwritable, path, reason);
   }
   if (::ftruncate(fd.get(), static_cast<off_t>(record.size())) != 0)
     return failure(HiscoreError::unwritable, path, errorText(errno));

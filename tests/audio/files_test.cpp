@@ -10,6 +10,7 @@
 
 #include "audio/device.h"
 #include "audio/wave.h"
+#include "instruments.h"
 #include "render.h"
 #include "signal.h"
 #include "smf.h"
@@ -140,13 +141,8 @@ TEST_P(TuneFile, IsAGeneralMidiFileOfTheRightLength) {
   }
 }
 
-TEST_P(TuneFile, SoundsThroughTheSoundfontWithoutClippingOrGaps) {
-  const std::string path = asset(GetParam().file);
-  const double length = smf::lengthSeconds(smf::readFile(path));
-  render::Options options;
-  options.soundFont = audio::kSoundFont;
-  options.gain = 1.2 * audio::kMusicVolume / 128;  // as SDL_mixer sets FluidSynth up in the game
-  const audio::wave::Pcm pcm = render::renderMidi(path, options);
+// Heard from its start to its end, never clipping, never too quiet.
+void expectWholeAndClean(const audio::wave::Pcm& pcm, double length) {
   const testaudio::Mono m = testaudio::mixDown(pcm.samples, pcm.channels, pcm.sampleRate);
 
   EXPECT_EQ(fullScaleSamples(pcm.samples), 0);
@@ -157,6 +153,23 @@ TEST_P(TuneFile, SoundsThroughTheSoundfontWithoutClippingOrGaps) {
   EXPECT_GT(end, length - 3);
   EXPECT_LT(end, length + 4);
   for (double t = 0; t + 1 < end; t += 0.5) EXPECT_GT(testaudio::rms(m, t, t + 1), 0.003) << "a gap at " << t << " s";
+}
+
+// Live, as the game plays a tune without its rendering.
+TEST_P(TuneFile, SoundsThroughTheSoundfontWithoutClippingOrGaps) {
+  const std::string path = asset(GetParam().file);
+  render::Options options;
+  options.soundFont = audio::kSoundFont;
+  options.gain = 1.2 * audio::kMusicVolume / 128;  // as SDL_mixer sets FluidSynth up in the game
+  expectWholeAndClean(render::renderMidi(path, options), smf::lengthSeconds(smf::readFile(path)));
+}
+
+// Through our own instruments, as the game's rendered tunes hold it.
+TEST_P(TuneFile, SoundsThroughOurInstrumentsWithoutClippingOrGaps) {
+  const std::string path = asset(GetParam().file);
+  const audio::wave::Pcm pcm = instruments::renderFile(path, 44100);
+  EXPECT_EQ(pcm.channels, 2);
+  expectWholeAndClean(pcm, smf::lengthSeconds(smf::readFile(path)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, TuneFile,

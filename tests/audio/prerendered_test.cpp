@@ -1,7 +1,8 @@
 // The pre-rendered tunes: each built FLAC file holds, sample for sample, what
-// a fresh render of its MIDI file through the soundfont gives; the music
-// player plays it only when it belongs to the MIDI file and soundfont in use
-// and the mixer runs as it was rendered for, and synthesises live otherwise.
+// a fresh render of its MIDI file through our instruments gives; the music
+// player plays it whenever it belongs to the MIDI file and the mixer runs as
+// it was rendered for, with or without a soundfont, and synthesises live
+// otherwise.
 #include <FLAC/stream_decoder.h>
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -18,7 +19,7 @@
 #include "audio/device.h"
 #include "audio/music.h"
 #include "audio/prerendered.h"
-#include "render.h"
+#include "instruments.h"
 
 namespace fs = std::filesystem;
 namespace pre = audio::prerendered;
@@ -60,7 +61,7 @@ class Tune : public ::testing::TestWithParam<const char*> {};
 TEST_P(Tune, HoldsAFreshRenderSampleForSampleAndTheDigestsOfWhatItCameFrom) {
   const std::string midi = built(std::string(GetParam()) + ".mid");
   const Decoded file = decode(pre::fileFor(midi));
-  const audio::wave::Pcm fresh = render::renderMidi(midi, render::gameOptions(audio::kSoundFont));
+  const audio::wave::Pcm fresh = instruments::renderFile(midi, pre::kRate);
   EXPECT_EQ(file.rate, unsigned(fresh.sampleRate));
   EXPECT_EQ(file.channels, unsigned(fresh.channels));
   ASSERT_EQ(file.samples.size(), fresh.samples.size());
@@ -68,9 +69,6 @@ TEST_P(Tune, HoldsAFreshRenderSampleForSampleAndTheDigestsOfWhatItCameFrom) {
   const auto tags = pre::flacTags(pre::fileFor(midi));
   ASSERT_TRUE(tags);
   EXPECT_NE(std::find(tags->begin(), tags->end(), std::string(pre::kMidiTag) + "=" + *pre::digestOfFile(midi)),
-            tags->end());
-  EXPECT_NE(std::find(tags->begin(), tags->end(),
-                      std::string(pre::kSoundFontTag) + "=" + *pre::digestOfFile(audio::kSoundFont)),
             tags->end());
 }
 
@@ -98,9 +96,9 @@ void PrintTo(const LookUpCase& c, std::ostream* os) { *os << c.name; }
 
 class LookUp : public ::testing::TestWithParam<LookUpCase> {};
 
-TEST_P(LookUp, PlaysThePrerenderedFileOnlyWhenEverythingMatches) {
+TEST_P(LookUp, PlaysThePrerenderedFileOnlyWhenTheMidiFileAndTheMixerMatch) {
   Folder f;
-  pre::Wanted w{f.midi(), {audio::kSoundFont}, pre::kRate, pre::kChannels};
+  pre::Wanted w{f.midi(), pre::kRate, pre::kChannels};
   if (GetParam().change) GetParam().change(f, w);
   ::alarm(30);  // a file waited on fails the test instead of hanging it
   const pre::Found found = pre::lookUp(w);
@@ -116,14 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
         LookUpCase{"AllMatch", nullptr, true},
         LookUpCase{"SomeoneElsesMidi",
                    [](Folder& f, pre::Wanted&) { std::ofstream(f.midi(), std::ios::app) << '\0'; }, false},
-        LookUpCase{"AnotherSoundfont",
-                   [](Folder& f, pre::Wanted& w) {
-                     std::ofstream(f.dir / "other.sf2") << "RIFF....sfbk";
-                     w.soundFonts = {(f.dir / "other.sf2").string()};
-                   },
-                   false},
-        LookUpCase{"TwoSoundfonts", [](Folder&, pre::Wanted& w) { w.soundFonts.push_back(audio::kSoundFont); },
-                   false},
         LookUpCase{"AnotherRate", [](Folder&, pre::Wanted& w) { w.rate = 48000; }, false},
         LookUpCase{"Mono", [](Folder&, pre::Wanted& w) { w.channels = 1; }, false},
         LookUpCase{"NoFlacFile", [](Folder& f, pre::Wanted&) { fs::remove(f.dir / "Bg.flac"); }, false},
@@ -145,17 +135,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Through the music player on the dummy driver: which decoder plays, at
-// which volume.
-TEST(Player, PlaysThePrerenderedTuneAtFullVolumeAndTheMidiFileLiveAtTheMusicVolume) {
+// which volume, with the soundfont there or not.
+struct PlayerCase {
+  const char* name;
+  const char* soundFonts;  // SDL_SOUNDFONTS; null: the build's
+};
+void PrintTo(const PlayerCase& c, std::ostream* os) { *os << c.name; }
+
+class Player : public ::testing::TestWithParam<PlayerCase> {};
+
+TEST_P(Player, PlaysThePrerenderedTuneAtFullVolumeWhateverTheSoundfontAndTheMidiFileLiveAtTheMusicVolume) {
   Folder f;
   const fs::path was = fs::current_path();
   fs::current_path(f.dir);
+  if (GetParam().soundFonts) ::setenv("SDL_SOUNDFONTS", GetParam().soundFonts, 1);
+  else ::unsetenv("SDL_SOUNDFONTS");
+  const bool fontThere = !GetParam().soundFonts;
   {
     audio::Device device;
     ASSERT_TRUE(device.ok());
     audio::Music music(device);
     music.mciSendString("open Bg.mid");
     music.mciSendString("play Bg.mid");
+    EXPECT_TRUE(Mix_PlayingMusic());
     EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_FLAC);
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
     music.mciSendString("close all");
@@ -163,16 +165,25 @@ TEST(Player, PlaysThePrerenderedTuneAtFullVolumeAndTheMidiFileLiveAtTheMusicVolu
     std::ofstream("Bg.mid", std::ios::app) << '\0';  // no longer the tune it was rendered from
     music.mciSendString("open Bg.mid");
     music.mciSendString("play Bg.mid");
-    EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_MID);
-    EXPECT_EQ(Mix_VolumeMusic(-1), audio::kMusicVolume);
+    EXPECT_EQ(Mix_PlayingMusic() != 0, fontThere);  // live synthesis needs the soundfont
+    if (fontThere) {
+      EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_MID);
+      EXPECT_EQ(Mix_VolumeMusic(-1), audio::kMusicVolume);
+    }
   }
+  ::unsetenv("SDL_SOUNDFONTS");
   fs::current_path(was);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Player,
+                         ::testing::Values(PlayerCase{"BuildsSoundfont", nullptr},
+                                           PlayerCase{"NoSoundfont", "/nonexistent/none.sf2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A FIFO in place of the MIDI file or of its pre-rendered file: never waited
 // on, one line naming it, and the tune plays live when only the FLAC file is
 // one.
-TEST(Player, AFifoInPlaceOfEitherFileIsNamedAndNotWaitedOn) {
+TEST(MusicFiles, AFifoInPlaceOfEitherFileIsNamedAndNotWaitedOn) {
   Folder f;
   const fs::path was = fs::current_path();
   fs::current_path(f.dir);

@@ -22,9 +22,11 @@
 #                     Return (以上) resumes it
 #   mute_key          M silences the audio output (read back through SDL's
 #                     disk driver) and M again brings it back
-#   missing_record    with nup.dat missing, Enter on the title: the title is
-#                     gone before the error box opens, the box has the
-#                     keyboard, and Return on it ends the program (status 1)
+#   missing_record    with nup.dat missing (empty in the system layout,
+#                     where a missing one is made), Enter on the title: the
+#                     title is gone before the error box opens, the box has
+#                     the keyboard, and Return on it ends the program
+#                     (status 1)
 #   citizen.sh BUILD_DIR WM SCREEN_PROBE OTHER_PROGRAM [STEP...]   (all steps
 #   when none is named). With NUPORO_E2E_SHOTS set to a folder, screenshots
 #   of the stages go there.
@@ -87,9 +89,7 @@ for i in $(seq 1 50); do
 done
 [ -n "$other" ] || fail "the other program did not come up"
 
-mkdir "$work/game"
-cp "$build/nuporo" "$work/game/"
-for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$work/game/"; done
+install_game "$build" "$work/game"
 cd "$work"
 events=$work/events
 
@@ -375,7 +375,9 @@ step_mute_key() {
 }
 
 step_missing_record() {
-  rm -f "$work/game/nup.dat"
+  # A player's own record is made when it is missing (the system layout):
+  # there an empty one is what cannot be read.
+  if [ "${NUPORO_E2E_LAYOUT:-folder}" = system ]; then : >"$work/game/nup.dat"; else rm -f "$work/game/nup.dat"; fi
   events_begin
   env -u QT_QPA_PLATFORM NUPORO_EVENTS="$events" SDL_AUDIODRIVER=dummy "$work/game/nuporo" >"$work/game.log" 2>&1 &
   game=$!

@@ -6,12 +6,25 @@
 #   desktop_stop                # ends the window manager and the server
 # desktop_start returns non-zero with a message on stderr when either does not
 # come up. It waits until the window manager has claimed the screen, so that
-# the first window a test opens is already managed.
+# the first window a test opens is already managed. When a program the
+# desktop needs is not installed, it ends the test as skipped (status 77,
+# ctest's SKIP_RETURN_CODE), naming the Debian package to install; so does
+#   desktop_need PROGRAM:PACKAGE...   # for the test's own tools
 
 desktop_xvfb=""
 desktop_wm=""
 
 desktop_fail() { echo "desktop: $*" >&2; return 1; }
+
+desktop_need() {  # PROGRAM:PACKAGE...
+  desktop_missing=""
+  for desktop_p in "$@"; do
+    command -v "${desktop_p%%:*}" >/dev/null 2>&1 || desktop_missing="$desktop_missing ${desktop_p%%:*} (${desktop_p#*:})"
+  done
+  [ -z "$desktop_missing" ] && return 0
+  echo "skipped: not installed:$desktop_missing"
+  exit 77
+}
 
 # Whether a window manager has announced itself on the root window (EWMH).
 desktop_wm_ready() {
@@ -19,6 +32,11 @@ desktop_wm_ready() {
 }
 
 desktop_start() {  # WM WORKDIR [WxH] (variables named desktop_*, as sh has no locals)
+  desktop_need Xvfb:xvfb xprop:x11-utils
+  case "$1" in
+    openbox | icewm) desktop_need "$1:$1" ;;
+    xfwm4) desktop_need xfwm4:xfwm4 dbus-run-session:dbus-daemon ;;
+  esac
   desktop_dir=$2
   desktop_size=${3:-1024x768}
   : >"$desktop_dir/display"

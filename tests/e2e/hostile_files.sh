@@ -52,9 +52,7 @@ events=$work/events
 program_folder() {  # RECORD
   rm -rf "$work/game"
   dir=$work/game
-  mkdir "$dir"
-  cp "$build/nuporo" "$dir/"
-  for f in "$build"/*.wav "$build"/*.mid "$build"/*.flac; do [ -e "$f" ] && cp "$f" "$dir/"; done
+  install_game "$build" "$dir" flac
   printf '%s\r\n' "$1" >"$dir/nup.dat"
 }
 
@@ -115,16 +113,16 @@ named_once() {  # WHAT NAME...
 
 # ------------------------------------------------------------------ FIFOs
 program_folder 0
-for f in s1.mid Bg.mid nu.wav bo.wav kurau.wav nothing.wav; do rm -f "$dir/$f"; mkfifo "$dir/$f"; done
+for f in s1.mid Bg.mid nu.wav bo.wav kurau.wav nothing.wav; do rm -f "$install_data/$f"; mkfifo "$install_data/$f"; done
 start_game "" 
 play_to_the_end "FIFOs for the sounds and the music"
 grep -q '^gameover [1-9]' "$events" || fail "no shot hit: bo.wav was never asked for"
-named_once "FIFOs for the sounds and the music" "music file s1.mid" "music file Bg.mid" "$dir/nu.wav" \
-  "$dir/bo.wav" "$dir/kurau.wav" "$dir/nothing.wav"
+named_once "FIFOs for the sounds and the music" "music file s1.mid" "music file Bg.mid" "$install_data/nu.wav" \
+  "$install_data/bo.wav" "$install_data/kurau.wav" "$install_data/nothing.wav"
 say "FIFOs for the sounds and the music: a whole game, each named once"
 
 program_folder 0
-for f in s1.flac Bg.flac; do rm -f "$dir/$f"; mkfifo "$dir/$f"; done
+for f in s1.flac Bg.flac; do rm -f "$install_data/$f"; mkfifo "$install_data/$f"; done
 start_game ""
 play_to_the_end "FIFOs for the pre-rendered tunes"
 named_once "FIFOs for the pre-rendered tunes" "music file s1.flac" "music file Bg.flac"

@@ -60,10 +60,7 @@ export QT_QPA_PLATFORM=xcb  # for the probe; the game must choose X11 by itself
 # Its name is not UTF-8 (Latin-1 "gème"): the game must reach its files by the
 # folder's bytes.
 dir="$work/g$(printf '\350')me"
-mkdir "$dir"
-cp "$build/nuporo" "$dir/"
-for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$dir/"; done
-printf '0\r\n' >"$dir/nup.dat"
+install_game "$build" "$dir"
 
 cd "$work"  # not the program directory: the game must find its files itself
 events=$work/events

@@ -14,7 +14,39 @@
 #
 # Time-outs are generous: they only bound how long a failing test takes.
 
+# The player's hands: xdotool (a test without it is skipped, see desktop.sh).
+desktop_need xdotool:xdotool
+
 running() { kill -0 "$game" 2>/dev/null; }
+
+# install_game BUILD DIR [flac]: a copy of the built game to play, laid out
+# as the build's layout (NUPORO_E2E_LAYOUT) installs it, the program
+# DIR/nuporo and its record DIR/nup.dat, holding 0. In the folder layout the
+# sounds and music go beside the program; in the system layout they go to
+# DIR/../share/games/nuporo, where such a program looks for them, and the
+# record is the player's own, in $XDG_DATA_HOME/nuporo, which is made to be
+# DIR. With "flac", the tunes' renderings too.
+install_game() {
+  install_dir=$2
+  install_data=$install_dir
+  mkdir -p "$install_dir"
+  cp "$1/nuporo" "$install_dir/"
+  if [ "${NUPORO_E2E_LAYOUT:-folder}" = system ]; then
+    install_data=$(dirname "$install_dir")/share/games/nuporo
+    XDG_DATA_HOME=$(dirname "$install_dir")/player-data
+    export XDG_DATA_HOME
+    rm -rf "$install_data"  # a fresh copy each time, as the program's folder is
+    mkdir -p "$install_data" "$XDG_DATA_HOME"
+    ln -sfn "$install_dir" "$XDG_DATA_HOME/nuporo"
+  fi
+  for install_f in "${NUPORO_E2E_DATA:-$1}"/*.wav "${NUPORO_E2E_DATA:-$1}"/*.mid; do
+    [ -e "$install_f" ] && cp "$install_f" "$install_data/"
+  done
+  if [ "${3:-}" = flac ]; then
+    for install_f in "${NUPORO_E2E_DATA:-$1}"/*.flac; do [ -e "$install_f" ] && cp "$install_f" "$install_data/"; done
+  fi
+  printf '0\r\n' >"$install_dir/nup.dat"
+}
 
 # With NUPORO_E2E_KEEP naming a folder, the test's files (the game's
 # reports and logs) are kept there when it ends.

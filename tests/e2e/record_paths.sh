@@ -38,10 +38,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # The program in a folder of its own, with its data and record.
 dir=$work/game
-mkdir "$dir"
-cp "$build/nuporo" "$dir/"
-for f in "$build"/*.wav "$build"/*.mid "$build"/*.flac; do [ -e "$f" ] && cp "$f" "$dir/"; done
-printf '0\r\n' >"$dir/nup.dat"
+install_game "$build" "$dir" flac
 # The player's folder, where the game is started.
 start=$work/home
 mkdir -p "$start/sub" "$work/elsewhere"

@@ -38,10 +38,7 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 dir=$work/game
-mkdir "$dir"
-cp "$build/nuporo" "$dir/"
-for f in "$build"/*.wav "$build"/*.mid "$build"/*.flac; do [ -e "$f" ] && cp "$f" "$dir/"; done
-printf '0\r\n' >"$dir/nup.dat"
+install_game "$build" "$dir" flac
 cd "$work"
 events=$work/events
 recording=$work/game.replay

@@ -58,10 +58,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb  # for the probe; the game chooses X11 by itself
 
 dir="$work/game"
-mkdir "$dir"
-cp "$build/nuporo" "$dir/"
-for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$dir/"; done
-printf '0\r\n' >"$dir/nup.dat"
+install_game "$build" "$dir"
 recording="$work/game.replay"
 cd "$work"
 

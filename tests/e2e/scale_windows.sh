@@ -21,9 +21,7 @@ events=$work/events
 # A desktop of its own, big enough for the main window at 3.
 desktop_start openbox "$work" 2600x1800 || exit 1
 
-mkdir "$work/game"
-cp "$build/nuporo" "$work/game/"
-for f in "$build"/*.wav "$build"/*.mid; do [ -e "$f" ] && cp "$f" "$work/game/"; done
+install_game "$build" "$work/game"
 
 size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 

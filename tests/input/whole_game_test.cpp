@@ -14,14 +14,24 @@ class WholeGameTest : public QObject {
 
  private slots:
   void aControllerPlaysAWholeGame() {
+    // A tree laid out as the build's layout installs it: the program, its
+    // sounds and music where it looks for them, and the record, beside the
+    // program in the folder layout, the player's own in the system layout.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString program = dir.filePath("whole_game_helper");
+    const QDir root(dir.path());
+    const QString bin = root.filePath(QStringLiteral(NUPORO_INSTALL_BINDIR));
+    const QString data = root.filePath(QStringLiteral(NUPORO_INSTALL_DATADIR));
+    QVERIFY(root.mkpath(bin) && root.mkpath(data));
+    const QString program = QDir(bin).filePath("whole_game_helper");
     QVERIFY(QFile::copy(QStringLiteral(NUPORO_WHOLE_GAME_HELPER), program));
-    const QDir build(QStringLiteral(NUPORO_PROGRAM_DIR));  // the sounds and music
+    const QDir build(QStringLiteral(NUPORO_DATA_DIR));  // the sounds and music
     for (const QString& media : build.entryList({"*.wav", "*.mid"}, QDir::Files))
-      QVERIFY(QFile::copy(build.filePath(media), dir.filePath(media)));
-    QFile record(dir.filePath("nup.dat"));
+      QVERIFY(QFile::copy(build.filePath(media), QDir(data).filePath(media)));
+    const bool system = NUPORO_SYSTEM_LAYOUT;
+    const QString home = root.filePath("player");  // XDG_DATA_HOME in the system layout
+    QVERIFY(!system || root.mkpath(home + "/nuporo"));
+    QFile record(system ? home + "/nuporo/nup.dat" : QDir(bin).filePath("nup.dat"));
     QVERIFY(record.open(QIODevice::WriteOnly));
     record.write("0\r\n");
     record.close();
@@ -30,6 +40,7 @@ class WholeGameTest : public QObject {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("SDL_AUDIODRIVER", "dummy");
+    env.insert("XDG_DATA_HOME", home);  // never the user's own record
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.setWorkingDirectory(QDir::tempPath());  // the game finds its files beside itself

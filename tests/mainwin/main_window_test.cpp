@@ -352,7 +352,7 @@ class MainWindowTest : public QObject {
     v.HOU_Y = 330;
     h.calls.clear();
     h.w->TimerALL_Timer();
-    const std::string dir = ui::programDir();
+    const std::string dir = ui::dataDir();
     QCOMPARE(h.calls, (std::vector<std::string>{"sound " + dir + "/nothing.wav 2", "close all",
                                                  "sound " + dir + "/kurau.wav 1"}));
     QVERIFY(!h.w->frameTimerEnabled());
@@ -399,7 +399,7 @@ class MainWindowTest : public QObject {
       if (h.w->gameOverTimerEnabled()) h.w->Timer1_Timer();
       if (h.w->frameTimerEnabled()) h.w->TimerALL_Timer();
     }
-    const std::string nothing = "sound " + ui::programDir() + "/nothing.wav 2";
+    const std::string nothing = "sound " + ui::dataDir() + "/nothing.wav 2";
     QCOMPARE(results, 1);
     QCOMPARE(std::count(h.calls.begin(), h.calls.end(), nothing), 1);
     QCOMPARE(v.DAMAGE, std::int16_t(100));

@@ -6,16 +6,33 @@
 #     --version;
 #   - the desktop entry and the listing valid, the entry starting the
 #     program with a PATH without /usr/games, appstreamcli compose finding
-#     the icon, lintian without an error.
-#   check_package.sh DEB VERSION APP_ID
+#     the icon, lintian without an error or a warning.
+#   - the program's package and the data's: the data (Architecture: all)
+#     holds share/games/nuporo and what it needs alone, the program needs
+#     exactly that version of it;
+#   check_package.sh DEB DATA_DEB VERSION REVISION APP_ID NEWS
 set -eu
-deb=$1 version=$2 id=$3
+deb=$1 data_deb=$2 version=$3 revision=$4 id=$5 news=$6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
+# Without a tool to check with, skipped (status 77), naming its package.
+for tool in dpkg-deb:dpkg lintian:lintian appstreamcli:appstream desktop-file-validate:desktop-file-utils \
+            gio:libglib2.0-bin file:file; do
+  command -v "${tool%%:*}" >/dev/null 2>&1 || { echo "skipped: ${tool%%:*} is not installed (${tool#*:})"; exit 77; }
+done
 
 dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -x "$data_deb" "$work/root"
 root=$work/root
+dpkg-deb -x "$data_deb" "$work/data"
+# The data package: share/games/nuporo and its own documentation, nothing else.
+others=$(cd "$work/data" && find . -type f | grep -v '^\./usr/share/games/nuporo/' |
+         grep -v '^\./usr/share/doc/nuporo-data/\(copyright\|changelog\.gz\|changelog\.Debian\.gz\)$' |
+         grep -v '^\./usr/share/lintian/overrides/nuporo-data$' || true)
+[ -z "$others" ] || fail "nuporo-data holds more than the game's data: $others"
+[ "$(dpkg-deb -f "$data_deb" Architecture)" = all ] || fail "nuporo-data is not Architecture: all"
+[ -z "$(dpkg-deb -c "$deb" | grep ' \./usr/share/games/')" ] || fail "nuporo holds files of share/games"
 echo "package: the installed tree"
 (cd "$root" && find . -mindepth 1 | sort | sed 's/^\./  /')
 
@@ -24,7 +41,7 @@ for f in usr/games/nuporo usr/share/games/nuporo/Bg.mid usr/share/games/nuporo/s
          usr/share/games/nuporo/nu.wav usr/share/games/nuporo/bo.wav usr/share/games/nuporo/kurau.wav \
          usr/share/games/nuporo/nothing.wav usr/share/applications/$id.desktop \
          usr/share/metainfo/$id.metainfo.xml usr/share/man/man6/nuporo.6.gz \
-         usr/share/doc/nuporo/copyright usr/share/doc/nuporo/LICENSE usr/share/doc/nuporo/changelog.gz; do
+         usr/share/doc/nuporo/copyright usr/share/doc/nuporo/changelog.gz usr/share/doc/nuporo/changelog.Debian.gz; do
   [ -f "$root/$f" ] || fail "no $f"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -36,9 +53,19 @@ done
 [ -z "$(find "$root" -name nup.dat)" ] || fail "the package ships a nup.dat"
 gzip -t "$root/usr/share/man/man6/nuporo.6.gz" || fail "the manual page is not gzip"
 
-# One version everywhere.
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), not $version"
-[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section), not games"
+# One version everywhere; the upstream changelog is our NEWS, the Debian one
+# the package's own.
+for d in "$deb" "$data_deb"; do
+  [ "$(dpkg-deb -f "$d" Version)" = "$version-$revision" ] ||
+    fail "$d: package version $(dpkg-deb -f "$d" Version), not $version-$revision"
+  [ "$(dpkg-deb -f "$d" Section)" = games ] || fail "$d: section $(dpkg-deb -f "$d" Section), not games"
+done
+zcat "$root/usr/share/doc/nuporo/changelog.gz" | cmp -s - "$news" || fail "changelog.gz is not NEWS"
+# The README a player reads, not the developers' one.
+cmp -s "$root/usr/share/doc/nuporo/README.md" "$(dirname "$news")/docs/README.player.md" ||
+  fail "usr/share/doc/nuporo/README.md is not the player's README"
+zcat "$root/usr/share/doc/nuporo/changelog.Debian.gz" | head -n 1 | grep -qF "nuporo ($version-$revision) " ||
+  fail "changelog.Debian.gz is not of $version-$revision"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
   fail "the listing's release is not $version"
 zcat "$root/usr/share/man/man6/nuporo.6.gz" | grep -q "^\.TH NUPORO 6 .* \"Nuporo $version\"" ||
@@ -46,9 +73,12 @@ zcat "$root/usr/share/man/man6/nuporo.6.gz" | grep -q "^\.TH NUPORO 6 .* \"Nupor
 got=$("$root/usr/games/nuporo" --version) || fail "--version failed"
 [ "$got" = "nuporo $version" ] || fail "--version says '$got', not 'nuporo $version'"
 deps=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho timgm6mb-soundfont; do
+echo "$deps" | grep -qF "nuporo-data (= $version-$revision)" || fail "Depends has no nuporo-data (= $version-$revision): $deps"
+for p in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho; do
   echo "$deps" | grep -q "$p" || fail "Depends has no $p: $deps"
 done
+# The tunes are rendered through our own instruments: no soundfont is needed.
+echo "$deps" | grep -q "soundfont" && fail "Depends names a soundfont: $deps"
 
 # The desktop entry starts the program by its full path, since /usr/games is
 # not on every desktop's PATH, and names the icon in the theme.
@@ -82,9 +112,9 @@ find "$compose" -path '*icons*' -name "*.png" | grep -q . || fail "appstreamcli 
 zcat "$(find "$compose" -name '*.xml.gz' | head -n 1)" | grep -q "<icon type=\"cached\"" ||
   fail "the composed listing has no icon"
 
-# lintian: no error (warnings are named in the output).
-command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
-lintian --display-info --display-experimental --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+# lintian: no error and no warning (infos, pedantic and experimental tags
+# are shown).
+lintian --display-info --display-experimental --pedantic --tag-display-limit 0 "$deb" "$data_deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
-grep -q '^E:' "$work/lintian.log" && fail "lintian reports an error"
-echo "package: $deb is fine"
+grep -q '^[EW]:' "$work/lintian.log" && fail "lintian reports an error or a warning"
+echo "package: $deb and $data_deb are fine"

@@ -7,12 +7,13 @@
 # their record in ~/.local/share/nuporo/nup.dat, the new record lands there, the window is
 # known to the window manager by the desktop entry's id, and nothing is
 # written under the installed tree.
-#   play_installed.sh DEB APP_ID
+#   play_installed.sh DEB DATA_DEB APP_ID
 # Run as root, it plays as the user nobody (setpriv); without that user it
 # is skipped (status 77).
 set -eu
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-id=$2
+data_deb=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+id=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/desktop.sh"
 . "$here/../e2e/player.sh"
@@ -49,6 +50,7 @@ fail() {
 # The tree as dpkg would leave it: owned by root, readable by everyone.
 chmod 755 "$work"
 dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -x "$data_deb" "$work/root"
 root=$work/root
 chmod -R a+rX "$root"
 home=$work/home
@@ -81,9 +83,10 @@ $as_player mkdir -p "$(dirname "$record")"
 $as_player touch "$record"
 start_installed
 press_ok_on_title "an empty record"
-wait_event 60 "shown QMessageBox 0x[0-9a-f]+" || fail "no message box for an empty record"
+window_shown QMessageBox 60 || fail "no message box for an empty record"
 grep -q "$record" "$work/game.log" && grep -q "to start over, delete this file" "$work/game.log" ||
   fail "the message on an empty record does not name it and say to delete it"
+has_keyboard "$window" || fail "the message box does not have the keyboard"
 xdotool key Return
 program_ends "the message on an empty record" 1
 say "an empty record: the message names it and says to delete it, status 1; deleted"

@@ -104,7 +104,7 @@ void EndTest::readFailureEndsProgram_data() {
   QTest::addColumn<QString>("setup");
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("reason");
-  QTest::addColumn<bool>("startOver");  // says how: in this (folder) layout, put a 0 in the file
+  QTest::addColumn<bool>("startOver");  // says how to start over (in the folder layout)
   QTest::newRow("missing") << "missing" << QByteArray() << "file not found" << true;
   QTest::newRow("unreadable") << "directory" << QByteArray() << "not readable" << false;
   QTest::newRow("empty") << "file" << QByteArray() << "empty" << true;
@@ -138,7 +138,12 @@ void EndTest::readFailureEndsProgram() {
   QVERIFY2(run.out.startsWith(kErrorBox), qPrintable(run.out));
   QVERIFY2(run.out.contains(path), qPrintable(run.out));
   QVERIFY2(run.out.contains(reason), qPrintable(run.out));
-  QCOMPARE(run.out.contains("to start over, put a number in this file: 0"), startOver);
+  // The folder layout says to put a 0 in the file; the system layout, whose
+  // player's record is made before it is read and so is never missing, says
+  // to delete it.
+  const bool system = NUPORO_SYSTEM_LAYOUT;
+  const char* hint = system ? "to start over, delete this file" : "to start over, put a number in this file: 0";
+  QCOMPARE(run.out.contains(hint), startOver && !(system && setup == "missing"));
   QVERIFY2(!run.out.contains("value"), qPrintable(run.out));
   const QByteArray after = setup == "file" ? bytes : QByteArray(setup == "fifo" ? "<FIFO>" : "<unreadable>");
   QCOMPARE(readBytes(path), after);

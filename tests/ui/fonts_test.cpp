@@ -1,8 +1,13 @@
 // The font names the windows ask for reach installed Japanese faces, at
-// their sizes in points of a 96-dpi screen.
+// their sizes in points of a 96-dpi screen. Without those faces installed
+// there is nothing to check, and the test says it is skipped (status 77).
+#include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QTest>
+
+#include <cstdio>
 
 #include "look/fonts.h"
 
@@ -66,5 +71,19 @@ void FontsTest::fittedTextStaysInItsBox() {
   if (QFontMetricsF(asked).horizontalAdvance(text) <= width) QCOMPARE(font, asked);  // nothing to fit
 }
 
-QTEST_MAIN(FontsTest)
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList installed = QFontDatabase::families();
+  QStringList missing;
+  for (const char* family : {"IPAPGothic", "IPAGothic", "IPAMincho", "Reggae One"})
+    if (!installed.contains(QString::fromLatin1(family))) missing << QString::fromLatin1(family);
+  if (!missing.isEmpty()) {
+    std::printf("skipped: the faces %s are not installed (fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-reggae)\n",
+                qPrintable(missing.join(", ")));
+    return 77;
+  }
+  FontsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "fonts_test.moc"

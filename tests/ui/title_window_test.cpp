@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "look/fonts.h"
+#include "ui/program.h"
 #include "ui/title_window.h"
 #include "window_checks.h"
 
@@ -111,10 +112,13 @@ void TitleWindowTest::frameAndBackground() {
 
 void TitleWindowTest::loadMakesProgramDirCurrentAndStartsTitleMusic() {
   QDir::setCurrent(dir_.path());
+  // The data folder as the layout puts it beside the program (the program's
+  // own in the folder layout, share/games/nuporo in the system layout).
+  const QString data = ui::readable(ui::dataDir());
+  QVERIFY(QDir().mkpath(data));
   Log log;
   auto w = makeTitle(log);
-  QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(),
-           QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath());
+  QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(data).canonicalFilePath());
   QCOMPARE(log, (Log{"close all", "open s1.mid", "play s1.mid"}));
   // Lines are drawn in the frame colours.
   QWidget* client = child(w.get(), "client");

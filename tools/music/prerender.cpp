@@ -1,6 +1,6 @@
-// Renders a MIDI file once through the soundfont, with the synthesizer set
-// up as the game sets it up, into the FLAC file the game plays in its place,
-// tagged with the digests of both:  prerender IN.mid SOUNDFONT OUT.flac
+// Renders a MIDI file of ours once through our own instruments
+// (tools/music/instruments) into the FLAC file the game plays in its place,
+// tagged with the MIDI file's digest:  prerender IN.mid OUT.flac
 #include <FLAC/metadata.h>
 #include <FLAC/stream_encoder.h>
 
@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/device.h"
 #include "audio/prerendered.h"
-#include "render.h"
+#include "instruments.h"
 
 namespace {
 
@@ -23,13 +22,11 @@ void tag(FLAC__StreamMetadata* comments, const char* key, const std::string& val
     throw std::runtime_error("cannot tag the FLAC file");
 }
 
-void writeFlac(const std::string& path, const audio::wave::Pcm& pcm, const std::string& midiDigest,
-               const std::string& fontDigest) {
+void writeFlac(const std::string& path, const audio::wave::Pcm& pcm, const std::string& midiDigest) {
   FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
   FLAC__StreamMetadata* comments = FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
   if (!encoder || !comments) throw std::runtime_error("out of memory");
   tag(comments, audio::prerendered::kMidiTag, midiDigest);
-  tag(comments, audio::prerendered::kSoundFontTag, fontDigest);
   FLAC__StreamMetadata* metadata[] = {comments};
   FLAC__stream_encoder_set_channels(encoder, unsigned(pcm.channels));
   FLAC__stream_encoder_set_bits_per_sample(encoder, 16);
@@ -50,17 +47,15 @@ void writeFlac(const std::string& path, const audio::wave::Pcm& pcm, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: prerender IN.mid SOUNDFONT OUT.flac\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: prerender IN.mid OUT.flac\n");
     return 2;
   }
   try {
-    const std::string midi = argv[1], font = argv[2];
+    const std::string midi = argv[1];
     const auto midiDigest = audio::prerendered::digestOfFile(midi);
     if (!midiDigest) throw std::runtime_error(midi + ": cannot read it");
-    const auto fontDigest = audio::prerendered::digestOfFile(font);
-    if (!fontDigest) throw std::runtime_error(font + ": cannot read it");
-    writeFlac(argv[3], render::renderMidi(midi, render::gameOptions(font)), *midiDigest, *fontDigest);
+    writeFlac(argv[2], instruments::renderFile(midi, audio::prerendered::kRate), *midiDigest);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "prerender: %s\n", e.what());
     return 1;
