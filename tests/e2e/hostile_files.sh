@@ -23,28 +23,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/desktop.sh"
 . "$here/player.sh"
 
-work=$(mktemp -d)
-game=""
-relays=""
-cleanup() {
-  for p in $game $relays; do kill "$p" 2>/dev/null || true; done
-  desktop_stop
-  keep_work
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-fail() {
-  echo "e2e hostile_files: $*" >&2
-  [ -s "$work/game.log" ] && sed 's/^/e2e hostile_files: game: /' "$work/game.log" >&2
-  exit 1
-}
-say() { echo "e2e hostile_files: $*"; }
-
-for v in $(env | sed -n 's/^\(LANG\|LANGUAGE\|LC_[A-Z]*\)=.*/\1/p'); do unset "$v"; done
-desktop_start openbox "$work" || exit 1
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+begin_test hostile_files openbox
 cd "$work"
 events=$work/events
 
@@ -65,9 +44,9 @@ start_game() {  # BYTES ARGS...
   rm -f "$work/events.pipe" "$work/log.pipe"
   mkfifo "$work/events.pipe" "$work/log.pipe"
   cat "$work/events.pipe" >>"$events" &
-  relays="$!"
+  also_stop="$!"
   cat "$work/log.pipe" >"$work/game.log" &
-  relays="$relays $!"
+  also_stop="$also_stop $!"
   if [ -n "$limit" ]; then
     prlimit --fsize="$limit" -- env -u QT_QPA_PLATFORM NUPORO_EVENTS="$work/events.pipe" SDL_AUDIODRIVER=dummy \
       "$dir/nuporo" "$@" >"$work/log.pipe" 2>&1 &
@@ -81,8 +60,8 @@ start_game() {  # BYTES ARGS...
 # The program's end with STATUS; its stderr is then whole.
 ends_with() {  # STATUS WHAT
   program_ends "$2" "$1"
-  for p in $relays; do wait "$p" 2>/dev/null || true; done
-  relays=""
+  for p in $also_stop; do wait "$p" 2>/dev/null || true; done
+  also_stop=""
 }
 
 to_play() {  # WHAT

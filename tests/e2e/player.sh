@@ -19,6 +19,39 @@ desktop_need xdotool:xdotool
 
 running() { kill -0 "$game" 2>/dev/null; }
 
+# begin_test NAME [WM]: what a whole-program test does first. $work, a folder
+# of its own, removed when the test ends, after the game ($game) and the
+# processes named in $also_stop are stopped and the desktop with them; fail
+# and say, naming the test (fail adds the game's log, $work/game.log); the C
+# locale; with WM, a desktop of its own under that window manager; a runtime
+# folder of its own.
+begin_test() {
+  test_name=$1
+  work=$(mktemp -d)
+  game=""
+  also_stop=""
+  trap end_test EXIT
+  trap 'exit 1' INT TERM
+  fail() {
+    echo "e2e $test_name: $*" >&2
+    [ -s "$work/game.log" ] && sed "s/^/e2e $test_name: game: /" "$work/game.log" >&2
+    exit 1
+  }
+  say() { echo "e2e $test_name: $*"; }
+  for v in $(env | sed -n 's/^\(LANG\|LANGUAGE\|LC_[A-Z]*\)=.*/\1/p'); do unset "$v"; done
+  [ -z "${2:-}" ] || desktop_start "$2" "$work" || exit 1
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+end_test() {
+  # Stopped by a test (SIGSTOP) or not, the game goes.
+  for p in $game $also_stop; do kill -CONT "$p"; kill -KILL "$p"; done 2>/dev/null || true
+  desktop_stop
+  keep_work
+  rm -rf "$work"
+}
+
 # install_game BUILD DIR [flac]: a copy of the built game to play, laid out
 # as the build's layout (NUPORO_E2E_LAYOUT) installs it, the program
 # DIR/nuporo and its record DIR/nup.dat, holding 0. In the folder layout the

@@ -15,27 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/desktop.sh"
 . "$here/player.sh"
 
-work=$(mktemp -d)
-game=""
-cleanup() {
-  [ -z "$game" ] || { kill -CONT "$game"; kill -KILL "$game"; } 2>/dev/null || true
-  desktop_stop
-  keep_work
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-fail() {
-  echo "e2e record_signals: $*" >&2
-  [ -s "$work/game.log" ] && sed 's/^/e2e record_signals: game: /' "$work/game.log" >&2
-  exit 1
-}
-say() { echo "e2e record_signals: $*"; }
-
-for v in $(env | sed -n 's/^\(LANG\|LANGUAGE\|LC_[A-Z]*\)=.*/\1/p'); do unset "$v"; done
-desktop_start openbox "$work" || exit 1
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+begin_test record_signals openbox
 
 dir=$work/game
 install_game "$build" "$dir" flac
