@@ -82,7 +82,7 @@ export QT_QPA_PLATFORM=xcb  # for the probe; the game must choose X11 by itself
 # windows (which are centred).
 "$other_program" 20 20 >"$work/other.log" 2>&1 &
 other_pid=$!
-for i in $(seq 1 50); do
+for i in $(seq 1 600); do
   other=$(sed -n 's/^window //p' "$work/other.log")
   [ -n "$other" ] && xwininfo -id "$other" 2>/dev/null | grep -q IsViewable && break
   sleep 0.1

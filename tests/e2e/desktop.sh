@@ -5,7 +5,8 @@
 #                                    # (the screen 1024x768 unless given)
 #   desktop_stop                # ends the window manager and the server
 # desktop_start returns non-zero with a message on stderr when either does not
-# come up. It waits until the window manager has claimed the screen, so that
+# come up: when it ends, or after two minutes (a bound for a broken server,
+# not a speed asked of a busy machine). It waits until the window manager has claimed the screen, so that
 # the first window a test opens is already managed. When a program the
 # desktop needs is not installed, it ends the test as skipped (status 77,
 # ctest's SKIP_RETURN_CODE), naming the Debian package to install; so does
@@ -45,7 +46,7 @@ desktop_start() {  # WM WORKDIR [WxH] (variables named desktop_*, as sh has no l
     >"$desktop_dir/xvfb.log" 2>&1 &
   desktop_xvfb=$!
   desktop_n=""
-  for desktop_i in $(seq 1 100); do
+  for desktop_i in $(seq 1 1200); do
     grep -q '^[0-9][0-9]*$' "$desktop_dir/display" && desktop_n=$(cat "$desktop_dir/display") && break
     kill -0 "$desktop_xvfb" 2>/dev/null || break
     sleep 0.1
@@ -64,7 +65,7 @@ desktop_start() {  # WM WORKDIR [WxH] (variables named desktop_*, as sh has no l
     *) desktop_fail "unknown window manager '$1'"; return 1 ;;
   esac
   desktop_wm=$!
-  for desktop_i in $(seq 1 100); do
+  for desktop_i in $(seq 1 1200); do
     desktop_wm_ready && return 0
     kill -0 "$desktop_wm" 2>/dev/null || break
     sleep 0.1

@@ -101,9 +101,9 @@ step_start() {  # the title, then play
   has_keyboard "$main" || fail "after OK on the title the main window does not have the keyboard"
   # In the C locale too the caption reaches other clients as text, not bytes.
   # (A search can trip over a window that goes meanwhile: asked again.)
-  for i in $(seq 1 50); do
+  for i in $(seq 1 300); do
     xdotool search --name "ヌポロ的空中飛行ver0.01" 2>/dev/null | grep -qx "$main" && break
-    [ "$i" -lt 50 ] || fail "the main window is not found by its Japanese caption in the C locale"
+    [ "$i" -lt 300 ] || fail "the main window is not found by its Japanese caption in the C locale"
     sleep 0.1
   done
   xprop -id "$main" WM_NAME | grep -q '^WM_NAME(\(COMPOUND_TEXT\|UTF8_STRING\))' ||

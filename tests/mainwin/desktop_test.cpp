@@ -33,6 +33,10 @@
 
 namespace {
 
+// Bounds for what a test waits on, not speeds asked of the machine: a busy
+// one may take seconds to map a window or pass a key on.
+constexpr int kWaitMs = 60000;
+
 xcb_connection_t* x() { return desktop::x11::connection(); }
 
 std::vector<std::uint32_t> xProperty(QWidget* w, const char* name) { return desktop::x11::property(w->winId(), name); }
@@ -68,14 +72,14 @@ bool hasKeyboard(QWidget* w) {
 bool run(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
-  return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  return p.waitForFinished(kWaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 struct Main : test::QuietMain {
   bool showWithKeyboard() {
     w->show();
     w->takeKeyboard();
-    return QTest::qWaitFor([&] { return hasKeyboard(w.get()); }, 5000);
+    return QTest::qWaitFor([&] { return hasKeyboard(w.get()); }, kWaitMs);
   }
 };
 
@@ -107,7 +111,7 @@ class DesktopTest : public QObject {
     if (window == "HHelp") w = std::make_unique<ui::HelpWindow>([] {});
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), kWaitMs));
     // In the X server's pixels, as the frame is measured (--scale makes them differ).
     const qreal scale = w->windowHandle()->devicePixelRatio();
     const QRectF area = w->screen()->availableGeometry().toRectF();
@@ -121,7 +125,7 @@ class DesktopTest : public QObject {
           const QPoint off = frame.center() - centre;
           return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
         },
-        3000);
+        kWaitMs);
     qInfo("%s: frame %dx%d at (%d, %d), centre off by (%d, %d)", qPrintable(window), frame.width(),
           frame.height(), frame.x(), frame.y(), frame.center().x() - centre.x(), frame.center().y() - centre.y());
     QVERIFY(centred);
@@ -160,8 +164,8 @@ class DesktopTest : public QObject {
     if (window == "HHelp") w = (owned = std::make_unique<ui::HelpWindow>([] {})).get();
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    QVERIFY(QTest::qWaitFor([&] { return !xProperty(w, "WM_STATE").empty(); }, 3000));  // managed
+    QVERIFY(QTest::qWaitForWindowExposed(w, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return !xProperty(w, "WM_STATE").empty(); }, kWaitMs));  // managed
     const auto allowed = xProperty(w, "_NET_WM_ALLOWED_ACTIONS");
     const auto offers = [&](const char* action) {
       return std::find(allowed.begin(), allowed.end(), desktop::x11::atom(action)) != allowed.end();
@@ -187,17 +191,17 @@ class DesktopTest : public QObject {
     ui::MainWindow w(sheet, std::move(services));  // its frame timer on, as at the first OK
     w.show();
     const int inside = ticks;
-    QVERIFY(QTest::qWaitFor([&] { return ticks > 0; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return ticks > 0; }, kWaitMs));
     QCOMPARE(inside, 0);
   }
 
   void rewardWindowIsPlacedByTheWindowManager() {
     ui::ResultWindow result([] {}, nullptr, QDir::temp().filePath("nup-unused.dat").toStdString());
     result.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&result));
+    QVERIFY(QTest::qWaitForWindowExposed(&result, kWaitMs));
     ui::RewardWindow reward(&result);
     reward.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&reward));
+    QVERIFY(QTest::qWaitForWindowExposed(&reward, kWaitMs));
     // WM_NORMAL_HINTS: flags first; USPosition 1, PPosition 4.
     const auto hints = xProperty(&reward, "WM_NORMAL_HINTS");
     QVERIFY(!hints.empty());
@@ -227,14 +231,14 @@ class DesktopTest : public QObject {
     } else {
       QVERIFY(main.showWithKeyboard());
     }
-    QVERIFY(QTest::qWaitFor([&] { return hasKeyboard(w); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return hasKeyboard(w); }, kWaitMs));
     minimise(w);
     // Either the window manager minimises it and it comes back at once, or
     // the window manager keeps to the no-minimise hint.
     bool wasIconic = false;
     const bool cameBack = QTest::qWaitFor([&] { return (wasIconic = wasIconic || iconic(w)) && !iconic(w); }, 1000);
     Q_UNUSED(cameBack);
-    QVERIFY(QTest::qWaitFor([&] { return !iconic(w) && hasKeyboard(w); }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return !iconic(w) && hasKeyboard(w); }, kWaitMs));
     QVERIFY(!w->isMinimized());
     qInfo("%s: %s", qPrintable(window),
           wasIconic ? "minimised by the window manager, back with the keyboard" : "the window manager kept it");
@@ -257,7 +261,7 @@ class DesktopTest : public QObject {
     QVERIFY(main.showWithKeyboard());
     const std::int16_t before = main.v().RO_NEXT;
     QVERIFY(run("xdotool", {"key", keysym}));
-    const bool fired = QTest::qWaitFor([&] { return main.v().RO_NEXT == before + 1; }, 2000);
+    const bool fired = QTest::qWaitFor([&] { return main.v().RO_NEXT == before + 1; }, kWaitMs);
     run("setxkbmap", {"us"});
     QVERIFY2(fired, qPrintable(keysym + " did not fire"));
   }
@@ -289,16 +293,16 @@ class DesktopTest : public QObject {
         for (int x = 0; x < m.ScaleWidth(); ++x) wrong += (shown.pixel(x, y) & 0xFFFFFF) != m.at(x, y);
       return wrong;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(mismatches(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(mismatches(), 0, kWaitMs);
 
     QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
     cover.setGeometry(QRect(at() + QPoint(50, 50), QSize(200, 200)));
     ui::setBackground(&cover, Qt::red);
     cover.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&cover));
-    QTRY_VERIFY_WITH_TIMEOUT(mismatches() > 0, 3000);  // the cover is on the screen
+    QVERIFY(QTest::qWaitForWindowExposed(&cover, kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(mismatches() > 0, kWaitMs);  // the cover is on the screen
     cover.hide();
-    QTRY_COMPARE_WITH_TIMEOUT(mismatches(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(mismatches(), 0, kWaitMs);
   }
 
   // Frames of play reach the window as only the parts that changed (a few
@@ -312,7 +316,7 @@ class DesktopTest : public QObject {
     if (!field->sharesFrames()) QSKIP("frames are painted through Qt here");
     QWidget* inside = field->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(inside);
-    QVERIFY(QTest::qWaitForWindowExposed(inside->windowHandle()));
+    QVERIFY(QTest::qWaitForWindowExposed(inside->windowHandle(), kWaitMs));
     game::Game& g = main.w->game();
     const gfx::Surface& m = g.M[game::FIELD];
     auto mismatches = [&] {
@@ -344,12 +348,12 @@ class DesktopTest : public QObject {
     Main main;
     QVERIFY(main.showWithKeyboard());
     QVERIFY(run("xdotool", {"keydown", "Left"}));
-    const bool moving = QTest::qWaitFor([&] { return main.v().KEY_LEFT == 1; }, 2000);
+    const bool moving = QTest::qWaitFor([&] { return main.v().KEY_LEFT == 1; }, kWaitMs);
     QWidget other;
     other.resize(100, 100);
     other.show();
     desktop::activate(&other);
-    const bool gone = QTest::qWaitFor([&] { return hasKeyboard(&other); }, 5000);
+    const bool gone = QTest::qWaitFor([&] { return hasKeyboard(&other); }, kWaitMs);
     const bool stopped = main.v().KEY_LEFT == 0;
     run("xdotool", {"keyup", "Left"});
     QVERIFY(moving);

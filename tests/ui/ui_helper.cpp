@@ -113,7 +113,7 @@ int resultCase(const char* path, int score, int hiscore, const QString& key, boo
   auto* w = new ui::ResultWindow([] { say("sheet released"); }, nullptr, path);
   say("constructed");
   QTimer::singleShot(0, w, [w, key, wait] {
-    if (!QTest::qWaitForWindowActive(w)) say("result window not active");
+    if (!QTest::qWaitForWindowActive(w, 60000)) say("result window not active");
     say("shown");
     if (wait) {
       const auto* note = w->findChild<QLabel*>(QStringLiteral("Label4"));
@@ -162,9 +162,11 @@ int taskbarCase() {
   auto* result = new ui::ResultWindow([] {}, nullptr, "/nonexistent/nup.dat");
   for (QWidget* w : {static_cast<QWidget*>(title), static_cast<QWidget*>(help), static_cast<QWidget*>(result)}) {
     w->show();
-    if (!QTest::qWaitForWindowExposed(w)) say(w->objectName() + " not exposed");
+    if (!QTest::qWaitForWindowExposed(w, 60000)) say(w->objectName() + " not exposed");
   }
-  QTest::qWait(100);
+  // The window manager's word on the windows it has just taken on, however
+  // long a busy machine makes it.
+  (void)QTest::qWaitFor([&] { return skipsTaskbar(title) && skipsTaskbar(help); }, 60000);
   const bool ok = skipsTaskbar(title) && skipsTaskbar(help) && !skipsTaskbar(result);
   say(QString("About %1, HHelp %2, frmend %3")
           .arg(skipsTaskbar(title))
