@@ -43,6 +43,8 @@ endif()
 
 # A version bumped without its entry: the configure stops and says where.
 read(0.3.0 out rc)
-if(rc EQUAL 0 OR NOT out MATCHES "two_releases: the newest release is '0.2.0',[ \n]+not 0.3.0")
+# CMake wraps the message where the fixture's path makes it long: read as one line.
+string(REGEX REPLACE "[ \n]+" " " flat "${out}")
+if(rc EQUAL 0 OR NOT flat MATCHES "two_releases: the newest release is '0.2.0', not 0.3.0")
   message(FATAL_ERROR "a version without its NEWS entry was let through (status ${rc}):\n${out}")
 endif()
