@@ -1,6 +1,6 @@
 // The whole-program benchmark's yardstick: about the least a Qt Widgets
 // program can do to show the game's picture with its music. A window of the
-// main window's client size repaints a 417 x 417 image at (2, 2) at 64 Hz,
+// main window's client size repaints a 417 x 417 image at (2, 2) once a game tick,
 // each repaint armed for a deadline on the steady clock, while SDL_mixer plays
 // Bg.mid through the game's soundfont (the game's own audio device and music
 // player, so that the sound side is the same in both programs).
@@ -18,11 +18,12 @@
 #include "audio/device.h"
 #include "audio/music.h"
 #include "desktop/tick_trace.h"
+#include "game/tick.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kPeriod = std::chrono::nanoseconds(15'625'000);  // 64 Hz
+constexpr auto kPeriod = std::chrono::nanoseconds(std::chrono::seconds(1)) / game::kTicksPerSecond;
 constexpr QRect kField(2, 2, 417, 417);
 
 class Field : public QWidget {

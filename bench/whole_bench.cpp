@@ -44,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/tick.h"
 #include "intervals.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +53,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr auto kTick = std::chrono::nanoseconds(1s) / game::kTicksPerSecond;
 
 [[noreturn]] void fail(const std::string& why) {
   throw std::runtime_error(why);
@@ -337,7 +339,7 @@ std::string paceText(const bench::Steps& p) {
 // ------------------------------------------------------------ the machine
 
 // The machine's own wake-up jitter over the same interval: a bare timerfd
-// on the same 64 Hz grid, in a thread of this driver.
+// on the same grid of game ticks, in a thread of this driver.
 class Floor {
  public:
   void start() {
@@ -346,7 +348,7 @@ class Floor {
       if (fd < 0) return;
       auto deadline = Clock::now();
       while (!stop_) {
-        deadline += std::chrono::nanoseconds(15'625'000);
+        deadline += kTick;
         const auto ns = deadline.time_since_epoch() / 1ns;
         itimerspec at{};
         at.it_value = {time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};

@@ -16,6 +16,9 @@ namespace {
 
 const QString kProgram = QStringLiteral("nuporo");
 
+// "1 to 4", for the texts that tell the player what --scale takes.
+QString scaleRange() { return QStringLiteral("%1 to %2").arg(kMinScale).arg(kMaxScale); }
+
 // Qt's own options, which QApplication takes out of argv itself: the parser
 // must know them only to let them by, and which of them take a value.
 constexpr std::initializer_list<const char*> kQtValueOptions = {
@@ -59,7 +62,8 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
   const QStringList unknown = parser.unknownOptionNames();
   if (!unknown.isEmpty()) return QStringLiteral("unknown option '%1'").arg(typed(arguments, unknown.first()));
   QString what = parser.errorText();  // "Missing value after '--scale'."
-  if (what.contains(QStringLiteral("scale'"))) return QStringLiteral("--scale needs a number from 1 to 4");
+  if (what.contains(QStringLiteral("scale'")))
+    return QStringLiteral("--scale needs a number from %1").arg(scaleRange());
   for (const char* option : {"record", "replay"})
     if (what.contains(QStringLiteral("%1'").arg(QLatin1String(option))))
       return QStringLiteral("--%1 needs a file name").arg(QLatin1String(option));
@@ -141,8 +145,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Show the version and exit."));
   const QCommandLineOption scale(QStringLiteral("scale"),
-                                 QStringLiteral("Show every window N times as large, N from 1 to 4 (fractions such "
-                                                "as 1.5 too); the play field's pixels become N x N blocks."),
+                                 QStringLiteral("Show every window N times as large, N from %1 (fractions such "
+                                                "as 1.5 too); the play field's pixels become N x N blocks.")
+                                     .arg(scaleRange()),
                                  QStringLiteral("N"));
   const QCommandLineOption record(QStringLiteral("record"),
                                   QStringLiteral("Record the game in FILE, to be shown again with --replay; the "
@@ -190,7 +195,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   if (parser.isSet(scale)) {
     const QString value = parser.values(scale).constLast();
     if (!readScale(value, outcome.scale))
-      return fail(QStringLiteral("--scale takes a number from 1 to 4, not '%1'").arg(value));
+      return fail(QStringLiteral("--scale takes a number from %1, not '%2'").arg(scaleRange(), value));
   }
   return outcome;
 }

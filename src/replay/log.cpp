@@ -84,7 +84,7 @@ std::string tooLarge(std::size_t bytes) {
 
 std::string pastLimit(std::uint32_t frame) {
   return "frame tick " + std::to_string(frame) + ", past any real game (at most " + std::to_string(kMaxFrames) +
-         ": two hours of play at 64 ticks a second)";
+         ": two hours of play at " + std::to_string(game::kTicksPerSecond) + " ticks a second)";
 }
 
 bool printable(const std::string& s) {

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "game/tick.h"
+
 namespace replay {
 
 enum class Kind : std::uint8_t {
@@ -50,12 +52,12 @@ inline constexpr std::uint16_t kFormatVersion = 2;   // what the recorder writes
 inline constexpr std::uint16_t kLimitEndVersion = 2;  // the first with EndBy::Limit
 inline constexpr std::size_t kMaxVersionLength = 64;
 // Limits of a real game, past which a file is refused. Play: two hours of
-// frame ticks at 64 a second; a game that goes on longer is recorded up to
+// frame ticks at the game's pace; a game that goes on longer is recorded up to
 // there (EndBy::Limit) and goes on unrecorded. Events at one frame
 // count: play stands still only while help or the version window is open
 // (the level timer ticks on, one event every 7 seconds, so this is a pause of
 // more than five days) or while the field narrows at the end.
-inline constexpr std::uint32_t kMaxFrames = 2u * 60u * 60u * 64u;
+inline constexpr std::uint32_t kMaxFrames = 2u * 60u * 60u * std::uint32_t(game::kTicksPerSecond);
 inline constexpr std::uint32_t kMaxEventsPerFrame = 65536;
 // Key codes are the classic virtual-key codes; 255 is the program's "some
 // other key", whose release still stops the hero.

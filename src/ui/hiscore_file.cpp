@@ -67,7 +67,7 @@ void preparePlayerRecord(const std::string& path) {
   if (path.empty()) {
     hiscore::HiscoreResult result;
     result.error = hiscore::HiscoreError::unwritable;
-    result.path = std::string("$HOME/.local/share/nuporo/") + hiscore::kFileName;
+    result.path = playerHiscorePath(nullptr, "$HOME");  // where it would be, as the player sets HOME
     result.detail = "neither XDG_DATA_HOME nor HOME names a folder, and the account has no home folder";
     reportAndEnd(result);
   }

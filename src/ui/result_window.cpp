@@ -116,7 +116,9 @@ void ResultWindow::Command1_Click() {
 
 void ResultWindow::Command2_Click() {
   if (score() < kRewardScore) {
-    showMessage(this, QStringLiteral("御褒美は、300点以上のハイスコアを出したときにご利用いただくことができます。"),
+    showMessage(this,
+                QStringLiteral("御褒美は、%1点以上のハイスコアを出したときにご利用いただくことができます。")
+                    .arg(kRewardScore),
                 QMessageBox::Information);
     return;
   }

@@ -27,6 +27,9 @@ least=$((seconds < 120 ? seconds : 120))  # the game lasts two minutes at least
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/desktop.sh"
 . "$here/player.sh"
+# Frame ticks a second, read where the game sets them.
+ticks=$(sed -n 's/^constexpr int kTicksPerSecond = \([0-9][0-9]*\);.*/\1/p' "$here/../../src/game/tick.h")
+[ -n "$ticks" ] || { echo "e2e replay: $here/../../src/game/tick.h: no kTicksPerSecond found" >&2; exit 1; }
 
 work=$(mktemp -d)
 game=""
@@ -85,7 +88,7 @@ field_digest() { "$probe" digest "$main" 2 $((top + 2)) 417 417; }
 # Waits until frame tick N is on the screen.
 wait_for_tick() {  # N
   event_mark
-  [ "$(tick_now)" -ge "$1" ] || wait_event $(($1 / 64 + 300)) "tick $1"
+  [ "$(tick_now)" -ge "$1" ] || wait_event $(($1 / ticks + 300)) "tick $1"
 }
 
 # The last whole frame: the game reports the fatal hit and stops itself
@@ -114,10 +117,10 @@ start_firing
 # off (a repeat would put the hero back at the edge), takes the hero far off
 # the field, where nothing reaches it.
 "$probe" autorepeat off || fail "cannot switch the key repeat off"
-hold_key Left 64 || fail "the game did not get Left"
+hold_key Left "$ticks" || fail "the game did not get Left"
 # The frames it was held for, to come back by.
 away=$(awk '/^key down 37$/ { n = 0; on = 1 } on && /^tick / { n++ } /^key up 37$/ { on = 0 } END { print n }' "$events")
-wait_for_tick $((seconds / 2 * 64)) || fail "the recorded game stopped before tick $((seconds / 2 * 64))"
+wait_for_tick $((seconds / 2 * ticks)) || fail "the recorded game stopped before tick $((seconds / 2 * ticks))"
 # The windows that pause play, on the way: both are in the recording. No
 # shot while either is opened: the keys that open them come alone.
 stop_firing
@@ -134,7 +137,7 @@ has_keyboard "$window" || fail "the version window does not have the keyboard"
 xdotool key Return
 has_keyboard "$main" || fail "after the version window the main window does not have the keyboard"
 start_firing
-wait_for_tick $((seconds * 64)) || fail "the recorded game stopped before tick $((seconds * 64))"
+wait_for_tick $((seconds * ticks)) || fail "the recorded game stopped before tick $((seconds * ticks))"
 ending && fail "the game ended by itself after $(tick_now) frames, before its $seconds seconds of frames were up"
 shot live-play
 # Back to the middle of the field, where something will hit the hero soon
@@ -154,7 +157,7 @@ played=${live%% *}
 live=${live#* }
 shot live-last-frame
 say "the recorded game ended after $played frames; its last whole frame: $live"
-[ "$played" -ge $((least * 64)) ] || fail "the recorded game lasted $played frames, less than $((least * 64))"
+[ "$played" -ge $((least * ticks)) ] || fail "the recorded game lasted $played frames, less than $((least * ticks))"
 window_shown frmend 60 || fail "no result window after the recorded game"
 has_keyboard "$window" || fail "the result window does not have the keyboard"
 shot live-result
