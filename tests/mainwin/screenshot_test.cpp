@@ -2,10 +2,10 @@
 // play, and this test is what makes it, so that it never goes stale: the
 // main window on Qt's offscreen platform in the program's own look, with the
 // game's own pictures and a fixed seed, the level raised to 4 and the hero
-// steered and firing for a fixed number of frame ticks, grabbed whole. The
-// grab must equal the committed picture pixel for pixel; when it does not,
-// it is written beside the test for a look, and NUPORO_UPDATE_SCREENSHOT=1
-// writes it over the committed one.
+// steered and firing for a fixed number of frame ticks, short of its last
+// hit, grabbed whole. The grab must equal the committed picture pixel for
+// pixel; when it does not, it is written beside the test for a look, and
+// NUPORO_UPDATE_SCREENSHOT=1 writes it over the committed one.
 //   mainwin_screenshot_tests COMMITTED.png OUT.png
 // Without the IPA fonts the menus would be drawn in another face: skipped
 // (status 77).
@@ -33,12 +33,18 @@ QImage playedFrame() {
   w.show();
   for (int level = 0; level < 4; ++level) w.REN_Timer();
   constexpr std::int16_t kLeft = 37, kRight = 39, kZ = 90;
-  for (int tick = 0; tick < 260; ++tick) {
+  // Short of the hero's last hit: from there on the field narrows on the
+  // game-over timer, in real time, and no two runs would show the same.
+  for (int tick = 0; tick < 120; ++tick) {
     if (tick % 4 == 0) w.Form_KeyDown(kZ);
     if (tick % 4 == 1) w.Form_KeyUp(kZ);
     if (tick % 40 == 0) w.Form_KeyDown((tick / 40) % 2 ? kRight : kLeft);
     if (tick % 40 == 8) w.Form_KeyUp((tick / 40) % 2 ? kRight : kLeft);
     w.TimerALL_Timer();
+  }
+  if (w.gameOverTimerEnabled()) {
+    std::fprintf(stderr, "the hero was shot down before the picture: the game's end is no frame of play\n");
+    std::exit(1);
   }
   QApplication::processEvents();
   return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
