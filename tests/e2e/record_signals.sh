@@ -37,6 +37,8 @@ signal_during() {  # SIGNAL play|gameover
     SDL_AUDIODRIVER=dummy "$dir/nuporo" --record "$recording" >"$work/game.log" 2>&1 &
   game=$!
   start_from_title "$what"
+  # Keys typed before the main window has the keyboard go nowhere.
+  has_keyboard "$main" || fail "$what: the main window does not have the keyboard"
   xdotool key z z z
   if [ "$when" = play ]; then
     wait_event 30 "key down 90" || fail "$what: the game did not get Z"
