@@ -13,14 +13,23 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <random>
 #include <vector>
 
+#include "files/posix_file.h"
+
 namespace hiscore {
 
 namespace {
+
+using files::errorText;
+using files::Fd;
+using files::folderOf;
+using files::nameOf;
+using files::syncAndClose;
+using files::syncFolder;
+using files::writeAll;
 
 // The number is at the very start; a file larger than this is not ours, and
 // reading all of it would gain nothing.
@@ -43,31 +52,6 @@ constexpr const char* kKeepsReplacing = "another program keeps putting a new fil
 // held longer is someone else's, and the game does not freeze for it.
 constexpr auto kLockWait = std::chrono::seconds(1);
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  void reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  // Closes now; close() is where some file systems report a failed write.
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
 HiscoreResult failure(HiscoreError error, const std::string& path, std::string detail = {}) {
   HiscoreResult result;
   result.error = error;
@@ -83,8 +67,6 @@ HiscoreResult success(const std::string& path, std::int16_t value) {
   return result;
 }
 
-std::string errorText(int error) { return std::strerror(error); }
-
 std::string notRegular(mode_t mode) {
   if (S_ISDIR(mode)) return "it is a directory";
   if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
@@ -92,35 +74,6 @@ std::string notRegular(mode_t mode) {
   if (S_ISBLK(mode)) return "it is a block device, not a regular file";
   if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
   return "it is not a regular file";
-}
-
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Writes all of `bytes` at `offset`; 0 or the error.
-int writeAll(int fd, std::string_view bytes, off_t offset) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    offset += n;
-  }
-  return 0;
-}
-
-int syncAndClose(Fd& fd) {
-  if (::fsync(fd.get()) != 0) return errno;
-  return fd.close();
 }
 
 // ---- finding the file ----
@@ -416,16 +369,6 @@ int createTemporary(const std::string& path, mode_t mode, Fd& fd, std::string& n
   return EEXIST;
 }
 
-// A power cut after the rename must not bring back the old record: the
-// folder's entry is synced too. File systems that cannot sync a folder say
-// EINVAL; a folder we may not open for reading cannot be synced at all.
-int syncFolder(const std::string& folder) {
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.ok()) return 0;
-  if (::fsync(dir.get()) != 0 && errno != EINVAL) return errno;
-  return 0;
-}
-
 // Gives the finished file `temporary` the name `path` unless something has
 // that name already; 0, EEXIST, or the error. Where a rename cannot refuse
 // to replace, a hard link can: the file then has two names for a moment.
@@ -456,7 +399,7 @@ HiscoreResult createRecord(const std::string& path, std::string_view record, mod
     ::unlink(temporary.c_str());
     return failure(HiscoreError::unwritable, path, detail);
   };
-  if (const int error = writeAll(fd.get(), record, 0)) return cancel(errorText(error));
+  if (const int error = writeAll(fd.get(), record.data(), record.size(), 0)) return cancel(errorText(error));
   if (const int error = syncAndClose(fd)) return cancel(errorText(error));
   if (const int error = placeNew(temporary, path)) {
     taken = error == EEXIST;
@@ -565,7 +508,7 @@ HiscoreResult replaceAtomically(const std::string& path, std::string_view record
     // After the ACL, whose mask the old mode's group bits already are.
     if (::fchmod(fd.get(), old->st_mode & 07777) != 0) return cancel(errorText(errno));
   }
-  if (const int error = writeAll(fd.get(), record, 0)) return cancel(errorText(error));
+  if (const int error = writeAll(fd.get(), record.data(), record.size(), 0)) return cancel(errorText(error));
   if (const int error = syncAndClose(fd)) return cancel(errorText(error));
   if (::rename(temporary.c_str(), path.c_str()) != 0) return cancel(errorText(errno));
   if (const int error = syncFolder(folder))
@@ -583,9 +526,9 @@ HiscoreResult rewriteInPlace(const std::string& path, Fd& fd, std::string_view r
   const ssize_t kept = ::pread(fd.get(), saved.data(), saved.size(), 0);
   saved.resize(kept > 0 ? static_cast<std::size_t>(kept) : 0);
 
-  if (const int error = writeAll(fd.get(), record, 0)) {
+  if (const int error = writeAll(fd.get(), record.data(), record.size(), 0)) {
     std::string reason = errorText(error);
-    writeAll(fd.get(), saved, 0);
+    writeAll(fd.get(), saved.data(), saved.size(), 0);
     // The record may have grown the file: cut it back, and say so when even
     // that fails, as the file then holds more than the old record.
     struct stat now {};

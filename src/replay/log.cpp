@@ -10,9 +10,16 @@
 #include <chrono>
 #include <cstring>
 
+#include "files/posix_file.h"
+
 namespace replay {
 
 namespace {
+
+using files::errorText;
+using files::Fd;
+using files::folderOf;
+using files::nameOf;
 
 constexpr std::size_t kHeaderStart = 12;  // magic, format version, the program version's length
 
@@ -234,8 +241,6 @@ class Parser {
   std::uint32_t check_ = 0;
 };
 
-std::string errorText(int error) { return std::strerror(error); }
-
 std::int64_t nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -256,21 +261,17 @@ Replay parseReplay(std::span<const std::byte> bytes, const std::string& name) {
 
 Replay readReplay(const std::string& path) {
   // Without waiting: a FIFO would hold the program in open() for ever.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw ReadError(path + ": cannot be opened: " + errorText(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.ok()) throw ReadError(path + ": cannot be opened: " + errorText(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0) throw ReadError(path + ": cannot be read: " + errorText(errno));
+  if (::fstat(fd.get(), &st) != 0) throw ReadError(path + ": cannot be read: " + errorText(errno));
   if (S_ISDIR(st.st_mode)) throw ReadError(path + ": is a directory, not a replay");
   if (!S_ISREG(st.st_mode)) throw ReadError(path + ": is not a regular file");
   if (std::uint64_t(st.st_size) > kMaxFileBytes) throw ReadError(path + ": " + tooLarge(std::size_t(st.st_size)));
   std::vector<std::byte> bytes(std::size_t(st.st_size));
   std::size_t got = 0;
   while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw ReadError(path + ": cannot be read: " + errorText(errno));
     if (n == 0) break;  // it shrank meanwhile: what was read is checked as it is
@@ -299,16 +300,6 @@ std::vector<std::byte> serialise(const Replay& r) {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A folder we may not list can still take our files: it is then held by
 // its path alone, and only its sync is lost.
 int openFolder(const std::string& folder) {
@@ -327,15 +318,14 @@ Recorder::Recorder(std::string path, Header header)
   if (::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw WriteError(path_ + ": is a directory");
   // Every name is looked up in the folder held from now on, so that the
   // file put in place at the end is in the folder the game began in.
-  folder_ = openFolder(folderOf(path_));
-  if (folder_ < 0) throw WriteError(partPath_ + ": cannot be created: " + errorText(errno));
+  folder_.reset(openFolder(folderOf(path_)));
+  if (!folder_.ok()) throw WriteError(partPath_ + ": cannot be created: " + errorText(errno));
   // O_EXCL with O_NOFOLLOW: never a link planted at the name, never the file
   // of a recording that did not finish.
-  fd_ = ::openat(folder_, partName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
+  fd_.reset(::openat(folder_.get(), partName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!fd_.ok()) {
     const int error = errno;
     const std::string why = error == EEXIST ? inTheWay() : "cannot be created: " + errorText(error);
-    closeFolder();
     throw WriteError(partPath_ + ": " + why);
   }
   hold();
@@ -346,32 +336,22 @@ Recorder::Recorder(std::string path, Header header)
   } catch (const WriteError&) {
     // Nothing was recorded: nothing is left to be in the next one's way.
     removeOurs(partName_);
-    closeFolder();
     throw;
   }
 }
 
-Recorder::~Recorder() {
-  // Unfinished, the temporary file stays: it holds what was played.
-  if (fd_ >= 0) ::close(fd_);
-  closeFolder();
-}
-
-void Recorder::closeFolder() {
-  if (folder_ >= 0) ::close(folder_);
-  folder_ = -1;
-}
+// Unfinished, the temporary file stays: it holds what was played.
+Recorder::~Recorder() = default;
 
 std::string Recorder::inTheWay() const {
-  const int fd = ::openat(folder_, partName_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  const Fd fd(::openat(folder_.get(), partName_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
-  const bool file = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  const bool inUse = file && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  const bool file = fd.ok() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool inUse = file && ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   // The header's length: what comes after it is play.
   std::byte head[kHeaderStart] = {};
-  const bool headed = file && ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+  const bool headed = file && ::pread(fd.get(), head, sizeof head, 0) == ssize_t(sizeof head);
   const std::uint64_t header = headed ? kHeaderStart + get(head, kHeaderStart - 2, 2) + 12 : kHeaderStart;
-  if (fd >= 0) ::close(fd);
   if (!file) return "is in the way and is no recording (not a regular file): move it away, then record again";
   if (inUse)
     return "another copy of the game is recording to " + path_ +
@@ -385,49 +365,41 @@ std::string Recorder::inTheWay() const {
 void Recorder::hold() {
   // Locked for the whole recording: another copy of the game sees that the
   // file is in use, not left behind.
-  ::flock(fd_, LOCK_EX | LOCK_NB);
+  ::flock(fd_.get(), LOCK_EX | LOCK_NB);
   struct stat st {};
-  ::fstat(fd_, &st);
+  ::fstat(fd_.get(), &st);
   device_ = st.st_dev;
   inode_ = st.st_ino;
 }
 
 bool Recorder::holdsName(const std::string& name) const {
   struct stat there {};
-  return ::fstatat(folder_, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == device_ &&
+  return ::fstatat(folder_.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == device_ &&
          there.st_ino == inode_;
 }
 
 void Recorder::removeOurs(const std::string& name) {
-  if (holdsName(name)) ::unlinkat(folder_, name.c_str(), 0);
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (holdsName(name)) ::unlinkat(folder_.get(), name.c_str(), 0);
+  fd_.reset();
 }
 
 void Recorder::abandon() {
-  if (!finished_ && folder_ >= 0) removeOurs(partName_);
+  if (!finished_ && folder_.ok()) removeOurs(partName_);
 }
 
 void Recorder::fail(const std::string& reason) {
   // The file stays for what it holds; nothing more is written to it.
   struct stat st {};
-  const bool deleted = ::fstat(fd_, &st) == 0 && st.st_nlink == 0;
-  ::close(fd_);
-  fd_ = -1;
+  const bool deleted = ::fstat(fd_.get(), &st) == 0 && st.st_nlink == 0;
+  fd_.reset();
   throw WriteError(partPath_ + ": " + reason +
                    (deleted ? " (and the file was deleted during the game: nothing of the recording is kept)" : ""));
 }
 
 void Recorder::write(const std::vector<std::byte>& bytes) {
-  if (fd_ < 0) throw WriteError(partPath_ + ": the recording stopped after an earlier failure");
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail("cannot be written: " + errorText(errno));
-    if (n == 0) fail("cannot be written: " + errorText(EIO));
-    done += std::size_t(n);
-  }
+  if (!fd_.ok()) throw WriteError(partPath_ + ": the recording stopped after an earlier failure");
+  if (const int error = files::writeAll(fd_.get(), bytes.data(), bytes.size()))
+    fail("cannot be written: " + errorText(error));
 }
 
 void Recorder::add(const Event& e) {
@@ -437,43 +409,36 @@ void Recorder::add(const Event& e) {
   write(eventBytes(e, check_));
   keepAtItsName();
   if (nowMs() - lastSyncMs_ >= 1000) {
-    if (::fdatasync(fd_) != 0) fail("cannot be written: " + errorText(errno));
+    if (::fdatasync(fd_.get()) != 0) fail("cannot be written: " + errorText(errno));
     lastSyncMs_ = nowMs();
   }
 }
 
 std::string Recorder::writeAgain() {
   struct stat folder {};
-  if (::fstat(folder_, &folder) == 0 && folder.st_nlink == 0)
+  if (::fstat(folder_.get(), &folder) == 0 && folder.st_nlink == 0)
     return "its folder " + folderOf(path_) + " was removed during the game, and the recording with it";
-  const int fd = ::openat(folder_, partName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0 && errno == EEXIST)
+  Fd fd(::openat(folder_.get(), partName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!fd.ok() && errno == EEXIST)
     return partPath_ + " was replaced during the game by a file this game did not write, which is left as it is; "
                        "the recording is lost";
-  if (fd < 0) return partPath_ + " was deleted during the game and cannot be made again: " + errorText(errno);
+  if (!fd.ok()) return partPath_ + " was deleted during the game and cannot be made again: " + errorText(errno);
   std::string failure;
   std::vector<char> buffer(1 << 16);
   for (off_t at = 0; failure.empty();) {
-    const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), at);
+    const ssize_t n = ::pread(fd_.get(), buffer.data(), buffer.size(), at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) failure = errorText(errno);
     if (n <= 0) break;
-    for (ssize_t done = 0; done < n && failure.empty();) {
-      const ssize_t w = ::write(fd, buffer.data() + done, std::size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) failure = errorText(w < 0 ? errno : EIO);
-      else done += w;
-    }
+    if (const int error = files::writeAll(fd.get(), buffer.data(), std::size_t(n))) failure = errorText(error);
     at += n;
   }
-  if (failure.empty() && ::fsync(fd) != 0) failure = errorText(errno);
+  if (failure.empty() && ::fsync(fd.get()) != 0) failure = errorText(errno);
   if (!failure.empty()) {
-    ::unlinkat(folder_, partName_.c_str(), 0);
-    ::close(fd);
+    ::unlinkat(folder_.get(), partName_.c_str(), 0);
     return partPath_ + " was deleted during the game and cannot be written again: " + failure;
   }
-  ::close(fd_);
-  fd_ = fd;
+  fd_.reset(fd.release());
   hold();
   return {};
 }
@@ -483,8 +448,7 @@ void Recorder::keepAtItsName() {
   // Deleted meanwhile: written again from what is held open, so that a
   // program killed later still leaves what was played.
   if (const std::string lost = writeAgain(); !lost.empty()) {
-    ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
     throw WriteError(path_ + ": " + lost);
   }
 }
@@ -493,20 +457,19 @@ void Recorder::finish(EndBy how, std::uint32_t frame, const Outcome& outcome) {
   if (finished_) throw WriteError(path_ + ": the recording has already ended");
   if (frame > kMaxFrames) throw WriteError(path_ + ": cannot end the game at " + pastLimit(frame));
   write(endBytes(how, frame, outcome, check_));
-  if (::fsync(fd_) != 0) fail("cannot be written: " + errorText(errno));
+  if (::fsync(fd_.get()) != 0) fail("cannot be written: " + errorText(errno));
   // Only the file written here is put in place, never one put at its name
   // by someone else.
   keepAtItsName();
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) throw WriteError(partPath_ + ": cannot be written: " + errorText(errno));
-  if (::renameat(folder_, partName_.c_str(), folder_, name_.c_str()) != 0)
+  if (const int error = fd_.close()) throw WriteError(partPath_ + ": cannot be written: " + errorText(error));
+  if (::renameat(folder_.get(), partName_.c_str(), folder_.get(), name_.c_str()) != 0)
     throw WriteError(path_ + ": cannot be put in place (the recording stays in " + partPath_ +
                      "): " + errorText(errno));
   finished_ = true;
   // The rename itself reaches the disk with the folder's own data; a folder
-  // held by its path alone cannot be synced, and the file is in place.
-  ::fsync(folder_);
+  // held by its path alone cannot be synced, and the file is in place
+  // either way, so a failed sync is not reported.
+  files::syncFolder(folder_.get());
 }
 
 }  // namespace replay

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "files/posix_file.h"
 #include "game/tick.h"
 
 namespace replay {
@@ -188,14 +189,13 @@ class Recorder {
   // Throws WriteError when the file written here is gone from its name and
   // cannot be written there again.
   void keepAtItsName();
-  void closeFolder();
 
   std::string path_;
   std::string partPath_;
   std::string name_;      // path_'s and partPath_'s last parts, in folder_
   std::string partName_;
-  int folder_ = -1;       // the folder of both
-  int fd_ = -1;
+  files::Fd folder_;      // the folder of both
+  files::Fd fd_;
   std::uint64_t device_ = 0;  // the file written here
   std::uint64_t inode_ = 0;
   bool finished_ = false;
