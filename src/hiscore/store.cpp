@@ -610,29 +610,6 @@ HiscoreResult writeRecord(const std::string& path, std::int16_t score) {
   return failure(HiscoreError::unwritable, path, kKeepsReplacing);
 }
 
-// ---- messages ----
-
-std::string shortened(const std::string& item) {
-  constexpr std::size_t kShown = 24;
-  return item.size() <= kShown ? item : item.substr(0, kShown) + "...";
-}
-
-std::string reason(const HiscoreResult& r) {
-  const std::string detail = r.detail.empty() ? std::string() : ": " + r.detail;
-  switch (r.error) {
-    case HiscoreError::none: return {};
-    case HiscoreError::missing: return "ファイルがありません (file not found)";
-    case HiscoreError::unreadable: return "ファイルを読めません (not readable" + detail + ")";
-    case HiscoreError::empty: return "ファイルが空です (empty: no number before the end of the file)";
-    case HiscoreError::overflow:
-      return "数が -32768 から 32767 の範囲を超えています (overflow: " + shortened(r.detail) + ")";
-    case HiscoreError::unwritable: return "ファイルに書き込めません (not writable" + detail + ")";
-    case HiscoreError::blankStart: return "ファイルの最初の1メガバイトに数がありません (no number in the first megabyte)";
-    case HiscoreError::busy: return "ほかのプログラムがこのファイルを使っています (another program holds it locked)";
-  }
-  return {};
-}
-
 // Makes every missing folder on the way to `folder`; 0 or the error, and
 // the folder that could not be made.
 int makeFolders(const std::string& folder, std::string& failed) {
@@ -647,12 +624,6 @@ int makeFolders(const std::string& folder, std::string& failed) {
 }
 
 }  // namespace
-
-std::string hiscoreErrorMessage(const HiscoreResult& result) {
-  const bool writing = result.error == HiscoreError::unwritable || result.error == HiscoreError::busy;
-  const std::string what = writing ? "ハイスコアのファイルに書き込めませんでした。" : "ハイスコアのファイルを読めませんでした。";
-  return what + "\nファイル: " + result.path + "\n理由: " + reason(result);
-}
 
 HiscoreResult readHiscoreFile(const std::string& path) {
   Found found;

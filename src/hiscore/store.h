@@ -1,6 +1,7 @@
 // Reading and writing nup.dat: the file work behind the game's two calls,
 // handing back what went wrong instead of acting on it. What the player is
-// told, and ending the program, belong to ui/hiscore_file.
+// told is hiscore/messages'; showing it and ending the program belong to
+// ui/hiscore_file.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +30,6 @@ struct HiscoreResult {
 
   bool ok() const { return error == HiscoreError::none; }
 };
-
-// The message shown for a failed result: names the file and the reason.
-std::string hiscoreErrorMessage(const HiscoreResult& result);
 
 // Only a regular file is read; a FIFO or a device is unreadable, never waited
 // on. Nor is a lock: the reader takes a read lock if it can have one at once,

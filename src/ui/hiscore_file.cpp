@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "desktop/home.h"
+#include "hiscore/messages.h"
 #include "hiscore/store.h"
 #include "look/message_box.h"
 #include "ui/program.h"
@@ -20,7 +21,7 @@ constexpr bool kSystemLayout = NUPORO_SYSTEM_LAYOUT;
 // the file's name as the system has it may not be text.
 QString messageFor(const hiscore::HiscoreResult& result) {
   std::string text = hiscore::hiscoreErrorMessage(result);
-  if (const std::string hint = startOverHint(result.error, kSystemLayout); !hint.empty()) text += "\n" + hint;
+  if (const std::string hint = hiscore::startOverHint(result.error, kSystemLayout); !hint.empty()) text += "\n" + hint;
   return readable(text);
 }
 
@@ -32,20 +33,6 @@ QString messageFor(const hiscore::HiscoreResult& result) {
 }
 
 }  // namespace
-
-std::string startOverHint(hiscore::HiscoreError error, bool systemLayout) {
-  using hiscore::HiscoreError;
-  const bool damaged =
-      error == HiscoreError::empty || error == HiscoreError::overflow || error == HiscoreError::blankStart;
-  // A player's own record in the system layout is made before it is read,
-  // so it is never missing there.
-  if (!damaged && !(error == HiscoreError::missing && !systemLayout)) return {};
-  if (systemLayout)
-    return "やり直すには、このファイルを消してください。記録は 0 から始まります "
-           "(to start over, delete this file: the record starts again at 0)";
-  return "やり直すには、このファイルに数 (0) を書いてください "
-         "(to start over, put a number in this file: 0)";
-}
 
 std::string playerHiscorePath(const char* xdgDataHome, const char* home) {
   const std::string name = std::string("/nuporo/") + hiscore::kFileName;

@@ -1,8 +1,8 @@
 // HISCORE_READ and HISCORE_WRITE, the game's two calls on nup.dat, and where
 // the file lives: on any failure they show an error box naming the file and
 // the reason (and, where it helps, how to start over) and end the program
-// with status 1. The file work itself is in
-// hiscore/store.
+// with status 1. The file work itself is in hiscore/store, the words of the
+// box in hiscore/messages.
 #pragma once
 
 #include <cstdint>
@@ -33,14 +33,6 @@ bool takesHiscorePlace(const std::string& path);
 // left for HISCORE_READ to judge. The folder layout ships nup.dat with the
 // game and does nothing here.
 void preparePlayerRecord(const std::string& path);
-
-// What the player can do about a record the game cannot use for what it
-// holds or lacks (missing, empty, out of range, no number), said after the
-// reason: in the folder layout nothing makes the file, so they put a number
-// (0) in it; in the system layout the game makes a missing one holding 0,
-// so they delete it. Empty where starting over would not help (a file that
-// cannot be read or written, which is a matter of permissions).
-std::string startOverHint(hiscore::HiscoreError error, bool systemLayout);
 
 std::int16_t HISCORE_READ(const std::string& path);
 void HISCORE_WRITE(const std::string& path, std::int16_t score);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <sys/stat.h>
 
+#include "hiscore/messages.h"
 #include "hiscore/store.h"
 #include "ui/hiscore_file.h"
 
@@ -96,7 +97,7 @@ class FirstRecordTest : public QObject {
   void startingOverAfterADamagedRecord() {
     QFETCH(hiscore::HiscoreError, error);
     QFETCH(bool, deleteIt);
-    const QString hint = QString::fromStdString(ui::startOverHint(error, true));
+    const QString hint = QString::fromStdString(hiscore::startOverHint(error, true));
     QCOMPARE(hint.contains("to start over, delete this file: the record starts again at 0"), deleteIt);
     QVERIFY2(deleteIt || hint.isEmpty(), qPrintable(hint));
   }

@@ -22,6 +22,7 @@
 
 #include "child.h"
 #include "held_lock.h"
+#include "hiscore/messages.h"
 #include "hiscore/store.h"
 
 using hiscore::HiscoreError;
