@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "replay/log.h"
+#include "replay/format.h"
 #include "replay/player.h"
 #include "ui/main_window.h"
 

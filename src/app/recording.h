@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "replay/log.h"
+#include "replay/recorder.h"
 #include "ui/main_window.h"
 
 namespace app {

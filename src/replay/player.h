@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "gfx/surfaces.h"
-#include "replay/log.h"
+#include "replay/format.h"
 
 namespace replay {
 

@@ -28,7 +28,8 @@
 #include <string>
 
 #include "game/tick.h"
-#include "replay/log.h"
+#include "replay/format.h"
+#include "replay/reader.h"
 
 namespace replay {
 

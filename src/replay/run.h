@@ -9,7 +9,7 @@
 #include "game/outside.h"
 #include "game/state.h"
 #include "gfx/sprite_sheet.h"
-#include "replay/log.h"
+#include "replay/format.h"
 #include "replay/player.h"
 
 namespace replay {

@@ -18,7 +18,8 @@
 #include <span>
 
 #include "game/state.h"
-#include "replay/log.h"
+#include "replay/format.h"
+#include "replay/reader.h"
 #include "replay/player.h"
 #include "replay/rules.h"
 #include "replay/run.h"

@@ -18,7 +18,9 @@
 #include <functional>
 #include <iterator>
 
-#include "replay/log.h"
+#include "replay/format.h"
+#include "replay/reader.h"
+#include "replay/recorder.h"
 
 using namespace replay;
 namespace fs = std::filesystem;

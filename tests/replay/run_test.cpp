@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "bot.h"
+#include "replay/reader.h"
 #include "replay/run.h"
 #include "test_pictures.h"
 

@@ -11,6 +11,7 @@
 #include "game/state.h"
 #include "game/tick.h"
 #include "replay/player.h"
+#include "replay/recorder.h"
 #include "replay/run.h"
 
 namespace bot {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gfx/sprite_sheet.h"
-#include "replay/log.h"
+#include "replay/format.h"
 
 namespace bot {
 

@@ -15,7 +15,8 @@
 #include <string>
 
 #include "art_sheet.h"
-#include "replay/log.h"
+#include "replay/format.h"
+#include "replay/reader.h"
 #include "replay/player.h"
 #include "replay/rules.h"
 #include "replay/run.h"

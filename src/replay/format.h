@@ -1,7 +1,8 @@
 // A replay: the events the game core received in one game, in their order,
-// and the file that keeps them. The core does nothing but what these events
-// and the seed of its one reseed make it do, so replaying them reproduces the
-// game frame for frame.
+// and the layout of the file that keeps them (its reader and its recorder
+// are replay/reader and replay/recorder). The core does nothing but what
+// these events and the seed of its one reseed make it do, so replaying them
+// reproduces the game frame for frame.
 //
 // Frame ticks are not stored one by one: every event carries the number of
 // frame ticks the core had run before it, so the ticks between two events are
@@ -23,11 +24,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "files/posix_file.h"
 #include "game/tick.h"
 
 namespace replay {
@@ -117,90 +116,29 @@ struct Replay {
   Outcome outcome;
 };
 
-// A file that is no replay this program can play. what() is one line naming
-// the file and the reason.
-class ReadError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-// The recording could not be written; what() names the file and the reason.
-class WriteError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Reads and checks a whole replay: format, version, every record, the order
-// of the events, the limits of a real game. `name` is what messages call it.
-Replay readReplay(const std::string& path);
-Replay parseReplay(std::span<const std::byte> bytes, const std::string& name);
-
 // The file's bytes for a replay (what Recorder writes, all at once).
 std::vector<std::byte> serialise(const Replay& r);
 
-// Writes a game as it is played: the header at once, then each event as it
-// comes, flushed to a temporary file beside `path`, so that a killed program
-// leaves what was played; finish() puts the whole file in place atomically.
-class Recorder {
- public:
-  // Throws WriteError when the file cannot be started, leaving nothing
-  // behind. The temporary file is `path` + ".part"; one already there (left
-  // by a recording that did not finish, or another copy's recording under
-  // way) is never overwritten, and the error says which it is and what to
-  // do about it.
-  Recorder(std::string path, Header header);
-  ~Recorder();
-  Recorder(const Recorder&) = delete;
-  Recorder& operator=(const Recorder&) = delete;
+// The pieces of the layout that the reader and the recorder share.
 
-  // Writes the event at once; the data reaches the disk at least once a
-  // second. Throws WriteError (a full disk, say, or an event past
-  // kMaxFrames, which no reader would take); the file written so far is
-  // kept. A temporary file deleted meanwhile is written again; one put in
-  // its place by someone else stops the recording.
-  void add(const Event& e);
-  // Writes the End event at `frame` (the frame ticks run in the whole game,
-  // which may be more than the last event's count, at most kMaxFrames) and
-  // the outcome, and renames the file into place: the file this recorder
-  // wrote, in the folder it began in. One deleted during the game is written
-  // again first. Throws WriteError, whose message names only files that are
-  // there: the temporary file when it is kept.
-  void finish(EndBy how, std::uint32_t frame, const Outcome& outcome);
-  // For a run that ends before its game began: the temporary file, holding
-  // no play, is removed (when it is still the one written here).
-  void abandon();
-  bool finished() const { return finished_; }
-  const std::string& path() const { return path_; }
-  const std::string& partPath() const { return partPath_; }
+// The header's fixed start: magic, format version, the program version's
+// length; the version, the seed and the check follow.
+inline constexpr std::size_t kHeaderStart = 12;
 
- private:
-  void write(const std::vector<std::byte>& bytes);
-  [[noreturn]] void fail(const std::string& reason);
-  // What the file in the way at the temporary name is, and what to do.
-  std::string inTheWay() const;
-  // Takes the file just opened as the one written here.
-  void hold();
-  // Whether `name` in the folder is the file written here.
-  bool holdsName(const std::string& name) const;
-  // Removes `name` if it is the file written here, and closes that.
-  void removeOurs(const std::string& name);
-  // Writes the temporary file afresh from the one held open, which is no
-  // longer at its name; "" or why it cannot be.
-  std::string writeAgain();
-  // Throws WriteError when the file written here is gone from its name and
-  // cannot be written there again.
-  void keepAtItsName();
+// The `bytes`-byte little-endian number at `at`.
+std::uint64_t littleEndian(std::span<const std::byte> in, std::size_t at, int bytes);
 
-  std::string path_;
-  std::string partPath_;
-  std::string name_;      // path_'s and partPath_'s last parts, in folder_
-  std::string partName_;
-  files::Fd folder_;      // the folder of both
-  files::Fd fd_;
-  std::uint64_t device_ = 0;  // the file written here
-  std::uint64_t inode_ = 0;
-  bool finished_ = false;
-  std::uint32_t check_ = 0;       // the last record's check, which the next continues
-  std::int64_t lastSyncMs_ = 0;   // steady clock, when the data last reached the disk
-};
+// The header's bytes, and each record's and the end's, given the check they
+// continue from; `check` becomes theirs.
+std::vector<std::byte> headerBytes(const Header& h, std::uint32_t& check);
+std::vector<std::byte> eventBytes(const Event& e, std::uint32_t& check);
+std::vector<std::byte> endBytes(EndBy how, std::uint32_t frame, const Outcome& o, std::uint32_t& check);
+
+// Whether a program version is plain text (printable ASCII), as the header
+// holds it.
+bool isPlainText(const std::string& s);
+
+// "frame tick N, past any real game (...)", for an event past kMaxFrames.
+std::string pastLimit(std::uint32_t frame);
 
 }  // namespace replay
