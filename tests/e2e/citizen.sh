@@ -37,33 +37,10 @@ probe=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 other_program=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
 shift 4
 steps=${*:-"switch_away result_elsewhere held_arrow held_keys round_trips pause_key mute_key missing_record"}
-shots=${NUPORO_E2E_SHOTS:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/desktop.sh"
 . "$here/player.sh"
 
-work=$(mktemp -d)
-game=""
-other_pid=""
-firing=""
-cleanup() {
-  rm -f "$work/firing"
-  for p in $firing $game $other_pid; do kill "$p" 2>/dev/null || true; done
-  desktop_stop
-  keep_work
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "citizen ($wm, $step): $*" >&2
-  [ -n "$shots" ] && "$probe" shot "$shots/$wm-$step-failure.png" 2>/dev/null
-  [ -s "$work/game.log" ] && sed 's/^/citizen: game: /' "$work/game.log" >&2
-  exit 1
-}
-say() { echo "citizen ($wm, $step): $*"; }
-shot() { [ -z "$shots" ] || "$probe" shot "$shots/$wm-$step-$1.png"; }
 # A check that the game's own end may cut short: status 2 when the game
 # ended by itself meanwhile.
 check_failed() {
@@ -71,17 +48,14 @@ check_failed() {
   fail "$1"
 }
 
-for v in $(env | sed -n 's/^\(LANG\|LANGUAGE\|LC_[A-Z]*\)=.*/\1/p'); do unset "$v"; done
-step=start
-desktop_start "$wm" "$work" || exit 1
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+begin_test "citizen $wm" "$wm"
+test_step=start
 export QT_QPA_PLATFORM=xcb  # for the probe; the game must choose X11 by itself
 
 # The other program, in the screen's top-left corner, clear of the game's
 # windows (which are centred).
 "$other_program" 20 20 >"$work/other.log" 2>&1 &
-other_pid=$!
+also_stop=$!
 for i in $(seq 1 600); do
   other=$(sed -n 's/^window //p' "$work/other.log")
   [ -n "$other" ] && xwininfo -id "$other" 2>/dev/null | grep -q IsViewable && break
@@ -301,8 +275,6 @@ step_round_trips() {
   say "twenty help round trips after a minimise, each with the keyboard back on the play field"
 }
 
-field_digest() { "$probe" digest "$main" 2 $((top + 2)) 417 417; }
-
 step_pause_key() {
   for pause in p Pause; do
     # HOU may end a game before the hero is steered: then again in a new one.
@@ -394,6 +366,6 @@ step_missing_record() {
   say "without nup.dat the title went before the error box, which had the keyboard; OK ended the program (status 1)"
 }
 
-for step in $steps; do
-  "step_$step"
+for test_step in $steps; do
+  "step_$test_step"
 done
