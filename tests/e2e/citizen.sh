@@ -213,14 +213,20 @@ hold_two() {  # FIRST SECOND
   xdotool keydown "$2"
   key_downs 1 "$second" || { check_failed "the game did not get $2 with $1 held"; return; }
   since=$event_at
-  key_downs 4 "$first" || { check_failed "$1 stopped repeating once $2 was pressed as well"; return; }
+  # Long enough that SECOND's repeats, had the X server's counted as well,
+  # would outnumber FIRST's (its own start is a repeat delay later).
+  key_downs 60 "$first" || { check_failed "$1 stopped repeating once $2 was pressed as well"; return; }
   event_at=$since
   key_downs 4 "$second" || { check_failed "$2 did not repeat with $1 held"; return; }
   shot "$1-$2"
+  # SECOND's key downs: as many as the X server's repeats of it reaching the
+  # window, or, where a busy machine holds the X server's clock back behind
+  # the game's, no more than FIRST's, which the game's own clock repeats.
   downs=$(reports_since "$since" "key down $second\$")
+  firsts=$(reports_since "$since" "key down $first\$")
   sent=$(reports_since "$since" "keypress MEIN $(x_key_code "$2") ")
-  [ "$downs" -le $((sent + 1)) ] ||
-    check_failed "$2's repeats counted twice: $downs key downs for the X server's $sent repeats" || return
+  [ "$downs" -le $((sent + 1)) ] || [ "$downs" -le $((firsts + 1)) ] ||
+    check_failed "$2's repeats counted twice: $downs key downs for the X server's $sent repeats, and $1 repeated $firsts times meanwhile" || return
   event_mark
   xdotool keyup "$2"
   wait_event 30 "key up $second" || { check_failed "the game did not get $2's release"; return; }
@@ -228,7 +234,7 @@ hold_two() {  # FIRST SECOND
   event_mark
   xdotool keyup "$1"
   wait_event 30 "key up $first" || { check_failed "the game did not get $1's release"; return; }
-  say "$1 held, then $2: $1 repeated beside $2 and after it, and $2's $downs repeats matched the X server's $sent"
+  say "$1 held, then $2: $1 repeated beside $2 and after it; $2 went down $downs times for the X server's $sent repeats, while $1 repeated $firsts times"
 }
 
 step_held_keys() {
