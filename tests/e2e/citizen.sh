@@ -37,33 +37,10 @@ probe=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 other_program=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
 shift 4
 steps=${*:-"switch_away result_elsewhere held_arrow held_keys round_trips pause_key mute_key missing_record"}
-shots=${NUPORO_E2E_SHOTS:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/desktop.sh"
 . "$here/player.sh"
 
-work=$(mktemp -d)
-game=""
-other_pid=""
-firing=""
-cleanup() {
-  rm -f "$work/firing"
-  for p in $firing $game $other_pid; do kill "$p" 2>/dev/null || true; done
-  desktop_stop
-  keep_work
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "citizen ($wm, $step): $*" >&2
-  [ -n "$shots" ] && "$probe" shot "$shots/$wm-$step-failure.png" 2>/dev/null
-  [ -s "$work/game.log" ] && sed 's/^/citizen: game: /' "$work/game.log" >&2
-  exit 1
-}
-say() { echo "citizen ($wm, $step): $*"; }
-shot() { [ -z "$shots" ] || "$probe" shot "$shots/$wm-$step-$1.png"; }
 # A check that the game's own end may cut short: status 2 when the game
 # ended by itself meanwhile.
 check_failed() {
@@ -71,17 +48,14 @@ check_failed() {
   fail "$1"
 }
 
-for v in $(env | sed -n 's/^\(LANG\|LANGUAGE\|LC_[A-Z]*\)=.*/\1/p'); do unset "$v"; done
-step=start
-desktop_start "$wm" "$work" || exit 1
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+begin_test "citizen $wm" "$wm"
+test_step=start
 export QT_QPA_PLATFORM=xcb  # for the probe; the game must choose X11 by itself
 
 # The other program, in the screen's top-left corner, clear of the game's
 # windows (which are centred).
 "$other_program" 20 20 >"$work/other.log" 2>&1 &
-other_pid=$!
+also_stop=$!
 for i in $(seq 1 600); do
   other=$(sed -n 's/^window //p' "$work/other.log")
   [ -n "$other" ] && xwininfo -id "$other" 2>/dev/null | grep -q IsViewable && break
@@ -239,14 +213,20 @@ hold_two() {  # FIRST SECOND
   xdotool keydown "$2"
   key_downs 1 "$second" || { check_failed "the game did not get $2 with $1 held"; return; }
   since=$event_at
-  key_downs 4 "$first" || { check_failed "$1 stopped repeating once $2 was pressed as well"; return; }
+  # Long enough that SECOND's repeats, had the X server's counted as well,
+  # would outnumber FIRST's (its own start is a repeat delay later).
+  key_downs 60 "$first" || { check_failed "$1 stopped repeating once $2 was pressed as well"; return; }
   event_at=$since
   key_downs 4 "$second" || { check_failed "$2 did not repeat with $1 held"; return; }
   shot "$1-$2"
+  # SECOND's key downs: as many as the X server's repeats of it reaching the
+  # window, or, where a busy machine holds the X server's clock back behind
+  # the game's, no more than FIRST's, which the game's own clock repeats.
   downs=$(reports_since "$since" "key down $second\$")
+  firsts=$(reports_since "$since" "key down $first\$")
   sent=$(reports_since "$since" "keypress MEIN $(x_key_code "$2") ")
-  [ "$downs" -le $((sent + 1)) ] ||
-    check_failed "$2's repeats counted twice: $downs key downs for the X server's $sent repeats" || return
+  [ "$downs" -le $((sent + 1)) ] || [ "$downs" -le $((firsts + 1)) ] ||
+    check_failed "$2's repeats counted twice: $downs key downs for the X server's $sent repeats, and $1 repeated $firsts times meanwhile" || return
   event_mark
   xdotool keyup "$2"
   wait_event 30 "key up $second" || { check_failed "the game did not get $2's release"; return; }
@@ -254,7 +234,7 @@ hold_two() {  # FIRST SECOND
   event_mark
   xdotool keyup "$1"
   wait_event 30 "key up $first" || { check_failed "the game did not get $1's release"; return; }
-  say "$1 held, then $2: $1 repeated beside $2 and after it, and $2's $downs repeats matched the X server's $sent"
+  say "$1 held, then $2: $1 repeated beside $2 and after it; $2 went down $downs times for the X server's $sent repeats, while $1 repeated $firsts times"
 }
 
 step_held_keys() {
@@ -300,8 +280,6 @@ step_round_trips() {
   done
   say "twenty help round trips after a minimise, each with the keyboard back on the play field"
 }
-
-field_digest() { "$probe" digest "$main" 2 $((top + 2)) 417 417; }
 
 step_pause_key() {
   for pause in p Pause; do
@@ -394,6 +372,6 @@ step_missing_record() {
   say "without nup.dat the title went before the error box, which had the keyboard; OK ended the program (status 1)"
 }
 
-for step in $steps; do
-  "step_$step"
+for test_step in $steps; do
+  "step_$test_step"
 done

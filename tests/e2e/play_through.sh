@@ -21,38 +21,11 @@ set -eu
 build=$(cd "$1" && pwd)
 wm=$2
 probe=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
-shots=${NUPORO_E2E_SHOTS:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/desktop.sh"
 . "$here/player.sh"
 
-work=$(mktemp -d)
-game=""
-firing=""
-spy=""
-cleanup() {
-  for p in $firing $spy $game; do kill "$p" 2>/dev/null || true; done
-  desktop_stop
-  keep_work
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "e2e ($wm): $*" >&2
-  [ -n "$shots" ] && "$probe" shot "$shots/$wm-failure.png" 2>/dev/null
-  [ -s "$work/game.log" ] && sed 's/^/e2e: game: /' "$work/game.log" >&2
-  exit 1
-}
-say() { echo "e2e ($wm): $*"; }
-shot() { [ -z "$shots" ] || "$probe" shot "$shots/$wm-$1.png"; }
-
-# The C locale, as on a fresh install: no LANG, no LC_*.
-for v in $(env | sed -n 's/^\(LANG\|LANGUAGE\|LC_[A-Z]*\)=.*/\1/p'); do unset "$v"; done
-desktop_start "$wm" "$work" || exit 1
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+begin_test "play_through $wm" "$wm"
 export QT_QPA_PLATFORM=xcb  # for the probe; the game must choose X11 by itself
 
 # A program directory of its own: the game, its sounds and music, and a
@@ -93,7 +66,7 @@ step_start() {  # the title, then play
   window_shown About || fail "no title window"
   title=$window
   has_keyboard "$title" || fail "the title window does not have the keyboard"
-  has_size "$title" 424x228 || fail "the title window is not 424 x 228: $(xdotool getwindowgeometry "$title")"
+  has_size "$title" "$title_size" || fail "the title window is not $title_size: $(xdotool getwindowgeometry "$title")"
   shot title
   xdotool key Return
   window_shown MEIN || fail "no main window after Enter"
@@ -102,7 +75,7 @@ step_start() {  # the title, then play
   # In the C locale too the caption reaches other clients as text, not bytes.
   # (A search can trip over a window that goes meanwhile: asked again.)
   for i in $(seq 1 300); do
-    xdotool search --name "ヌポロ的空中飛行ver0.01" 2>/dev/null | grep -qx "$main" && break
+    xdotool search --name "$main_caption" 2>/dev/null | grep -qx "$main" && break
     [ "$i" -lt 300 ] || fail "the main window is not found by its Japanese caption in the C locale"
     sleep 0.1
   done
@@ -132,7 +105,7 @@ menu_window_step() {  # DOWNS NAME SIZE WHAT WHEN
   steer "after $5"
 }
 step_help() { menu_window_step 0 HHelp 321x111 help "以上 on the help window"; }
-step_version() { menu_window_step 1 About 424x228 version "OK on the version window"; }
+step_version() { menu_window_step 1 About "$title_size" version "OK on the version window"; }
 
 # Minimised by a window manager that ignores the no-minimise hint: back at
 # once, with the keyboard. (One that keeps to the hint leaves it where it is.)
@@ -140,13 +113,14 @@ step_minimise() {
   still_playing || return
   xprop -id "$main" -spy WM_STATE >"$work/wm_state" 2>/dev/null &
   spy=$!
+  also_stop=$spy
   # The spy prints the state it starts from: from then on it sees each change.
   for i in $(seq 1 300); do [ -s "$work/wm_state" ] && break; sleep 0.1; done
   minimise_main || { check_failed "the minimised main window did not come back"; return; }
   has_keyboard "$main" || { check_failed "the minimised main window did not come back with the keyboard"; return; }
   xwininfo -id "$main" | grep -q "IsViewable" || fail "the minimised main window is not on the screen"
   kill "$spy" 2>/dev/null || true
-  spy=""
+  also_stop=""
   if grep -q Iconic "$work/wm_state"; then
     say "minimised and back: WM_STATE went $(sed -n 's/.*window state: \(.*\)/\1/p' "$work/wm_state" | tr '\n' ' ')"
   else

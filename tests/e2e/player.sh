@@ -5,9 +5,11 @@
 # set `game` (the program's process id), `events` (the report's file, which
 # start_game truncates with events_begin), `main` (the main window's id, once
 # it is up), `top` (its client area's top, from client_top) and `probe`
-# (screen_probe), and define
+# (screen_probe); begin_test defines
 #   fail MESSAGE          ends the test
 #   say MESSAGE           reports a step
+#   shot WHAT             a screenshot, when NUPORO_E2E_SHOTS asks for them
+# and a script defines
 #   check_failed MESSAGE  a check that may fail because the game ended by itself
 # Nothing here moves the focus: it goes where the window manager and the
 # game put it.
@@ -19,37 +21,66 @@ desktop_need xdotool:xdotool
 
 running() { kill -0 "$game" 2>/dev/null; }
 
-# begin_test NAME [WM]: what a whole-program test does first. $work, a folder
-# of its own, removed when the test ends, after the game ($game) and the
-# processes named in $also_stop are stopped and the desktop with them; fail
-# and say, naming the test (fail adds the game's log, $work/game.log); the C
-# locale; with WM, a desktop of its own under that window manager; a runtime
-# folder of its own.
+# begin_test NAME [WM [SCREEN]]: what a whole-program test does first.
+# $work, a folder of its own, removed when the test ends, after the game
+# ($game), the firing loop and the processes in $also_stop are stopped, and
+# the desktop with them; fail, say and shot, naming the test and its
+# $test_step if it has steps (fail adds a screenshot when asked for, and the
+# logs in $work); the C locale; with WM, a desktop of its own under that
+# window manager (SCREEN: its size); a runtime folder of its own.
+# NUPORO_E2E_SHOTS names a folder for the screenshots.
 begin_test() {
   test_name=$1
+  test_step=""
+  shots=${NUPORO_E2E_SHOTS:-}
   work=$(mktemp -d)
   game=""
+  firing=""
   also_stop=""
   trap end_test EXIT
   trap 'exit 1' INT TERM
-  fail() {
-    echo "e2e $test_name: $*" >&2
-    [ -s "$work/game.log" ] && sed "s/^/e2e $test_name: game: /" "$work/game.log" >&2
-    exit 1
-  }
-  say() { echo "e2e $test_name: $*"; }
   for v in $(env | sed -n 's/^\(LANG\|LANGUAGE\|LC_[A-Z]*\)=.*/\1/p'); do unset "$v"; done
-  [ -z "${2:-}" ] || desktop_start "$2" "$work" || exit 1
+  [ -z "${2:-}" ] || desktop_start "$2" "$work" ${3:+"$3"} || exit 1
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
 
+test_says() { echo "e2e $test_name${test_step:+ ($test_step)}: $*"; }
+say() { test_says "$@"; }
+fail() {
+  test_says "$@" >&2
+  shot failure 2>/dev/null
+  for fail_log in "$work"/*.log; do
+    [ -s "$fail_log" ] && sed "s|^|e2e $test_name: $(basename "$fail_log"): |" "$fail_log" >&2
+  done
+  exit 1
+}
+# shot WHAT: with NUPORO_E2E_SHOTS set, the screen as it is now, in
+# NAME[-STEP]-WHAT.png.
+shot() {
+  [ -n "$shots" ] || return 0
+  "$probe" shot "$shots/$(echo "$test_name${test_step:+ $test_step}" | tr ' ' -)-$1.png"
+}
+
 end_test() {
   # Stopped by a test (SIGSTOP) or not, the game goes.
-  for p in $game $also_stop; do kill -CONT "$p"; kill -KILL "$p"; done 2>/dev/null || true
+  for p in $game $firing $also_stop; do kill -CONT "$p"; kill -KILL "$p"; done 2>/dev/null || true
   desktop_stop
   keep_work
   rm -rf "$work"
+}
+
+# The windows as a player sees them at scale 1: the title (and version)
+# window's size, the main window's caption and its client area, a square
+# below the menu bar, with the play field inside its 2-pixel border.
+title_size=424x228
+main_caption="ヌポロ的空中飛行ver0.01"
+main_client=423
+field_size=417
+field_border=2
+# The play field's pixels, as a digest (after client_top has set $top).
+field_digest() {
+  "$probe" digest "$main" "$field_border" $((top + field_border)) "$field_size" "$field_size"
 }
 
 # install_game BUILD DIR [flac]: a copy of the built game to play, laid out
@@ -185,14 +216,14 @@ has_size() {  # WINDOW SIZE
   xdotool getwindowgeometry "$1" | grep -q "Geometry: $2\$"
 }
 
-# The client area is the bottom 423 x 423 of the main window, under its menu bar.
-client_top() { echo $(($(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p') - 423)); }
+# The client area is the bottom square of the main window, under its menu bar.
+client_top() { echo $(($(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p') - main_client)); }
 
 # The left edge of the hero (its yellow, found in no other picture) in the
 # play field; anything drawn over it passes within a few frames.
 hero_left() {
   for i in $(seq 1 40); do
-    box=$("$probe" find "$main" 2 $((top + 2)) 417 417 FFCD3F)
+    box=$("$probe" find "$main" "$field_border" $((top + field_border)) "$field_size" "$field_size" FFCD3F)
     [ "$box" != none ] && { echo "${box%% *}"; return 0; }
     wait_ticks 2 || return 1
   done

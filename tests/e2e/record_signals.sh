@@ -32,8 +32,9 @@ signal_during() {  # SIGNAL play|gameover
   stop=""
   [ "$when" = gameover ] && stop=gameover
   # A background job of a shell without job control starts with SIGINT
-  # ignored, which the game leaves so; a player's terminal does not.
-  env -u QT_QPA_PLATFORM --default-signal=INT NUPORO_EVENTS="$events" NUPORO_EVENTS_STOP="$stop" \
+  # ignored, and a test command run under nohup with SIGHUP ignored, which
+  # the game leaves so; a player's terminal does not.
+  env -u QT_QPA_PLATFORM --default-signal=INT,HUP NUPORO_EVENTS="$events" NUPORO_EVENTS_STOP="$stop" \
     SDL_AUDIODRIVER=dummy "$dir/nuporo" --record "$recording" >"$work/game.log" 2>&1 &
   game=$!
   start_from_title "$what"

@@ -21,7 +21,6 @@ set -eu
 build=$(cd "$1" && pwd)
 probe=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 tool=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
-shots=${NUPORO_E2E_SHOTS:-}
 seconds=${NUPORO_E2E_PLAY_SECONDS:-125}
 least=$((seconds < 120 ? seconds : 120))  # the game lasts two minutes at least
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,33 +30,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 ticks=$(sed -n 's/^constexpr int kTicksPerSecond = \([0-9][0-9]*\);.*/\1/p' "$here/../../src/game/tick.h")
 [ -n "$ticks" ] || { echo "e2e replay: $here/../../src/game/tick.h: no kTicksPerSecond found" >&2; exit 1; }
 
-work=$(mktemp -d)
-game=""
-firing=""
-cleanup() {
-  rm -f "$work/firing"
-  for p in $firing $game; do kill -CONT "$p" 2>/dev/null || true; kill "$p" 2>/dev/null || true; done
-  desktop_stop
-  keep_work
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "e2e replay: $*" >&2
-  [ -n "$shots" ] && "$probe" shot "$shots/replay-failure.png" 2>/dev/null
-  for log in "$work"/*.log; do [ -s "$log" ] && sed "s|^|e2e: $(basename "$log"): |" "$log" >&2; done
-  exit 1
-}
-say() { echo "e2e replay: $*"; }
+begin_test replay openbox
 check_failed() { fail "$1"; }
-shot() { [ -z "$shots" ] || "$probe" shot "$shots/replay-$1.png"; }
-
-for v in $(env | sed -n 's/^\(LANG\|LANGUAGE\|LC_[A-Z]*\)=.*/\1/p'); do unset "$v"; done
-desktop_start openbox "$work" || exit 1
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb  # for the probe; the game chooses X11 by itself
 
 dir="$work/game"
@@ -82,8 +56,6 @@ start_play() {  # WHAT
   has_keyboard "$main" || fail "$1: the main window does not have the keyboard"
   top=$(client_top)
 }
-
-field_digest() { "$probe" digest "$main" 2 $((top + 2)) 417 417; }
 
 # Waits until frame tick N is on the screen.
 wait_for_tick() {  # N

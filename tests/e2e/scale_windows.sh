@@ -10,16 +10,9 @@ shots=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/desktop.sh"
 . "$here/player.sh"
-work=$(mktemp -d)
-game=""
-trap 'kill $game 2>/dev/null || true; desktop_stop; keep_work; rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
-
-fail() { echo "scale: $*" >&2; exit 1; }
-events=$work/events
-
 # A desktop of its own, big enough for the main window at 3.
-desktop_start openbox "$work" 2600x1800 || exit 1
+begin_test scale_windows openbox 2600x1800
+events=$work/events
 
 install_game "$build" "$work/game"
 
@@ -40,7 +33,7 @@ for s in 2 3; do
   window_shown About || fail "no title window; log: $(cat "$work/game.log")"
   title=$window
   has_keyboard "$title" || fail "scale $s: the title window does not have the keyboard"
-  expect_size "$title" "title window" $((424 * s)) $((228 * s))
+  expect_size "$title" "title window" $((${title_size%x*} * s)) $((${title_size#*x} * s))
   [ -n "$shots" ] && "$blocks" "$title" 1 0 0 "$shots/title_scale$s.png" >/dev/null 2>&1 || true
   xdotool key Return
 
@@ -53,16 +46,16 @@ for s in 2 3; do
   size=$(size_of "$main")
   width=${size%x*}
   height=${size#*x}
-  [ "$width" -eq $((423 * s)) ] || fail "scale $s: the main window is $size, not $((423 * s)) wide"
-  [ $((height % s)) -eq 0 ] && [ "$height" -gt $((423 * s)) ] || fail "scale $s: the main window is $size"
-  echo "scale $s: the main window is $size (client $((423 * s)) square below the menu bar)"
+  [ "$width" -eq $((main_client * s)) ] || fail "scale $s: the main window is $size, not $((main_client * s)) wide"
+  [ $((height % s)) -eq 0 ] && [ "$height" -gt $((main_client * s)) ] || fail "scale $s: the main window is $size"
+  echo "scale $s: the main window is $size (client $((main_client * s)) square below the menu bar)"
   hints=$(xprop -id "$main" WM_NORMAL_HINTS)
   echo "$hints" | grep -q "minimum size: $width by $height" && echo "$hints" | grep -q "maximum size: $width by $height" ||
     fail "scale $s: the main window is not fixed at its size: $hints"
   # The field's drawable area: two pixels of edge in, in the client square below the menu bar.
   out=""
   [ -n "$shots" ] && out="$shots/main_scale$s.png"
-  "$blocks" "$main" "$s" $((2 * s)) $((height - 423 * s + 2 * s)) $out || fail "scale $s: the field is not in whole blocks"
+  "$blocks" "$main" "$s" $((2 * s)) $((height - main_client * s + field_border * s)) $out || fail "scale $s: the field is not in whole blocks"
 
   window_shown frmend 180 || fail "scale $s: the game did not end within 3 minutes"
   result=$window
