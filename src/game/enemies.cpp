@@ -19,7 +19,7 @@ constexpr int kWaniBottom = 500;
 
 void runZizi(Game& g) {
   GameState& v = g.v;
-  drawMasked(g, Pic::ZIZIM, Pic::ZIZI, 0, v.ZIZI_X, v.ZIZI_Y);
+  drawMasked(g, Pic::ZIZI, 0, v.ZIZI_X, v.ZIZI_Y);
   v.ZIZI_X = std::int16_t(v.ZIZI_X + 15);
   v.ZIZI_Y = std::int16_t(v.ZIZI_Y + 15);
   if (v.ZIZI_Y >= fieldHeight(g)) {
@@ -30,7 +30,7 @@ void runZizi(Game& g) {
 
 void runWani(Game& g) {
   GameState& v = g.v;
-  drawMasked(g, Pic::WANIM, Pic::WANI, v.WANI_FRAME, v.WANI_X, v.WANI_Y);
+  drawMasked(g, Pic::WANI, v.WANI_FRAME, v.WANI_X, v.WANI_Y);
   v.WANI_X = std::int16_t(v.WANI_X - 10);
   v.WANI_Y = std::int16_t(v.WANI_Y + 10);
   v.WANI_FRAME = std::int16_t(v.WANI_FRAME + 1);
@@ -44,7 +44,7 @@ void runWani(Game& g) {
 
 void runOno(Game& g) {
   GameState& v = g.v;
-  drawMasked(g, Pic::ONOM, Pic::ONO, 0, v.ONO_X, v.ONO_Y);
+  drawMasked(g, Pic::ONO, 0, v.ONO_X, v.ONO_Y);
   v.ONO_Y = std::int16_t(v.ONO_Y + 20);
   if (v.ONO_Y >= kOnoBottom) {
     v.ONO_Y = -100;
@@ -68,14 +68,14 @@ void REN_Timer(Game& g) {
 }
 
 void drawIslands(Game& g) {
-  for (int i = 0; i < 3; ++i) drawMasked(g, Pic::SIMAM, Pic::SIMA, 0, g.v.SIMA_X[i], g.v.SIMA_Y[i]);
+  for (int i = 0; i < 3; ++i) drawMasked(g, Pic::SIMA, 0, g.v.SIMA_X[i], g.v.SIMA_Y[i]);
 }
 
-void drawCloud(Game& g) { drawMasked(g, Pic::KUMOM, Pic::KUMO, 0, g.v.KUMO_X, g.v.KUMO_Y); }
+void drawCloud(Game& g) { drawMasked(g, Pic::KUMO, 0, g.v.KUMO_X, g.v.KUMO_Y); }
 
 void runHou(Game& g) {
   GameState& v = g.v;
-  drawMasked(g, Pic::HOUM, Pic::HOU, 0, v.HOU_X, v.HOU_Y);
+  drawMasked(g, Pic::HOU, 0, v.HOU_X, v.HOU_Y);
   v.HOU_Y = std::int16_t(v.HOU_Y + 10);
   if (v.HOU_Y >= fieldHeight(g)) {
     v.HOU_X = g.rnd.draw(370, 1);

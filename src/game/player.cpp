@@ -60,7 +60,7 @@ void Form_KeyUp(Game& g, std::int16_t KeyCode, std::int16_t /*Shift*/) {
 
 void drawPlayer(Game& g) {
   const GameState& v = g.v;
-  drawMasked(g, Pic::NUPOM, Pic::NUPO, v.NUPO_FRAME, v.NUPO_X, v.NUPO_Y);
+  drawMasked(g, Pic::NUPO, v.NUPO_FRAME, v.NUPO_X, v.NUPO_Y);
 }
 
 void animatePlayer(Game& g) {

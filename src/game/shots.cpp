@@ -21,7 +21,7 @@ struct Effect {
 };
 
 void runEffect(Game& g, Effect e) {
-  drawMasked(g, Pic::BAKUM, Pic::BAKU, e.frame, e.x, e.y);
+  drawMasked(g, Pic::BAKU, e.frame, e.x, e.y);
   e.frame = std::int16_t(e.frame + 1);
   if (e.frame == 3) {
     g.v.BAKU_STATE = BAKU_NONE;
@@ -52,7 +52,7 @@ void SUZI(Game& g) {
 
 void drawShots(Game& g) {
   // Each slot with its own picture, all through the one shared mask ROM.
-  for (int i = 0; i < kShots; ++i) drawMasked(g, Pic::ROM, Pic::RO, i, g.v.RO_X[i], g.v.RO_Y[i]);
+  for (int i = 0; i < kShots; ++i) drawMasked(g, Pic::RO, i, g.v.RO_X[i], g.v.RO_Y[i]);
 }
 
 void shotStep(Game& g) {

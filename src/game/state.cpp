@@ -37,11 +37,11 @@ Game::Game(Outside& outside, gfx::SpriteSheet& sheet, std::pmr::memory_resource*
       out(outside),
       PIC(sheet) {}
 
-void drawMasked(Game& g, gfx::Pic mask, gfx::Pic sprite, int index, int x, int y) {
+void drawMasked(Game& g, gfx::Pic sprite, int index, int x, int y) {
   if (!g.draws) return;
-  const gfx::PictureInfo& size = gfx::info(sprite);
-  const int maskIndex = gfx::info(mask).count == 1 ? 0 : index;
-  gfx::MaskedBlt(g.M[BACK], x, y, size.width, size.height, g.PIC(mask, maskIndex), g.PIC(sprite, index));
+  const gfx::PictureInfo& pic = gfx::info(sprite);
+  gfx::MaskedBlt(g.M[BACK], x, y, pic.width, pic.height, g.PIC(*pic.mask, gfx::maskIndex(sprite, index)),
+                 g.PIC(sprite, index));
 }
 
 void Form_Load(Game& g) {

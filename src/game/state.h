@@ -145,10 +145,10 @@ struct Game {
   gfx::SpriteSheet& PIC;
 };
 
-// Draws picture `sprite`(index) through its mask `mask` into the back buffer
-// at (x, y), at the size the catalogue gives the sprite. A mask that is no
-// array (ROM) serves every index of its sprite.
-void drawMasked(Game& g, gfx::Pic mask, gfx::Pic sprite, int index, int x, int y);
+// Draws picture `sprite`(index) through the mask the catalogue gives it into
+// the back buffer at (x, y), at the sprite's size. A mask that is no array
+// (ROM) serves every index of its sprite.
+void drawMasked(Game& g, gfx::Pic sprite, int index, int x, int y);
 
 // Load handler of the main window: sets up a new game and reads the high
 // score.

@@ -1,5 +1,6 @@
 // The sprite sheet PIC: the catalogue of the game's 51 pictures under 21
-// names, and the sheet that holds them as read-only surfaces.
+// names (each one's size and frames, a sprite's mask, the slot machine's
+// symbol it stands for), and the sheet that holds them as read-only surfaces.
 //
 // The sheet loads every picture once, the first time the game asks for one,
 // through a loader supplied by its owner (the program reads compiled-in PNG
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,26 +24,49 @@ enum class Pic {
   WANI, WANIM, ONO, ONOM, BAKU, BAKUM, GR, SU, BAR,
 };
 
+// A picture that is none of the slot machine's reel symbols.
+inline constexpr int kNoSymbol = -1;
+
 struct PictureInfo {
   Pic id;
   const char* name;
   int count;  // 1 for a plain name, else the array length
   int width;
   int height;
+  // A sprite's mask: frame for frame when the mask is an array as long as
+  // the sprite, else one mask for every frame. None for the other pictures.
+  std::optional<Pic> mask = std::nullopt;
+  // The reel symbol the reward's slot machine shows it as (the symbol's
+  // place on the reels, slot::Symbol), and which frame it shows.
+  int symbol = kNoSymbol;
+  int symbolFrame = 0;
 };
 
+// Every picture the game, the picture generator, the contact sheet, the
+// slot machine and the tests know: adding a picture starts here.
 inline constexpr std::array<PictureInfo, 21> kCatalogue{{
-    {Pic::NUPO, "NUPO", 2, 35, 35},     {Pic::NUPOM, "NUPOM", 2, 35, 35},
-    {Pic::RO, "RO", 22, 20, 20},        {Pic::ROM, "ROM", 1, 20, 20},
-    {Pic::KUMO, "KUMO", 1, 80, 50},     {Pic::KUMOM, "KUMOM", 1, 80, 50},
-    {Pic::SIMA, "SIMA", 1, 100, 120},   {Pic::SIMAM, "SIMAM", 1, 100, 120},
-    {Pic::HOU, "HOU", 1, 40, 40},       {Pic::HOUM, "HOUM", 1, 40, 40},
-    {Pic::ZIZI, "ZIZI", 1, 50, 50},     {Pic::ZIZIM, "ZIZIM", 1, 50, 50},
-    {Pic::WANI, "WANI", 2, 70, 70},     {Pic::WANIM, "WANIM", 2, 70, 70},
-    {Pic::ONO, "ONO", 1, 30, 50},       {Pic::ONOM, "ONOM", 1, 30, 50},
-    {Pic::BAKU, "BAKU", 3, 40, 40},     {Pic::BAKUM, "BAKUM", 3, 40, 40},
-    {Pic::GR, "GR", 1, 417, 10},        {Pic::SU, "SU", 1, 180, 22},
-    {Pic::BAR, "BAR", 2, 100, 16},
+    // picture           name     frames  size      mask        reel symbol, frame
+    {Pic::NUPO,  "NUPO",  2,  35,  35,  Pic::NUPOM, 0},
+    {Pic::NUPOM, "NUPOM", 2,  35,  35},
+    {Pic::RO,    "RO",    22, 20,  20,  Pic::ROM,   7},
+    {Pic::ROM,   "ROM",   1,  20,  20},
+    {Pic::KUMO,  "KUMO",  1,  80,  50,  Pic::KUMOM, 6},
+    {Pic::KUMOM, "KUMOM", 1,  80,  50},
+    {Pic::SIMA,  "SIMA",  1,  100, 120, Pic::SIMAM, 5},
+    {Pic::SIMAM, "SIMAM", 1,  100, 120},
+    {Pic::HOU,   "HOU",   1,  40,  40,  Pic::HOUM,  4},
+    {Pic::HOUM,  "HOUM",  1,  40,  40},
+    {Pic::ZIZI,  "ZIZI",  1,  50,  50,  Pic::ZIZIM, 3},
+    {Pic::ZIZIM, "ZIZIM", 1,  50,  50},
+    {Pic::WANI,  "WANI",  2,  70,  70,  Pic::WANIM, 1},
+    {Pic::WANIM, "WANIM", 2,  70,  70},
+    {Pic::ONO,   "ONO",   1,  30,  50,  Pic::ONOM,  2},
+    {Pic::ONOM,  "ONOM",  1,  30,  50},
+    {Pic::BAKU,  "BAKU",  3,  40,  40,  Pic::BAKUM, 8, 2},
+    {Pic::BAKUM, "BAKUM", 3,  40,  40},
+    {Pic::GR,    "GR",    1,  417, 10},
+    {Pic::SU,    "SU",    1,  180, 22},
+    {Pic::BAR,   "BAR",   2,  100, 16},
 }};
 
 inline constexpr int kPictureCount = 51;
@@ -63,6 +88,41 @@ constexpr bool catalogueInEnumOrder() {
   return true;
 }
 static_assert(catalogueInEnumOrder(), "info() indexes the catalogue by Pic");
+
+// The mask drawn with frame `index` of a masked sprite.
+constexpr int maskIndex(Pic sprite, int index) { return info(*info(sprite).mask).count == 1 ? 0 : index; }
+
+// Whether the picture is some sprite's mask.
+constexpr bool isMask(Pic id) {
+  for (const PictureInfo& p : kCatalogue)
+    if (p.mask == id) return true;
+  return false;
+}
+
+// A mask has its sprite's size, and one picture or one per frame.
+constexpr bool masksFitTheirSprites() {
+  for (const PictureInfo& p : kCatalogue) {
+    if (!p.mask) continue;
+    const PictureInfo& m = info(*p.mask);
+    if (m.mask || m.width != p.width || m.height != p.height || (m.count != 1 && m.count != p.count)) return false;
+  }
+  return true;
+}
+static_assert(masksFitTheirSprites(), "a mask has its sprite's size and one picture or one per frame");
+
+// How many pictures stand for reel symbol `symbol`; each symbol has one.
+constexpr int picturesOfSymbol(int symbol) {
+  int n = 0;
+  for (const PictureInfo& p : kCatalogue) n += p.symbol == symbol;
+  return n;
+}
+
+// The picture the slot machine's reels show as symbol `symbol`.
+constexpr const PictureInfo& pictureOfSymbol(int symbol) {
+  for (const PictureInfo& p : kCatalogue)
+    if (p.symbol == symbol) return p;
+  throw std::out_of_range("no picture stands for reel symbol " + std::to_string(symbol));
+}
 
 // The score digits SU: ten cells side by side, digit d in the cell from
 // x = kDigitWidth * d, each a seven-segment figure. Bit s of

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "gfx/sprite_sheet.h"
+
 namespace slot {
 
 namespace {
@@ -124,11 +126,15 @@ int lowestValue(const PartialLine& line) {
 
 }  // namespace
 
-const char* symbolName(Symbol s) {
-  static constexpr std::array<const char*, kSymbolCount> kNames{
-      "NUPO", "WANI", "ONO", "ZIZI", "HOU", "SIMA", "KUMO", "RO", "BAKU"};
-  return kNames[std::size_t(s)];
+// The pictures' catalogue says which sprite each symbol shows.
+constexpr bool oneSpriteEachSymbol() {
+  for (int s = 0; s < kSymbolCount; ++s)
+    if (gfx::picturesOfSymbol(s) != 1) return false;
+  return gfx::picturesOfSymbol(kSymbolCount) == 0;
 }
+static_assert(oneSpriteEachSymbol(), "every reel symbol has one sprite in the catalogue");
+
+const char* symbolName(Symbol s) { return gfx::pictureOfSymbol(int(s)).name; }
 
 const PartialLine& winningLine(Role r) { return row(r).line; }
 

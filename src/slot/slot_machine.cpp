@@ -152,24 +152,11 @@ constexpr double kBeatsPerSecond = 28.0;  // fast enough for every idle blink
 
 // ---- The art ----
 
-struct SymbolArt {
-  Pic sprite;
-  Pic mask;
-  int index;  // which picture of an array; a mask that is no array serves every index
-  QColor standIn;
-};
-
-// Which frame of each sprite the reels show, and the stand-in colours.
-const std::array<SymbolArt, kSymbolCount> kArt{{
-    {Pic::NUPO, Pic::NUPOM, 0, QColor(255, 120, 170)},
-    {Pic::WANI, Pic::WANIM, 0, QColor(60, 170, 70)},
-    {Pic::ONO, Pic::ONOM, 0, QColor(120, 140, 180)},
-    {Pic::ZIZI, Pic::ZIZIM, 0, QColor(150, 90, 200)},
-    {Pic::HOU, Pic::HOUM, 0, QColor(170, 110, 50)},
-    {Pic::SIMA, Pic::SIMAM, 0, QColor(40, 160, 140)},
-    {Pic::KUMO, Pic::KUMOM, 0, QColor(190, 210, 235)},
-    {Pic::RO, Pic::ROM, 0, QColor(240, 200, 40)},
-    {Pic::BAKU, Pic::BAKUM, 2, QColor(240, 100, 30)},
+// The stand-in colour of each symbol, for a reel whose picture is missing.
+const std::array<QColor, kSymbolCount> kStandIn{{
+    QColor(255, 120, 170), QColor(60, 170, 70), QColor(120, 140, 180),  // NUPO WANI ONO
+    QColor(150, 90, 200), QColor(170, 110, 50), QColor(40, 160, 140),   // ZIZI HOU SIMA
+    QColor(190, 210, 235), QColor(240, 200, 40), QColor(240, 100, 30),  // KUMO RO BAKU
 }};
 
 QString fileName(Pic id, int index) { return QString::fromStdString(gfx::pictureFileName(id, index)); }
@@ -180,7 +167,7 @@ QImage standIn(Symbol s) {
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(40, 30, 30), 2));
-  p.setBrush(kArt[std::size_t(s)].standIn);
+  p.setBrush(kStandIn[std::size_t(s)]);
   p.drawRoundedRect(QRectF(2, 2, 36, 36), 8, 8);
   QFont f = p.font();
   f.setPixelSize(10);
@@ -385,10 +372,11 @@ QImage spriteThroughMask(const QImage& sprite, const QImage& mask) {
 }
 
 QImage symbolPicture(Symbol s, const QString& folder) {
-  const SymbolArt& art = kArt[std::size_t(s)];
-  const QImage sprite(folder + fileName(art.sprite, art.index));
+  const gfx::PictureInfo& art = gfx::pictureOfSymbol(int(s));
+  const QImage sprite(folder + fileName(art.id, art.symbolFrame));
   if (sprite.isNull()) return standIn(s);
-  const QImage pic = spriteThroughMask(sprite, QImage(folder + fileName(art.mask, art.index)));
+  const QImage pic =
+      spriteThroughMask(sprite, QImage(folder + fileName(*art.mask, gfx::maskIndex(art.id, art.symbolFrame))));
   // A mask that hides everything would leave a blank on the reel.
   for (int y = 0; y < pic.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(pic.constScanLine(y));

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "audio/device.h"
@@ -54,9 +56,10 @@ TEST_P(EffectFile, IsShortLoudEnoughAndCleanAtBothEnds) {
   EXPECT_LT(testaudio::rms(m, m.seconds() - 0.005, m.seconds()), 0.01) << "ends with a click";
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, EffectFile,
-                         ::testing::Values(Effect{"nu.wav", 0.1, 0.2}, Effect{"bo.wav", 0.3, 0.5},
-                                           Effect{"kurau.wav", 0.25, 0.35}, Effect{"nothing.wav", 1.8, 2.2}),
+const Effect kEffects[] = {{"nu.wav", 0.1, 0.2}, {"bo.wav", 0.3, 0.5}, {"kurau.wav", 0.25, 0.35},
+                           {"nothing.wav", 1.8, 2.2}};
+
+INSTANTIATE_TEST_SUITE_P(Assets, EffectFile, ::testing::ValuesIn(kEffects),
                          [](const auto& info) {
                            const std::string n = info.param.file;
                            return n.substr(0, n.find('.'));
@@ -172,12 +175,26 @@ TEST_P(TuneFile, SoundsThroughOurInstrumentsWithoutClippingOrGaps) {
   expectWholeAndClean(pcm, smf::lengthSeconds(smf::readFile(path)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, TuneFile,
-                         ::testing::Values(Tune{"s1.mid", 40, 60}, Tune{"Bg.mid", 120, 180}),
+const Tune kTunes[] = {{"s1.mid", 40, 60}, {"Bg.mid", 120, 180}};
+
+INSTANTIATE_TEST_SUITE_P(Assets, TuneFile, ::testing::ValuesIn(kTunes),
                          [](const auto& info) {
                            const std::string n = info.param.file;
                            return n.substr(0, n.find('.'));
                          });
+
+// The build names the game's sound and music files once (data_files.txt):
+// each of them is checked here, and nothing else is.
+TEST(AssetList, EverySoundAndTuneTheBuildNamesHasItsCase) {
+  std::ifstream list(NUPORO_DATA_FILES);
+  ASSERT_TRUE(list) << NUPORO_DATA_FILES << ": cannot be read";
+  std::set<std::string> named, cases;
+  for (std::string name; std::getline(list, name);)
+    if (name.ends_with(".wav") || name.ends_with(".mid")) named.insert(name);
+  for (const Effect& e : kEffects) cases.insert(e.file);
+  for (const Tune& t : kTunes) cases.insert(t.file);
+  EXPECT_EQ(named, cases);
+}
 
 TEST(GameTune, HasMelodyBassHarmonyAndDrums) {
   int hanging = 0;

@@ -10,9 +10,10 @@
 #   - the program's package and the data's: the data (Architecture: all)
 #     holds share/games/nuporo and what it needs alone, the program needs
 #     exactly that version of it;
-#   check_package.sh DEB DATA_DEB VERSION REVISION APP_ID NEWS
+#   check_package.sh DEB DATA_DEB VERSION REVISION APP_ID NEWS DATA_FILES
+# DATA_FILES: the build's data_files.txt, the sound and music files one a line.
 set -eu
-deb=$1 data_deb=$2 version=$3 revision=$4 id=$5 news=$6
+deb=$1 data_deb=$2 version=$3 revision=$4 id=$5 news=$6 data_files=$7
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
@@ -36,10 +37,11 @@ others=$(cd "$work/data" && find . -type f | grep -v '^\./usr/share/games/nuporo
 echo "package: the installed tree"
 (cd "$root" && find . -mindepth 1 | sort | sed 's/^\./  /')
 
-for f in usr/games/nuporo usr/share/games/nuporo/Bg.mid usr/share/games/nuporo/s1.mid \
-         usr/share/games/nuporo/Bg.flac usr/share/games/nuporo/s1.flac \
-         usr/share/games/nuporo/nu.wav usr/share/games/nuporo/bo.wav usr/share/games/nuporo/kurau.wav \
-         usr/share/games/nuporo/nothing.wav usr/share/applications/$id.desktop \
+[ -s "$data_files" ] || fail "$data_files: missing or empty"
+while read -r name; do
+  [ -f "$root/usr/share/games/nuporo/$name" ] || fail "no usr/share/games/nuporo/$name"
+done < "$data_files"
+for f in usr/games/nuporo usr/share/applications/$id.desktop \
          usr/share/metainfo/$id.metainfo.xml usr/share/man/man6/nuporo.6.gz \
          usr/share/doc/nuporo/copyright usr/share/doc/nuporo/changelog.gz usr/share/doc/nuporo/changelog.Debian.gz; do
   [ -f "$root/$f" ] || fail "no $f"

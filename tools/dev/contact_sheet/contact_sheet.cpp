@@ -15,7 +15,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "game/state.h"
@@ -65,23 +64,6 @@ QImage zoomed(const gfx::Surface& pic, const gfx::Surface* mask) {
   return out;
 }
 
-// The mask that goes with a sprite, if it is one.
-std::optional<std::pair<gfx::Pic, int>> maskOf(gfx::Pic id, int index) {
-  using gfx::Pic;
-  switch (id) {
-    case Pic::NUPO: return std::pair{Pic::NUPOM, index};
-    case Pic::RO: return std::pair{Pic::ROM, 0};
-    case Pic::KUMO: return std::pair{Pic::KUMOM, 0};
-    case Pic::SIMA: return std::pair{Pic::SIMAM, 0};
-    case Pic::HOU: return std::pair{Pic::HOUM, 0};
-    case Pic::ZIZI: return std::pair{Pic::ZIZIM, 0};
-    case Pic::WANI: return std::pair{Pic::WANIM, index};
-    case Pic::ONO: return std::pair{Pic::ONOM, 0};
-    case Pic::BAKU: return std::pair{Pic::BAKUM, index};
-    default: return std::nullopt;
-  }
-}
-
 QImage contactSheet(gfx::SpriteSheet& sheet) {
   struct Cell {
     QString name;
@@ -90,8 +72,7 @@ QImage contactSheet(gfx::SpriteSheet& sheet) {
   std::vector<Cell> cells;
   for (const gfx::PictureInfo& p : gfx::kCatalogue)
     for (int i = 0; i < p.count; ++i) {
-      const auto mask = maskOf(p.id, i);
-      const gfx::Surface* m = mask ? &sheet(mask->first, mask->second) : nullptr;
+      const gfx::Surface* m = p.mask ? &sheet(*p.mask, gfx::maskIndex(p.id, i)) : nullptr;
       QString name = p.name;
       if (p.count > 1) name += QStringLiteral("(%1)").arg(i);
       cells.push_back({name, zoomed(sheet(p.id, i), m)});

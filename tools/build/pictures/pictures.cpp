@@ -48,18 +48,21 @@ bool sameSilhouette(const Art& a, const Art& b) {
   return true;
 }
 
+void checkFrames(gfx::Pic id, const std::vector<Art>& frames) {
+  const int count = gfx::info(id).count;
+  if (int(frames.size()) != count)
+    throw ArtError(std::string(gfx::info(id).name) + ": " + std::to_string(frames.size()) +
+                   " frames drawn, the sheet holds " + std::to_string(count));
+  for (int i = 0; i < count; ++i) checkSize(frames[std::size_t(i)], id, i);
+}
+
 // A sprite's frames with their masks: one mask per frame, or one shared mask
 // when the mask name is not an array.
-Group spriteGroup(gfx::Pic sprite, gfx::Pic mask, const std::vector<Art>& frames) {
+Group spriteGroup(gfx::Pic sprite, const std::vector<Art>& frames) {
   Group g;
+  const gfx::Pic mask = *gfx::info(sprite).mask;
   const int count = gfx::info(sprite).count;
-  if (int(frames.size()) != count)
-    throw ArtError(std::string(gfx::info(sprite).name) + ": " + std::to_string(frames.size()) +
-                   " frames drawn, the sheet holds " + std::to_string(count));
-  for (int i = 0; i < count; ++i) {
-    checkSize(frames[std::size_t(i)], sprite, i);
-    g.push_back(spritePicture(frames[std::size_t(i)], gfx::pictureFileName(sprite, i)));
-  }
+  for (int i = 0; i < count; ++i) g.push_back(spritePicture(frames[std::size_t(i)], gfx::pictureFileName(sprite, i)));
   if (gfx::info(mask).count == count) {
     for (int i = 0; i < count; ++i)
       g.push_back(maskPicture(frames[std::size_t(i)], gfx::pictureFileName(mask, i)));
@@ -74,7 +77,6 @@ Group spriteGroup(gfx::Pic sprite, gfx::Pic mask, const std::vector<Art>& frames
 }
 
 Group plainGroup(const Art& art, gfx::Pic id, int index) {
-  checkSize(art, id, index);
   return {spritePicture(art, gfx::pictureFileName(id, index))};
 }
 
@@ -125,23 +127,43 @@ Rgb rampColour(Rgb from, Rgb to, int x, int width) {
 
 namespace {
 
-std::vector<Group> gameGroups() {
+// Each picture's frames as drawn; a mask is made from its sprite's frames.
+std::vector<Art> drawn(gfx::Pic id) {
   using gfx::Pic;
+  switch (id) {
+    case Pic::NUPO: return nupo();
+    case Pic::RO: return ro();
+    case Pic::KUMO: return {kumo()};
+    case Pic::SIMA: return {sima()};
+    case Pic::HOU: return {hou()};
+    case Pic::ZIZI: return {zizi()};
+    case Pic::WANI: {
+      const Art croc = wani();
+      return {croc, croc.mirrored()};
+    }
+    case Pic::ONO: return {ono()};
+    case Pic::BAKU: return baku();
+    case Pic::GR: return {gr()};
+    case Pic::SU: return {su()};
+    case Pic::BAR: return {barFrame(), barStrip()};
+    default: throw ArtError(std::string(gfx::info(id).name) + ": no art is drawn for it");
+  }
+}
+
+// In catalogue order: a sprite with its masks shares one palette, every
+// picture without a mask has one of its own.
+std::vector<Group> gameGroups() {
   std::vector<Group> groups;
-  groups.push_back(spriteGroup(Pic::NUPO, Pic::NUPOM, nupo()));
-  groups.push_back(spriteGroup(Pic::RO, Pic::ROM, ro()));
-  groups.push_back(spriteGroup(Pic::KUMO, Pic::KUMOM, {kumo()}));
-  groups.push_back(spriteGroup(Pic::SIMA, Pic::SIMAM, {sima()}));
-  groups.push_back(spriteGroup(Pic::HOU, Pic::HOUM, {hou()}));
-  groups.push_back(spriteGroup(Pic::ZIZI, Pic::ZIZIM, {zizi()}));
-  const Art croc = wani();
-  groups.push_back(spriteGroup(Pic::WANI, Pic::WANIM, {croc, croc.mirrored()}));
-  groups.push_back(spriteGroup(Pic::ONO, Pic::ONOM, {ono()}));
-  groups.push_back(spriteGroup(Pic::BAKU, Pic::BAKUM, baku()));
-  groups.push_back(plainGroup(gr(), Pic::GR, 0));
-  groups.push_back(plainGroup(su(), Pic::SU, 0));
-  groups.push_back(plainGroup(barFrame(), Pic::BAR, 0));
-  groups.push_back(plainGroup(barStrip(), Pic::BAR, 1));
+  for (const gfx::PictureInfo& p : gfx::kCatalogue) {
+    if (gfx::isMask(p.id)) continue;
+    const std::vector<Art> frames = drawn(p.id);
+    checkFrames(p.id, frames);
+    if (p.mask) {
+      groups.push_back(spriteGroup(p.id, frames));
+      continue;
+    }
+    for (int i = 0; i < p.count; ++i) groups.push_back(plainGroup(frames[std::size_t(i)], p.id, i));
+  }
   return groups;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """One-line mutations of the game core and the renderer, against their tests.
 
-    tools/mutate/mutate.py [--workers N] [--jobs N] [--only REGEX] [--survivors]
+    tools/dev/mutate/mutate.py [--workers N] [--jobs N] [--only REGEX] [--survivors]
                            [--list] [--soak]
 
 Makes every mutant of src/game and src/gfx that the operators below give,
@@ -51,7 +51,7 @@ from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+ROOT = Path(__file__).resolve().parents[3]
 WORK = ROOT / "build" / "mutate"
 TARGETS = ["src/game", "src/gfx"]
 # What a core-only build needs from the tree.
