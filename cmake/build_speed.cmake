@@ -69,3 +69,15 @@ function(nuporo_use_pch kind)
     endif()
   endforeach()
 endfunction()
+
+# nuporo_test_code(): the targets of this folder and the folders below it,
+# from here on, are compiled at -O1. A test's own code is small and runs
+# briefly, while generating it at the build's -O2 or -O3 (and under the
+# sanitizers) was most of a build's time; the code it tests keeps the
+# build's own level, in the libraries it links. Only where the build
+# optimises at all, so that a debug build stays at -O0.
+function(nuporo_test_code)
+  if(NUPORO_FAST_BUILD)
+    add_compile_options($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  endif()
+endfunction()
