@@ -427,42 +427,54 @@ void FrameChanges::composeParts() {
 void FrameChanges::present() {
   endBackground();
   ++frames_;
-  if (partial_) {
-    ++partialFrames_;
-    composeParts();
-    const int width = back_.ScaleWidth(), height = back_.ScaleHeight();
-    unsigned char differs[64];
-    for (int ty = 0; ty < look_.tilesY(); ++ty) {
-      const int y0 = ty * kTile, y1 = std::min(height, y0 + kTile);
-      // Each run of tiles to look at, compared 64 at a time, then the runs
-      // of them that differ copied row by row.
-      look_.forEachRun(ty, [&](int start, int end) {
-        for (int from = start; from < end; from += 64) {
-          const int to = std::min(end, from + 64);
-          comparedTiles_ += to - from;
-          bandDiffers(screen_, back_, y0, y1, from, to, width, differs);
-          for (int t = from; t < to;) {
-            if (!differs[t - from]) {
-              ++t;
-              continue;
-            }
-            const int first = t;
-            while (t < to && differs[t - from]) ++t;
-            changed_.mark(ty, first, t);
-            copiedTiles_ += t - first;
-            const int x = first * kTile;
-            const std::size_t bytes = std::size_t(std::min(t * kTile, width) - x) * sizeof(Pixel);
-            for (int y = y0; y < y1; ++y) std::memcpy(screen_.row(y) + x, back_.row(y) + x, bytes);
-          }
-        }
-      });
-    }
-    look_.clear();
-  } else {
-    detail::bitBlt(screen_, 0, 0, back_.ScaleWidth(), back_.ScaleHeight(), back_, 0, 0, SRCCOPY);
-    markAllChanged();
-  }
+  if (partial_)
+    presentParts();
+  else
+    presentWhole();
   endFrame();
+}
+
+void FrameChanges::presentWhole() {
+  detail::bitBlt(screen_, 0, 0, back_.ScaleWidth(), back_.ScaleHeight(), back_, 0, 0, SRCCOPY);
+  markAllChanged();
+}
+
+void FrameChanges::presentParts() {
+  ++partialFrames_;
+  composeParts();
+  for (int ty = 0; ty < look_.tilesY(); ++ty)
+    look_.forEachRun(ty, [this, ty](int start, int end) { copyDiffering(ty, start, end); });
+  look_.clear();
+}
+
+// A run of tiles to look at in tile row ty, compared with the screen 64 at
+// a time; the runs of them that differ go to it.
+void FrameChanges::copyDiffering(int ty, int start, int end) {
+  const int y0 = ty * kTile, y1 = std::min(back_.ScaleHeight(), y0 + kTile);
+  unsigned char differs[64];
+  for (int from = start; from < end; from += 64) {
+    const int to = std::min(end, from + 64);
+    comparedTiles_ += to - from;
+    bandDiffers(screen_, back_, y0, y1, from, to, back_.ScaleWidth(), differs);
+    for (int t = from; t < to;) {
+      if (!differs[t - from]) {
+        ++t;
+        continue;
+      }
+      const int first = t;
+      while (t < to && differs[t - from]) ++t;
+      copyTiles(ty, first, t);
+    }
+  }
+}
+
+// Tiles [first, last) of tile row ty, back buffer to screen, row by row.
+void FrameChanges::copyTiles(int ty, int first, int last) {
+  changed_.mark(ty, first, last);
+  copiedTiles_ += last - first;
+  const int x = first * kTile, y0 = ty * kTile, y1 = std::min(back_.ScaleHeight(), y0 + kTile);
+  const std::size_t bytes = std::size_t(std::min(last * kTile, back_.ScaleWidth()) - x) * sizeof(Pixel);
+  for (int y = y0; y < y1; ++y) std::memcpy(screen_.row(y) + x, back_.row(y) + x, bytes);
 }
 
 void FrameChanges::endFrame() {

@@ -115,6 +115,10 @@ class FrameChanges {
   void carryOut();
   void needBack();
   void present();
+  void presentWhole();
+  void presentParts();
+  void copyDiffering(int ty, int start, int end);
+  void copyTiles(int ty, int first, int last);
   void composeParts();
   void endFrame();
   static void markTiles(const Rect& r, TileGrid& grid);
