@@ -179,7 +179,7 @@ bool samePixels(const Surface& s, const QImage& img) {
 void BM_Frame(benchmark::State& state) {
   Scene s;
   for (auto _ : state) {
-    s.g.damage.forget();
+    s.g.changes.forget();
     composeOurs(s.list);
     benchmark::DoNotOptimize(s.g.M[game::FIELD].data());
   }
@@ -201,7 +201,7 @@ void BM_Frame_Typical(benchmark::State& state) {
   const int speed[] = {1, 1, 1, 5, 10, 5, 7, 9};
   double changed = 0, frames = 0;
   composeOurs(s.list);
-  s.g.damage.takeChanged();
+  s.g.changes.takeChanged();
   for (auto _ : state) {
     state.PauseTiming();
     for (std::size_t i = 0; i < std::size(moving); ++i)
@@ -209,11 +209,11 @@ void BM_Frame_Typical(benchmark::State& state) {
     s.build();
     state.ResumeTiming();
     composeOurs(s.list);
-    for (const gfx::Rect& r : s.g.damage.takeChanged()) changed += double(r.w) * r.h;
+    for (const gfx::Rect& r : s.g.changes.takeChanged()) changed += double(r.w) * r.h;
     ++frames;
   }
   state.counters["changed_pixels"] = changed / frames;
-  state.counters["compared_tiles"] = double(s.g.damage.comparedTiles()) / double(s.g.damage.partialFrames());
+  state.counters["compared_tiles"] = double(s.g.changes.comparedTiles()) / double(s.g.changes.partialFrames());
 }
 BENCHMARK(BM_Frame_Typical);
 
@@ -271,12 +271,12 @@ void BM_Tick_Play(benchmark::State& state) {
       state.ResumeTiming();
     }
     game::TimerALL_Timer(*g);
-    for (const gfx::Rect& r : g->damage.takeChanged()) changed += double(r.w) * r.h;
+    for (const gfx::Rect& r : g->changes.takeChanged()) changed += double(r.w) * r.h;
     ++frames;
   }
   state.counters["changed_pixels"] = changed / frames;
-  state.counters["compared_tiles"] = double(g->damage.comparedTiles()) / double(g->damage.partialFrames());
-  state.counters["copied_tiles"] = double(g->damage.copiedTiles()) / double(g->damage.partialFrames());
+  state.counters["compared_tiles"] = double(g->changes.comparedTiles()) / double(g->changes.partialFrames());
+  state.counters["copied_tiles"] = double(g->changes.copiedTiles()) / double(g->changes.partialFrames());
 }
 BENCHMARK(BM_Tick_Play);
 

@@ -28,7 +28,7 @@
 #include <limits>
 
 #include "game/outside.h"
-#include "gfx/damage.h"
+#include "gfx/frame_changes.h"
 #include "gfx/sprite_sheet.h"
 #include "gfx/surfaces.h"
 
@@ -130,7 +130,7 @@ struct Game {
   std::array<gfx::Surface, 3> M;
   // What changed on M(1) and M(0) from one frame to the next, so that each
   // frame moves only that; the frames come out as if composed whole.
-  gfx::Damage damage{M[BACK], M[FIELD]};
+  gfx::FrameChanges changes{M[BACK], M[FIELD]};
   int fieldWidthUnits = kFieldOuter * kUnitsPerPixel;  // M(0).Width
   // Set when the play field has narrowed away and the result window opens:
   // from then on no tick, no hit and no game-over timer event does anything,

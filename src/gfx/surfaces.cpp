@@ -1,6 +1,6 @@
 #include "gfx/surfaces.h"
 
-#include "gfx/damage.h"
+#include "gfx/frame_changes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,17 +28,17 @@ std::uint64_t Surface::stamp() const {
 }
 
 void Surface::fill(Pixel p) {
-  if (watch_.damage) watch_.rawWrite(*this);
+  if (watch_.changes) watch_.rawWrite(*this);
   stamp_.value = 0;
   std::fill(pixels_.begin(), pixels_.end(), p & 0x00FFFFFF);
 }
 
 // A watched surface that takes another's pixels has been written past BitBlt.
 Surface::Watch& Surface::Watch::operator=(const Watch&) {
-  if (damage) damage->forget();
+  if (changes) changes->forget();
   return *this;
 }
-void Surface::Watch::rawWrite(const Surface& s) const { damage->beforeRawWrite(s); }
+void Surface::Watch::rawWrite(const Surface& s) const { changes->beforeRawWrite(s); }
 
 namespace {
 
@@ -141,7 +141,7 @@ ClipRect clipTransfer(const Surface& dest, int x, int y, int w, int h, const Sur
 int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
            std::uint32_t rop) {
   if (!knownRop(rop) || w < 0 || h < 0) return 0;
-  if (Damage* d = dest.damage() ? dest.damage() : src.damage())
+  if (FrameChanges* d = dest.changes() ? dest.changes() : src.changes())
     d->transfer(dest, x, y, w, h, src, sx, sy, rop);
   else
     detail::bitBlt(dest, x, y, w, h, src, sx, sy, rop);
@@ -192,7 +192,7 @@ void maskedPass(Surface& dest, int x, int y, int w, int h, const Surface& mask,
 
 void MaskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
                const Surface& sprite) {
-  if (Damage* d = dest.damage())
+  if (FrameChanges* d = dest.changes())
     d->masked(dest, x, y, w, h, mask, sprite);
   else
     detail::maskedBlt(dest, x, y, w, h, mask, sprite);

@@ -14,7 +14,7 @@
 
 namespace gfx {
 
-class Damage;
+class FrameChanges;
 
 using Pixel = std::uint32_t;
 
@@ -64,7 +64,7 @@ class Surface {
   }
   Pixel at(int x, int y) const { return row(y)[x]; }
   void set(int x, int y, Pixel p) {
-    if (watch_.damage) watch_.rawWrite(*this);
+    if (watch_.changes) watch_.rawWrite(*this);
     row(y)[x] = p & 0x00FFFFFF;
   }
 
@@ -81,14 +81,14 @@ class Surface {
 
   bool operator==(const Surface&) const = default;
 
-  // The damage bookkeeping watching this surface, if any (gfx/damage.h).
-  Damage* damage() const { return watch_.damage; }
+  // The bookkeeping of frame changes watching this surface, if any (gfx/frame_changes.h).
+  FrameChanges* changes() const { return watch_.changes; }
 
  private:
-  friend class Damage;
+  friend class FrameChanges;
   // Not part of the pixels: a copy is not watched, and equality ignores it.
   struct Watch {
-    Damage* damage = nullptr;
+    FrameChanges* changes = nullptr;
     Watch() = default;
     Watch(const Watch&) {}
     Watch& operator=(const Watch&);

@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <algorithm>
 #include <utility>
 
 #include "desktop/activation.h"
@@ -129,11 +128,11 @@ void MainWindow::buildTimers() {
   REN->setTimerType(Qt::PreciseTimer);
   REN->setInterval(game::kLevelIntervalMs);
   connect(REN, &QTimer::timeout, this, [this] { REN_Timer(); });
-  repeatTimer_ = new QTimer(this);
-  repeatTimer_->setObjectName("repeats");
-  repeatTimer_->setSingleShot(true);
-  repeatTimer_->setTimerType(Qt::PreciseTimer);
-  connect(repeatTimer_, &QTimer::timeout, this, [this] { repeatHeldKeys(); });
+  PlayerKeyHandlers keys{[this](std::int16_t code) { Form_KeyDown(code); },
+                         [this](std::int16_t code) { Form_KeyUp(code); },
+                         [this] { return services_.keyRepeat ? services_.keyRepeat() : desktop::keyRepeat(); },
+                         [this] { return repeatsReachGame(); }};
+  drive_ = std::make_unique<PlayerDrive>(std::move(keys), *TimerALL, *Timer1);
 }
 
 QString MainWindow::caption() {
@@ -225,15 +224,14 @@ void MainWindow::setFrameTimerEnabled(bool on) {
     paused_ = false;
     note(CoreEvent::Resume);
   }
-  if (replayClock_) replayClock_->setEnabled(on);
-  else TimerALL->setEnabled(on);
+  drive_->frameClock().setEnabled(on);
 }
 
 void MainWindow::driveByReplay(std::function<void()> step) {
   TimerALL->setEnabled(false);
   Timer1->setEnabled(false);
   REN->stop();
-  replayClock_ = new desktop::PaceTimer("ReplayClock", kTickPeriod, std::move(step), this);
+  drive_ = std::make_unique<ReplayDrive>(*new desktop::PaceTimer("ReplayClock", kTickPeriod, std::move(step), this));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -266,61 +264,21 @@ void MainWindow::keyDown(const QKeyEvent& key) {
       return;
     case WindowKey::None: break;
   }
-  if (replaying()) return;
-  const std::int16_t code = classicKeyCode(key.key(), key.nativeScanCode());
-  // A key already down: the X server's repeat, which would count twice
-  // beside ours. One held since before the window had the keyboard is new
-  // here.
-  if (std::find(held_.begin(), held_.end(), code) != held_.end()) return;
-  held_.push_back(code);
-  if (repeatsWhenHeld(code)) {
-    repeats_.press(code, services_.keyRepeat ? services_.keyRepeat() : desktop::keyRepeat(),
-                   input::Clock::now());
-    armRepeats();
-  }
-  Form_KeyDown(code);
+  drive_->keyboardDown(classicKeyCode(key.key(), key.nativeScanCode()));
 }
 
 void MainWindow::keyUp(const QKeyEvent& key) {
   // X11 sends each automatic repeat as a release and a press; only a real
   // release lets go of the key. Every one reaches the game, also that of a
   // key the window answers itself.
-  if (key.isAutoRepeat() || replaying()) return;
-  const std::int16_t code = classicKeyCode(key.key(), key.nativeScanCode());
-  std::erase(held_, code);
-  repeats_.release(code);
-  Form_KeyUp(code);
-}
-
-void MainWindow::releaseHeldKeys() {
-  // The release itself goes to whichever window has the keyboard now, so the
-  // hero would drift on for ever behind it.
-  const auto held = std::exchange(held_, {});
-  repeats_.releaseAll();
-  for (std::int16_t code : held) Form_KeyUp(code);
+  if (key.isAutoRepeat()) return;
+  drive_->keyboardUp(classicKeyCode(key.key(), key.nativeScanCode()));
 }
 
 bool MainWindow::repeatsReachGame() const {
   // An open menu leaves the keys with this window (the key preview sees
   // them); a window in front takes them, as the X server's repeats go there.
-  return !replaying() && !paused_ && !desktop::modalWindow();
-}
-
-void MainWindow::repeatHeldKeys() {
-  const auto due = repeats_.due(input::Clock::now());
-  if (repeatsReachGame())
-    for (const int code : due) Form_KeyDown(std::int16_t(code));
-  armRepeats();
-}
-
-void MainWindow::armRepeats() {
-  const auto next = repeats_.next();
-  if (!next) {
-    repeatTimer_->stop();
-    return;
-  }
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - input::Clock::now());
-  repeatTimer_->start(int(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
+  return !paused_ && !desktop::modalWindow();
 }
 
 void MainWindow::Form_KeyDown(std::int16_t code) {
@@ -333,20 +291,16 @@ void MainWindow::Form_KeyUp(std::int16_t code) {
   game::Form_KeyUp(game_, code, 0);
 }
 
-void MainWindow::playerKeyDown(std::int16_t code) {
-  if (!replaying()) Form_KeyDown(code);
-}
+void MainWindow::playerKeyDown(std::int16_t code) { drive_->controllerDown(code); }
 
-void MainWindow::playerKeyUp(std::int16_t code) {
-  if (!replaying()) Form_KeyUp(code);
-}
+void MainWindow::playerKeyUp(std::int16_t code) { drive_->controllerUp(code); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle()) {
     switch (event->type()) {
       case QEvent::KeyPress: keyDown(*static_cast<QKeyEvent*>(event)); break;
       case QEvent::KeyRelease: keyUp(*static_cast<QKeyEvent*>(event)); break;
-      case QEvent::FocusOut: releaseHeldKeys(); break;
+      case QEvent::FocusOut: drive_->keyboardLost(); break;
       default: break;
     }
   }
@@ -355,14 +309,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // ------------------------------------------------------------ game::Outside
 
-// During a replay the replay's clock decides when the core ticks.
-void MainWindow::setFrameTimer(bool enabled) {
-  if (!replaying()) TimerALL->setEnabled(enabled);
-}
+void MainWindow::setFrameTimer(bool enabled) { drive_->setFrameTimer(enabled); }
 
-void MainWindow::setGameOverTimer(bool enabled) {
-  if (!replaying()) Timer1->setEnabled(enabled);
-}
+void MainWindow::setGameOverTimer(bool enabled) { drive_->setGameOverTimer(enabled); }
 
 void MainWindow::setFieldWidth(int units) {
   M0->resize(units / game::kUnitsPerPixel, game::kFieldOuter);

@@ -1,7 +1,7 @@
 // The main window MEIN: the play field M(0) showing each finished frame, the
 // label beneath it, the menus, the three timers (TimerALL, REN, Timer1) and
-// the key preview that feeds the game's key handlers, with the repeats of
-// each held key, made here on their own. It owns the game
+// the key preview that feeds the game's key handlers through whoever drives
+// the game (ui/game_drive.h: the player, or a replay). It owns the game
 // record and is the game core's outside: timers, field width, sound, music,
 // the result window and the high-score file all go through here.
 //
@@ -25,7 +25,7 @@
 #include "desktop/shared_field.h"
 #include "game/state.h"
 #include "game/tick.h"
-#include "input/repeats.h"
+#include "ui/game_drive.h"
 #include "ui/play_field.h"
 
 class QKeyEvent;
@@ -84,7 +84,7 @@ class MainWindow : public QMainWindow, private game::Outside {
   // TimerALL.Enabled, as the title and help windows switch it: play stops
   // and goes on. During a replay it is the replay's clock.
   void setFrameTimerEnabled(bool on);
-  bool frameTimerEnabled() const { return replayClock_ ? replayClock_->isEnabled() : TimerALL->isEnabled(); }
+  bool frameTimerEnabled() const { return drive_->frameClock().isEnabled(); }
 
   // From now on a replay drives the game: one clock at the frame rate calls
   // `step` instead of the three timers, which the core switches no more, and
@@ -92,7 +92,7 @@ class MainWindow : public QMainWindow, private game::Outside {
   // menus). The frame timer's switch starts and stops that clock. Call
   // before play first starts.
   void driveByReplay(std::function<void()> step);
-  bool replaying() const { return replayClock_ != nullptr; }
+  bool replaying() const { return drive_->isReplay(); }
   bool gameOverTimerEnabled() const { return Timer1->isEnabled(); }
 
   game::Game& game() { return game_; }
@@ -141,14 +141,8 @@ class MainWindow : public QMainWindow, private game::Outside {
   void buildMenus();
   void keyDown(const QKeyEvent& key);
   void keyUp(const QKeyEvent& key);
-  // The window lost the keyboard: every key still held counts as released.
-  void releaseHeldKeys();
-  // Each held key repeats on its own; the X server's repeats, of the key
-  // pressed last alone, are passed over.
-  void repeatHeldKeys();
-  void armRepeats();
   // Whether a repeat made now reaches the game: not while a window of ours
-  // is in front, nor while a replay drives the game.
+  // is in front.
   bool repeatsReachGame() const;
   // Runs a handler; a picture that cannot be loaded ends the program with a message.
   template <typename Handler>
@@ -167,13 +161,10 @@ class MainWindow : public QMainWindow, private game::Outside {
   desktop::PaceTimer* TimerALL = nullptr;
   QTimer* REN = nullptr;
   desktop::PaceTimer* Timer1 = nullptr;
-  std::vector<std::int16_t> held_;  // key codes pressed and not yet released
-  input::Repeats repeats_;          // of the held keys that repeat
-  QTimer* repeatTimer_ = nullptr;   // due at the next of them
-  desktop::PaceTimer* replayClock_ = nullptr;  // only while a replay drives the game
-  bool paused_ = false;                        // by the help or the version window
-  bool farewell_ = false;                      // the farewell is on its way or open
-  long long ticks_ = 0;                        // frame ticks run, for the report
+  std::unique_ptr<GameDrive> drive_;  // the player's, until a replay is given
+  bool paused_ = false;               // by the help or the version window
+  bool farewell_ = false;             // the farewell is on its way or open
+  long long ticks_ = 0;               // frame ticks run, for the report
 };
 
 }  // namespace ui

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "game/state.h"
-#include "gfx/damage.h"
+#include "gfx/frame_changes.h"
 #include "look/controls.h"
 
 namespace ui {
@@ -49,8 +49,8 @@ QRect PlayField::inside() const {
 // else the whole frame.
 QList<QRect> PlayField::changed() {
   QList<QRect> parts;
-  if (gfx::Damage* damage = field_.damage()) {
-    const std::vector<gfx::Rect> changed = damage->takeChanged();
+  if (gfx::FrameChanges* changes = field_.changes()) {
+    const std::vector<gfx::Rect> changed = changes->takeChanged();
     parts.reserve(qsizetype(changed.size()));
     for (const gfx::Rect& r : changed) parts.append(QRect(r.x, r.y, r.w, r.h));
   } else {

@@ -70,7 +70,7 @@ void tickWhole(test::Fixture& twin, const Game& g) {
   twin.g.over = g.over;
   twin.g.fieldWidthUnits = g.fieldWidthUnits;
   twin.g.M[FIELD].setScaleWidth(g.M[FIELD].ScaleWidth());  // narrowing after the game's end
-  twin.g.damage.forget();
+  twin.g.changes.forget();
   TimerALL_Timer(twin.g);
   SCORE = score;
   HISCORE = hiscore;
@@ -119,7 +119,7 @@ TEST(Soak, RandomPlayKeepsEveryValueInItsRange) {
   std::printf("frames compared with their whole recomposition: %lld of %lld ticks\n", compared, total);
   RecordProperty("frames_compared", std::to_string(compared));
   EXPECT_GT(compared, total / 2);
-  EXPECT_GT(f->g.damage.partialFrames(), f->g.damage.frames() / 2) << "frames were composed whole";
+  EXPECT_GT(f->g.changes.partialFrames(), f->g.changes.frames() / 2) << "frames were composed whole";
   EXPECT_GT(games, 1);
   EXPECT_GT(bestScore, 0);
   EXPECT_GT(mostDamage, 100);  // touches during the shrink

@@ -334,14 +334,14 @@ class DesktopTest : public QObject {
       return wrong;
     };
     main.v().KEY_RIGHT = 1;  // the hero on the move too
-    const long long partialBefore = g.damage.partialFrames();
+    const long long partialBefore = g.changes.partialFrames();
     for (int frame = 0; frame < 60; ++frame) {
       game::TimerALL_Timer(g);
       field->showFrame();
       const int wrong = mismatches();
       QVERIFY2(wrong == 0, qPrintable(QString("frame %1: %2 pixels not M(0)'s").arg(frame).arg(wrong)));
     }
-    QVERIFY(g.damage.partialFrames() - partialBefore > 50);  // not frames put whole
+    QVERIFY(g.changes.partialFrames() - partialBefore > 50);  // not frames put whole
   }
 
   void heldKeyIsLetGoWhenTheKeyboardGoes() {

@@ -1,4 +1,4 @@
-#include "gfx/damage.h"
+#include "gfx/frame_changes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,7 @@ Rect clipped(const Surface& dest, int x, int y, int w, int h, const Surface& src
 // A tile's row of eight pixels, in whichever vector registers the machine
 // has: the compare below is built for AVX2 too, and the loader picks.
 using Row8 = std::uint32_t __attribute__((vector_size(32)));
-static_assert(Damage::kTile == 8);
+static_assert(FrameChanges::kTile == 8);
 
 // For one band of tile rows [y0, y1) and the tiles [tx0, tx1) of it: sets
 // differs[t] when tile tx0 + t holds another pixel on `a` than on `b`. Tile
@@ -24,12 +24,12 @@ static_assert(Damage::kTile == 8);
 __attribute__((target_clones("avx2", "default")))
 void bandDiffers(const Surface& a, const Surface& b, int y0, int y1, int tx0, int tx1, int width,
                  unsigned char* differs) {
-  const int full = std::min(tx1, width / Damage::kTile);  // tiles wholly inside the width
+  const int full = std::min(tx1, width / FrameChanges::kTile);  // tiles wholly inside the width
   const Pixel* p = a.row(y0);
   const Pixel* q = b.row(y0);
   const std::size_t ps = std::size_t(a.stride()), qs = std::size_t(b.stride());
   for (int t = tx0; t < full; ++t) {
-    const std::size_t x = std::size_t(t) * Damage::kTile;
+    const std::size_t x = std::size_t(t) * FrameChanges::kTile;
     Row8 acc{};
     for (int y = 0; y < y1 - y0; ++y) {
       Row8 u, v;
@@ -42,7 +42,7 @@ void bandDiffers(const Surface& a, const Surface& b, int y0, int y1, int tx0, in
   if (full < tx1) {  // the last, narrower tile
     std::uint32_t tail = 0;
     for (int y = 0; y < y1 - y0; ++y)
-      for (int x = full * Damage::kTile; x < std::min(width, tx1 * Damage::kTile); ++x)
+      for (int x = full * FrameChanges::kTile; x < std::min(width, tx1 * FrameChanges::kTile); ++x)
         tail |= p[std::size_t(y) * ps + x] ^ q[std::size_t(y) * qs + x];
     differs[full - tx0] = tail != 0;
   }
@@ -59,7 +59,7 @@ bool sameSize(const Surface& a, const Surface& b) {
 // three kept by the caller, so that their memory serves frame after frame.
 void tileRuns(const TileGrid& grid, int width, int height, std::vector<Rect>& out,
               std::vector<Rect>& above, std::vector<Rect>& next) {
-  constexpr int kTile = Damage::kTile;
+  constexpr int kTile = FrameChanges::kTile;
   out.clear();
   above.clear();
   for (int ty = 0; ty < grid.tilesY(); ++ty) {
@@ -143,24 +143,24 @@ bool overlaps(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-Damage::Damage(Surface& back, Surface& screen) : back_(back), screen_(screen) {
-  back_.watch_.damage = this;
-  screen_.watch_.damage = this;
+FrameChanges::FrameChanges(Surface& back, Surface& screen) : back_(back), screen_(screen) {
+  back_.watch_.changes = this;
+  screen_.watch_.changes = this;
   look_ = TileGrid((back_.ScaleWidth() + kTile - 1) / kTile, (back_.ScaleHeight() + kTile - 1) / kTile);
   changed_ = restoreTiles_ = look_;
 }
 
-Damage::~Damage() {
-  back_.watch_.damage = nullptr;
-  screen_.watch_.damage = nullptr;
+FrameChanges::~FrameChanges() {
+  back_.watch_.changes = nullptr;
+  screen_.watch_.changes = nullptr;
 }
 
-void Damage::forget() {
+void FrameChanges::forget() {
   carryOut();
   partial_ = false;
 }
 
-void Damage::beforeRawWrite(const Surface& surface) {
+void FrameChanges::beforeRawWrite(const Surface& surface) {
   // Written in the middle of a frame, the back buffer holds more than this
   // frame's notes say: the next frame is whole too.
   if (&surface == &back_ && (!inBackground_ || !copies_.empty())) backWritten_ = true;
@@ -175,7 +175,7 @@ void Damage::beforeRawWrite(const Surface& surface) {
 // box, which is all the bookkeeping needs to watch (most sprites are far
 // smaller than their pictures), and drawing it is copying those runs of the
 // sprite. Returns where in pairs_ the check is kept.
-std::uint32_t Damage::check(const Surface& mask, const Surface& sprite) {
+std::uint32_t FrameChanges::check(const Surface& mask, const Surface& sprite) {
   const std::uint64_t ms = mask.stamp(), ss = sprite.stamp();
   // A frame draws its sprites in the order of the frame before: the one
   // after the last found is looked at first.
@@ -197,7 +197,7 @@ std::uint32_t Damage::check(const Surface& mask, const Surface& sprite) {
 // The pictures looked at pixel by pixel. Apart from check(), which finds the
 // pictures already looked at nearly always, and is then spared this one's
 // stack frame.
-__attribute__((noinline)) Damage::PairCheck Damage::examine(const Surface& mask, const Surface& sprite,
+__attribute__((noinline)) FrameChanges::PairCheck FrameChanges::examine(const Surface& mask, const Surface& sprite,
                                                             std::uint64_t ms, std::uint64_t ss) {
   bool ok = sameSize(mask, sprite);
   int x0 = mask.ScaleWidth(), y0 = mask.ScaleHeight(), x1 = 0, y1 = 0;
@@ -227,10 +227,10 @@ __attribute__((noinline)) Damage::PairCheck Damage::examine(const Surface& mask,
 
 // The runs of a noted sprite, when its pictures set or keep pixels and are
 // still as they were when it was noted.
-const Damage::PairCheck* Damage::runsOf(const Op& op) const {
+const FrameChanges::PairCheck* FrameChanges::runsOf(const Op& op) const {
   if (op.pair == kNoPair) return nullptr;
   const PairCheck& c = pairs_[op.pair].second;
-  if (!c.setsOrKeeps || c.mask != op.src || c.maskStamp != op.stamp || c.spriteStamp != op.spriteStamp)
+  if (!c.setsOrKeeps || c.mask != &op.mask() || c.maskStamp != op.stamp || c.spriteStamp != op.spriteStamp)
     return nullptr;
   return &c;
 }
@@ -238,7 +238,7 @@ const Damage::PairCheck* Damage::runsOf(const Op& op) const {
 // A sprite that sets or keeps pixels, inside r (a part of its rect): the
 // runs of its mask's black pixels take the sprite's pixels; it keeps every
 // other pixel.
-void Damage::drawRuns(const Op& op, const Rect& r, const PairCheck& c) {
+void FrameChanges::drawRuns(const Op& op, const Rect& r, const PairCheck& c) {
   if (r.empty()) return;
   const int j0 = r.y - op.y;  // the picture's first row
   copyRuns(back_.row(r.y), std::size_t(back_.stride()), op.sprite->row(j0), std::size_t(op.sprite->stride()),
@@ -247,7 +247,7 @@ void Damage::drawRuns(const Op& op, const Rect& r, const PairCheck& c) {
 
 // One transfer of the background run: noted while the run matches the last
 // frame's, else the frame so far carried out and made whole.
-void Damage::background(const Op& c) {
+void FrameChanges::background(const Op& c) {
   copies_.push_back(c);
   if (!partial_) {
     detail::bitBlt(back_, c.x, c.y, c.w, c.h, *c.src, c.sx, c.sy, SRCCOPY);
@@ -257,7 +257,7 @@ void Damage::background(const Op& c) {
   if (i >= lastCopies_.size() || !(lastCopies_[i] == c)) carryOut();
 }
 
-void Damage::endBackground() {
+void FrameChanges::endBackground() {
   if (!inBackground_) return;
   inBackground_ = false;
   if (copies_.size() != lastCopies_.size()) carryOut();
@@ -265,7 +265,7 @@ void Damage::endBackground() {
 
 // A transfer after the background: noted, or carried out at once in a
 // frame made whole.
-void Damage::note(const Op& op, bool setsOrKeeps) {
+void FrameChanges::note(const Op& op, bool setsOrKeeps) {
   ops_.push_back(op);
   setOrKeep_ = setOrKeep_ && setsOrKeeps;
   if (partial_ && setsOrKeeps) return;
@@ -279,20 +279,20 @@ void Damage::note(const Op& op, bool setsOrKeeps) {
 // One noted transfer after the background, carried out. A sprite whose
 // pictures are of one size changes nothing outside its rect (when it sets or
 // keeps pixels, the box of those it sets): only that part is done.
-void Damage::run(const Op& op) {
+void FrameChanges::run(const Op& op) {
   if (const PairCheck* c = runsOf(op))
     drawRuns(op, op.rect, *c);
-  else if (op.sprite && sameSize(*op.src, *op.sprite))
-    carryOutInside(back_, op.rect, *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
+  else if (op.sprite && sameSize(op.mask(), *op.sprite))
+    carryOutInside(back_, op.rect, op.mask(), op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
   else if (op.sprite)
-    detail::maskedBlt(back_, op.x, op.y, op.w, op.h, *op.src, *op.sprite);
+    detail::maskedBlt(back_, op.x, op.y, op.w, op.h, op.mask(), *op.sprite);
   else
     detail::bitBlt(back_, op.x, op.y, op.w, op.h, *op.src, op.sx, op.sy, op.rop);
 }
 
 // The frame so far carried out in full, as noted; the rest of it is
 // carried out as it comes, and the frame is copied whole.
-void Damage::carryOut() {
+void FrameChanges::carryOut() {
   if (!partial_) return;
   partial_ = false;
   for (const Op& c : copies_) detail::bitBlt(back_, c.x, c.y, c.w, c.h, *c.src, c.sx, c.sy, SRCCOPY);
@@ -301,11 +301,11 @@ void Damage::carryOut() {
 
 // The back buffer is about to be read: it must hold the frame so far. (At
 // a frame's start it holds the last one, as it should.)
-void Damage::needBack() {
+void FrameChanges::needBack() {
   if (!copies_.empty() || !ops_.empty()) carryOut();
 }
 
-void Damage::transfer(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
+void FrameChanges::transfer(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
                       std::uint32_t rop) {
   if (&dest == &back_) {
     const bool fromOutside = &src != &back_ && &src != &screen_;
@@ -338,7 +338,7 @@ void Damage::transfer(Surface& dest, int x, int y, int w, int h, const Surface& 
   detail::bitBlt(dest, x, y, w, h, src, sx, sy, rop);
 }
 
-void Damage::masked(Surface& dest, int x, int y, int w, int h, const Surface& mask,
+void FrameChanges::masked(Surface& dest, int x, int y, int w, int h, const Surface& mask,
                     const Surface& sprite) {
   if (&dest == &back_) {
     endBackground();
@@ -362,12 +362,12 @@ void Damage::masked(Surface& dest, int x, int y, int w, int h, const Surface& ma
   detail::maskedBlt(dest, x, y, w, h, mask, sprite);
 }
 
-void Damage::markTiles(const Rect& r, TileGrid& grid) {
+void FrameChanges::markTiles(const Rect& r, TileGrid& grid) {
   if (r.empty()) return;
   for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty) grid.mark(ty, r.x / kTile, (r.x + r.w - 1) / kTile + 1);
 }
 
-void Damage::markAllChanged() { wholeChanged_ = true; }
+void FrameChanges::markAllChanged() { wholeChanged_ = true; }
 
 // The noted frame carried out only where it may differ from the last one:
 // the places the transfers that differ drew in, in this frame or the last.
@@ -375,7 +375,7 @@ void Damage::markAllChanged() { wholeChanged_ = true; }
 // differing transfers drew; outside those places every transfer of the last
 // frame comes again, so its pixels only need this frame's transfers redone
 // over them. Then the tiles of those places that differ go to the screen.
-void Damage::composeParts() {
+void FrameChanges::composeParts() {
   // As whole tiles, in places that do not overlap, so that nothing is done
   // twice; the tiles restored are among those redone.
   auto restore = [&](const Rect& r) {
@@ -424,48 +424,60 @@ void Damage::composeParts() {
 }
 
 // The frame to the screen: in full, or only the tiles that may differ and do.
-void Damage::present() {
+void FrameChanges::present() {
   endBackground();
   ++frames_;
-  if (partial_) {
-    ++partialFrames_;
-    composeParts();
-    const int width = back_.ScaleWidth(), height = back_.ScaleHeight();
-    unsigned char differs[64];
-    for (int ty = 0; ty < look_.tilesY(); ++ty) {
-      const int y0 = ty * kTile, y1 = std::min(height, y0 + kTile);
-      // Each run of tiles to look at, compared 64 at a time, then the runs
-      // of them that differ copied row by row.
-      look_.forEachRun(ty, [&](int start, int end) {
-        for (int from = start; from < end; from += 64) {
-          const int to = std::min(end, from + 64);
-          comparedTiles_ += to - from;
-          bandDiffers(screen_, back_, y0, y1, from, to, width, differs);
-          for (int t = from; t < to;) {
-            if (!differs[t - from]) {
-              ++t;
-              continue;
-            }
-            const int first = t;
-            while (t < to && differs[t - from]) ++t;
-            changed_.mark(ty, first, t);
-            copiedTiles_ += t - first;
-            const int x = first * kTile;
-            const std::size_t bytes = std::size_t(std::min(t * kTile, width) - x) * sizeof(Pixel);
-            for (int y = y0; y < y1; ++y) std::memcpy(screen_.row(y) + x, back_.row(y) + x, bytes);
-          }
-        }
-      });
-    }
-    look_.clear();
-  } else {
-    detail::bitBlt(screen_, 0, 0, back_.ScaleWidth(), back_.ScaleHeight(), back_, 0, 0, SRCCOPY);
-    markAllChanged();
-  }
+  if (partial_)
+    presentParts();
+  else
+    presentWhole();
   endFrame();
 }
 
-void Damage::endFrame() {
+void FrameChanges::presentWhole() {
+  detail::bitBlt(screen_, 0, 0, back_.ScaleWidth(), back_.ScaleHeight(), back_, 0, 0, SRCCOPY);
+  markAllChanged();
+}
+
+void FrameChanges::presentParts() {
+  ++partialFrames_;
+  composeParts();
+  for (int ty = 0; ty < look_.tilesY(); ++ty)
+    look_.forEachRun(ty, [this, ty](int start, int end) { copyDiffering(ty, start, end); });
+  look_.clear();
+}
+
+// A run of tiles to look at in tile row ty, compared with the screen 64 at
+// a time; the runs of them that differ go to it.
+void FrameChanges::copyDiffering(int ty, int start, int end) {
+  const int y0 = ty * kTile, y1 = std::min(back_.ScaleHeight(), y0 + kTile);
+  unsigned char differs[64];
+  for (int from = start; from < end; from += 64) {
+    const int to = std::min(end, from + 64);
+    comparedTiles_ += to - from;
+    bandDiffers(screen_, back_, y0, y1, from, to, back_.ScaleWidth(), differs);
+    for (int t = from; t < to;) {
+      if (!differs[t - from]) {
+        ++t;
+        continue;
+      }
+      const int first = t;
+      while (t < to && differs[t - from]) ++t;
+      copyTiles(ty, first, t);
+    }
+  }
+}
+
+// Tiles [first, last) of tile row ty, back buffer to screen, row by row.
+void FrameChanges::copyTiles(int ty, int first, int last) {
+  changed_.mark(ty, first, last);
+  copiedTiles_ += last - first;
+  const int x = first * kTile, y0 = ty * kTile, y1 = std::min(back_.ScaleHeight(), y0 + kTile);
+  const std::size_t bytes = std::size_t(std::min(last * kTile, back_.ScaleWidth()) - x) * sizeof(Pixel);
+  for (int y = y0; y < y1; ++y) std::memcpy(screen_.row(y) + x, back_.row(y) + x, bytes);
+}
+
+void FrameChanges::endFrame() {
   lastCopies_.swap(copies_);
   copies_.clear();
   lastOps_.swap(ops_);
@@ -477,7 +489,7 @@ void Damage::endFrame() {
   backWritten_ = false;
 }
 
-std::vector<Rect> Damage::takeChanged() {
+std::vector<Rect> FrameChanges::takeChanged() {
   std::vector<Rect> out;
   const int width = screen_.ScaleWidth(), height = screen_.ScaleHeight();
   if (wholeChanged_) {

@@ -1,7 +1,7 @@
 // What changed between frames: the renderer's bookkeeping that lets a frame
 // move only the pixels that differ from the one before.
 //
-// A Damage watches a back buffer, where each frame is composed, and the
+// A FrameChanges watches a back buffer, where each frame is composed, and the
 // screen surface the finished frame is copied to. A frame is what the back
 // buffer receives between two such copies: first a run of SRCCOPY transfers
 // (the background), then everything else (sprites, panel, digits). Each
@@ -42,15 +42,15 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-class Damage {
+class FrameChanges {
  public:
   static constexpr int kTile = 8;
 
   // Watches `back` and `screen` until destroyed; both must outlive it.
-  Damage(Surface& back, Surface& screen);
-  ~Damage();
-  Damage(const Damage&) = delete;
-  Damage& operator=(const Damage&) = delete;
+  FrameChanges(Surface& back, Surface& screen);
+  ~FrameChanges();
+  FrameChanges(const FrameChanges&) = delete;
+  FrameChanges& operator=(const FrameChanges&) = delete;
 
   // The parts of the screen changed since the last call, as few rectangles
   // (runs of changed tiles, merged downward); clears them. One rectangle of
@@ -78,13 +78,13 @@ class Damage {
 
  private:
   static constexpr std::uint32_t kNoPair = ~std::uint32_t{0};
-  // A transfer to the back buffer, as noted: a BitBlt (sprite null) or a
-  // masked transfer of `src` (the mask) and `sprite`, with the stamps of
+  // A transfer to the back buffer, as noted: a BitBlt of `src` (sprite
+  // null) or a masked transfer of mask() and `sprite`, with the stamps of
   // their pixels; `rect` is what it covers of the back buffer; `pair`, for
   // a sprite, where its pictures' check is kept in pairs_ (one place for
   // each sprite, so that it adds nothing to what tells two transfers apart).
   struct Op {
-    const Surface* src;
+    const Surface* src;  // a masked transfer's mask: one pointer for both keeps Op small
     const Surface* sprite;
     int x, y, w, h, sx, sy;
     std::uint32_t rop;
@@ -92,6 +92,7 @@ class Damage {
     Rect rect;
     std::uint32_t pair = kNoPair;
     bool operator==(const Op&) const = default;
+    const Surface& mask() const { return *src; }
   };
   // What a sprite's pictures were found to be, for their stamps: whether
   // they set or keep each pixel, and then the box, from the sprite's corner,
@@ -114,6 +115,10 @@ class Damage {
   void carryOut();
   void needBack();
   void present();
+  void presentWhole();
+  void presentParts();
+  void copyDiffering(int ty, int start, int end);
+  void copyTiles(int ty, int first, int last);
   void composeParts();
   void endFrame();
   static void markTiles(const Rect& r, TileGrid& grid);

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "gfx/damage.h"
+#include "gfx/frame_changes.h"
 #include "gfx/surfaces.h"
 
 using namespace gfx;
@@ -99,7 +99,7 @@ TEST_P(Frames, EndAsIfComposedWholeAndHandOutEveryChange) {
   Pictures wp, up;  // each pair its own pictures, changed alike
   Surface back(kW, kH, kBlack), screen(kW, kH, rgb(200, 200, 200));
   Surface wholeBack = back, wholeScreen = screen;
-  Damage damage(back, screen);
+  FrameChanges changes(back, screen);
   Surface view = screen;  // what the window shows: only the parts handed out
   for (int frame = 0; frame < 12; ++frame) {
     if (c.before) {
@@ -110,15 +110,15 @@ TEST_P(Frames, EndAsIfComposedWholeAndHandOutEveryChange) {
     compose(frame, c, up, wholeBack, wholeScreen);
     ASSERT_EQ(back, wholeBack) << "frame " << frame;
     ASSERT_EQ(screen, wholeScreen) << "frame " << frame;
-    for (const Rect& r : damage.takeChanged()) {
+    for (const Rect& r : changes.takeChanged()) {
       ASSERT_FALSE(r.empty());
       BitBlt(view, r.x, r.y, r.w, r.h, screen, r.x, r.y, SRCCOPY);
     }
     view.setScaleWidth(screen.ScaleWidth());
     ASSERT_EQ(view, screen) << "frame " << frame << ": a change not handed out";
   }
-  EXPECT_EQ(damage.frames(), 12);
-  EXPECT_GE(damage.partialFrames(), 6) << "the frames were all composed whole";
+  EXPECT_EQ(changes.frames(), 12);
+  EXPECT_GE(changes.partialFrames(), 6) << "the frames were all composed whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -203,33 +203,33 @@ INSTANTIATE_TEST_SUITE_P(
              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Damage, AStillFrameChangesNothingAndHandsOutNothing) {
+TEST(FrameChanges, AStillFrameChangesNothingAndHandsOutNothing) {
   Pictures p;
   Surface back(kW, kH, kBlack), screen(kW, kH, kBlack);
-  Damage damage(back, screen);
+  FrameChanges changes(back, screen);
   auto still = [&] {
     for (int k = 0; k < 8; ++k) BitBlt(back, 0, 5 * k, kW, 5, p.strip, 0, 0, SRCCOPY);
     MaskedBlt(back, 10, 10, 9, 7, p.mask, p.sprite);
     BitBlt(screen, 0, 0, kW, kH, back, 0, 0, SRCCOPY);
   };
   still();
-  ASSERT_EQ(damage.takeChanged(), (std::vector<Rect>{{0, 0, kW, kH}}));  // the first frame whole
+  ASSERT_EQ(changes.takeChanged(), (std::vector<Rect>{{0, 0, kW, kH}}));  // the first frame whole
   still();
-  EXPECT_TRUE(damage.takeChanged().empty());
+  EXPECT_TRUE(changes.takeChanged().empty());
   for (int k = 0; k < 8; ++k) BitBlt(back, 0, 5 * k, kW, 5, p.strip, 0, 0, SRCCOPY);
   MaskedBlt(back, 11, 10, 9, 7, p.mask, p.sprite);  // one pixel along: tiles 1 and 2 of rows 1 and 2
   BitBlt(screen, 0, 0, kW, kH, back, 0, 0, SRCCOPY);
-  EXPECT_EQ(back.damage(), &damage);
-  const std::vector<Rect> changed = damage.takeChanged();
+  EXPECT_EQ(back.changes(), &changes);
+  const std::vector<Rect> changed = changes.takeChanged();
   ASSERT_FALSE(changed.empty());
   for (const Rect& r : changed) EXPECT_TRUE(r.x >= 8 && r.x + r.w <= 24 && r.y >= 8 && r.y + r.h <= 24);
 }
 
-TEST(Damage, ACopyOfAWatchedSurfaceIsNotWatched) {
+TEST(FrameChanges, ACopyOfAWatchedSurfaceIsNotWatched) {
   Surface back(kW, kH, kBlack), screen(kW, kH, kBlack);
-  Damage damage(back, screen);
+  FrameChanges changes(back, screen);
   const Surface copy = back;
-  EXPECT_EQ(copy.damage(), nullptr);
+  EXPECT_EQ(copy.changes(), nullptr);
   EXPECT_EQ(copy, back);
 }
 
