@@ -26,6 +26,7 @@
 #include "game/state.h"
 #include "game/tick.h"
 #include "input/repeats.h"
+#include "ui/full_screen.h"
 #include "ui/play_field.h"
 
 class QKeyEvent;
@@ -114,6 +115,10 @@ class MainWindow : public QMainWindow, private game::Outside {
   void playerKeyDown(std::int16_t keyCode);
   void playerKeyUp(std::int16_t keyCode);
 
+  // F11: full screen, or back to the window.
+  void toggleFullScreen() { fullScreen_->toggle(); }
+  bool fullScreen() const { return fullScreen_->on(); }
+
   // Play starts or resumes: the window comes to the front, becomes the
   // active window and M(0) has the keyboard.
   void takeKeyboard();
@@ -121,6 +126,7 @@ class MainWindow : public QMainWindow, private game::Outside {
  protected:
   void closeEvent(QCloseEvent* event) override;  // Form_QueryUnload
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // game::Outside
@@ -170,6 +176,7 @@ class MainWindow : public QMainWindow, private game::Outside {
   std::vector<std::int16_t> held_;  // key codes pressed and not yet released
   input::Repeats repeats_;          // of the held keys that repeat
   QTimer* repeatTimer_ = nullptr;   // due at the next of them
+  FullScreen* fullScreen_ = nullptr;
   desktop::PaceTimer* replayClock_ = nullptr;  // only while a replay drives the game
   bool paused_ = false;                        // by the help or the version window
   bool farewell_ = false;                      // the farewell is on its way or open
