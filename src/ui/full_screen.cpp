@@ -74,6 +74,9 @@ void FullScreen::toggle() {
   if (w->isFullScreen()) {
     if (remap) w->hide();
     w->showNormal();
+    // Asked again once shown: a window manager may have mapped it at the
+    // size it had in full screen (icewm, on a busy machine).
+    w->setGeometry(QRect(place_, w->size()));
     if (remap) takeKeyboard();
     return;
   }
