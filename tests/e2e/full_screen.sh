@@ -38,26 +38,19 @@ goes_full() {  # WHAT
   has_keyboard "$main" || fail "$1: the main window does not have the keyboard in full screen"
 }
 
-# The screen as the field is drawn at the next frames: it may take the
-# window manager a frame or two to give the window all of the screen.
+# The screen once the program says the window has all of it, as the field
+# is drawn at the next frames.
 looks_full() {  # WHAT
-  for i in $(seq 1 50); do
-    wait_ticks 2 || fail "$1: no frames"
-    if "$check" look "$main" 2 ${shots:+"$shots/full_screen_$wm.png"} >"$work/look" 2>&1; then
-      say "$1: $(tr '\n' ' ' <"$work/look")"
-      return 0
-    fi
-  done
-  fail "$1: $(cat "$work/look")"
+  wait_ticks 2 || fail "$1: no frames"
+  "$check" look "$main" 2 ${shots:+"$shots/full_screen_$wm.png"} >"$work/look" 2>&1 || fail "$1: $(cat "$work/look")"
+  say "$1: $(tr '\n' ' ' <"$work/look")"
 }
 
+# Back, as the program says once the window manager has it at its own size
+# and place.
 windowed() {  # WHAT SIZE PLACE
   wait_event 60 "fullscreen off" || fail "$1: the window did not leave full screen"
-  for i in $(seq 1 100); do
-    geometry=$(xdotool getwindowgeometry "$main")
-    echo "$geometry" | grep -q "Geometry: $2" && echo "$geometry" | grep -q "Position: $3 " && break
-    sleep 0.1
-  done
+  geometry=$(xdotool getwindowgeometry "$main")
   echo "$geometry" | grep -q "Geometry: $2" || fail "$1: the window is not back at $2: $geometry"
   echo "$geometry" | grep -q "Position: $3 " || fail "$1: the window is not back at $3: $geometry"
   has_keyboard "$main" || fail "$1: the main window does not have the keyboard back"
