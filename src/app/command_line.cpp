@@ -149,6 +149,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                                 "as 1.5 too); the play field's pixels become N x N blocks.")
                                      .arg(scaleRange()),
                                  QStringLiteral("N"));
+  const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
+                                      QStringLiteral("Start the game in full screen: the play field at the largest "
+                                                     "whole scale that fits the screen, on black. F11 goes in and "
+                                                     "out of full screen, Esc leaves it."));
   const QCommandLineOption record(QStringLiteral("record"),
                                   QStringLiteral("Record the game in FILE, to be shown again with --replay; the "
                                                  "recording is kept in FILE.part as it goes and put in place when "
@@ -159,7 +163,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                                  "playing; the keys steer nothing, P pauses, M mutes. Exits with "
                                                  "status 1 when the game does not come out as recorded."),
                                   QStringLiteral("FILE"));
-  parser.addOptions({help, version, scale, record, replay});
+  parser.addOptions({help, version, scale, fullScreen, record, replay});
   addQtOptions(parser);
 
   CommandLine outcome;
@@ -192,6 +196,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   if (parser.isSet(replay)) outcome.replay = argumentBytes(parser.values(replay).constLast());
   if (parser.isSet(record) && outcome.record.empty()) return fail(QStringLiteral("--record needs a file name"));
   if (parser.isSet(replay) && outcome.replay.empty()) return fail(QStringLiteral("--replay needs a file name"));
+  outcome.fullScreen = parser.isSet(fullScreen);
   if (parser.isSet(scale)) {
     const QString value = parser.values(scale).constLast();
     if (!readScale(value, outcome.scale))

@@ -1,4 +1,4 @@
-// The program's command line: --help, --version, --scale N, and --record FILE
+// The program's command line: --help, --version, --scale N, --fullscreen, and --record FILE
 // or --replay FILE. It is read
 // before the QApplication exists, so that help and errors need no display
 // and the scale still reaches Qt's own scale factor. Qt's own options
@@ -16,6 +16,7 @@ struct CommandLine {
   enum class Action { Play, Help, Version, Error };
   Action action = Action::Play;
   double scale = 1.0;
+  bool fullScreen = false;  // --fullscreen: the main window starts in full screen
   // The files as the system names them: the bytes given, which need not be
   // UTF-8 (see argumentList()).
   std::string record;  // --record FILE: the file to record this game in

@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   app::reportWindows();
 
   app::Session session(std::move(recording), std::move(playback));
+  if (options.fullScreen) session.startFullScreen();
   session.start();
   return QApplication::exec();
 }

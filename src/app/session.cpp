@@ -69,6 +69,7 @@ void Session::resumePlay() {
   if (!main_) {
     main_ = std::make_unique<ui::MainWindow>(sheet_, mainWindowServices());
     if (playback_) playback_->attach(*main_, [this](std::string_view c) { sendMusic(c); });
+    if (fullScreen_) main_->toggleFullScreen();
   }
   main_->setFrameTimerEnabled(true);
   main_->show();

@@ -24,6 +24,9 @@ class Session {
  public:
   // At most one of `recording` and `playback`.
   explicit Session(std::unique_ptr<Recording> recording = {}, std::unique_ptr<Playback> playback = {});
+
+  // The main window opens in full screen.
+  void startFullScreen() { fullScreen_ = true; }
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -70,6 +73,7 @@ class Session {
   input::Controllers controllers_;
   std::unique_ptr<Recording> recording_;
   std::unique_ptr<Playback> playback_;
+  bool fullScreen_ = false;
 };
 
 }  // namespace app

@@ -93,6 +93,11 @@ class FrameCentring : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Show && !poll_.isActive()) {
       window_->removeEventFilter(this);
+      // Shown full screen, the window has its place; a move would end that.
+      if (window_->isFullScreen()) {
+        deleteLater();
+        return false;
+      }
       placeBeforeMapping();
       since_.start();
       // Each look waits for the X server: taken at a quiet moment of the

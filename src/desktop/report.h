@@ -21,6 +21,11 @@
 //                                          is on the screen and stays there
 //                                          while the game-over sound plays
 //   mute on|off
+//   fullscreen on SCALE, fullscreen off    the main window went into full
+//                                          screen (at that whole scale) or
+//                                          back to its own size and place:
+//                                          the window manager has it so on
+//                                          the screen
 //   replay-end matched|differs             a replay's end against its record
 //   end STATUS                             the program ends (128 + N when
 //                                          signal N ends it)

@@ -51,10 +51,13 @@ bool openboxRuns() { return x11::windowManagerName() == "Openbox"; }
 // Written at each show, when the native window exists and is not mapped yet
 // (a window manager reads them as it takes the window on); after Qt's own,
 // which say nothing of the functions of a window without a frame.
-void tellWindowManager(WId window, TitleBar bar) {
+void tellWindowManager(WId window, TitleBar bar, bool fullScreen = false) {
   if (!window) return;
-  x11::setItems(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS", motifHints(bar));
-  const char* type = openboxType(bar);
+  std::vector<std::uint32_t> hints = motifHints(bar);
+  if (fullScreen) hints[1] |= kResize;
+  x11::setItems(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS", hints);
+  // Openbox makes only a normal window full screen.
+  const char* type = fullScreen ? "_NET_WM_WINDOW_TYPE_NORMAL" : openboxType(bar);
   if (!type || !openboxRuns()) return;
   // First in the list, which a window manager reads in order; Qt's own
   // types stay behind it for any that does not know it.
@@ -71,7 +74,10 @@ class TitleBarHints : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) tellWindowManager(static_cast<QWidget*>(watched)->internalWinId(), bar_);
+    if (event->type() == QEvent::Show) {
+      auto* window = static_cast<QWidget*>(watched);
+      tellWindowManager(window->internalWinId(), bar_, window->isFullScreen());
+    }
     return false;
   }
 
@@ -80,6 +86,11 @@ class TitleBarHints : public QObject {
 };
 
 }  // namespace
+
+void allowFullScreen(QWidget* window, TitleBar bar, bool allow) {
+  if (!window || !x11::available()) return;
+  tellWindowManager(window->internalWinId(), bar, allow);
+}
 
 void setTitleBar(QWidget* window, TitleBar bar) {
   if (!window || !x11::available()) return;

@@ -19,4 +19,10 @@ enum class TitleBar {
 // are all there is to say.
 void setTitleBar(QWidget* window, TitleBar bar);
 
+// Lets the window manager make a window of that title bar full screen, or no
+// longer: a window it may not resize it would leave as it is. At once, on
+// the window as it is shown, of which some window managers (openbox) read
+// only what it was first shown with; a window shown full screen is allowed it.
+void allowFullScreen(QWidget* window, TitleBar bar, bool allow);
+
 }  // namespace desktop

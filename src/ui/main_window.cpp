@@ -27,6 +27,7 @@
 #include "look/controls.h"
 #include "look/fonts.h"
 #include "look/message_box.h"
+#include "ui/full_screen.h"
 #include "ui/keys.h"
 #include "ui/program.h"
 
@@ -76,6 +77,7 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
   desktop::setSkipTaskbar(this);
   desktop::setTitleBar(this, desktop::TitleBar::CloseBoxOnly);
   desktop::centreOnScreen(this);
+  fullScreen_ = new FullScreen({this, client_, M0, Label1});
   Form_Load();
 }
 
@@ -255,6 +257,7 @@ void MainWindow::takeKeyboard() {
 }
 
 void MainWindow::keyDown(const QKeyEvent& key) {
+  if (!key.isAutoRepeat() && fullScreen_->key(key.key())) return;
   switch (windowKey(key.key(), key.nativeScanCode())) {
     case WindowKey::Pause:
       if (!key.isAutoRepeat()) Help_Click();
@@ -295,6 +298,12 @@ void MainWindow::playerKeyDown(std::int16_t code) { drive_->controllerDown(code)
 
 void MainWindow::playerKeyUp(std::int16_t code) { drive_->controllerUp(code); }
 
+void MainWindow::changeEvent(QEvent* event) {
+  // Also when the window manager makes the window full screen of its own accord.
+  if (event->type() == QEvent::WindowStateChange && fullScreen_) fullScreen_->stateChanged();
+  QMainWindow::changeEvent(event);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle()) {
     switch (event->type()) {
@@ -314,8 +323,7 @@ void MainWindow::setFrameTimer(bool enabled) { drive_->setFrameTimer(enabled); }
 void MainWindow::setGameOverTimer(bool enabled) { drive_->setGameOverTimer(enabled); }
 
 void MainWindow::setFieldWidth(int units) {
-  M0->resize(units / game::kUnitsPerPixel, game::kFieldOuter);
-  M0->update();
+  M0->setWidth(units / game::kUnitsPerPixel);
 }
 
 void MainWindow::playSound(std::string_view file, game::SoundMode mode) {

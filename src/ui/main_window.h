@@ -25,6 +25,7 @@
 #include "desktop/shared_field.h"
 #include "game/state.h"
 #include "game/tick.h"
+#include "ui/full_screen.h"
 #include "ui/game_drive.h"
 #include "ui/play_field.h"
 
@@ -114,6 +115,10 @@ class MainWindow : public QMainWindow, private game::Outside {
   void playerKeyDown(std::int16_t keyCode);
   void playerKeyUp(std::int16_t keyCode);
 
+  // F11: full screen, or back to the window.
+  void toggleFullScreen() { fullScreen_->toggle(); }
+  bool fullScreen() const { return fullScreen_->on(); }
+
   // Play starts or resumes: the window comes to the front, becomes the
   // active window and M(0) has the keyboard.
   void takeKeyboard();
@@ -121,6 +126,7 @@ class MainWindow : public QMainWindow, private game::Outside {
  protected:
   void closeEvent(QCloseEvent* event) override;  // Form_QueryUnload
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // game::Outside
@@ -162,6 +168,7 @@ class MainWindow : public QMainWindow, private game::Outside {
   QTimer* REN = nullptr;
   desktop::PaceTimer* Timer1 = nullptr;
   std::unique_ptr<GameDrive> drive_;  // the player's, until a replay is given
+  FullScreen* fullScreen_ = nullptr;
   bool paused_ = false;               // by the help or the version window
   bool farewell_ = false;             // the farewell is on its way or open
   long long ticks_ = 0;               // frame ticks run, for the report

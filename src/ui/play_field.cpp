@@ -22,7 +22,8 @@ PlayField::PlayField(const gfx::Surface& field, const desktop::SharedField* shar
       // top byte is ignored.
       image_(reinterpret_cast<const uchar*>(field.data()), field.allocatedWidth(),
              field.ScaleHeight(), qsizetype(field.stride()) * qsizetype(sizeof(gfx::Pixel)),
-             QImage::Format_RGB32) {
+             QImage::Format_RGB32),
+      width_(game::kFieldOuter) {
   setObjectName("M(0)");
   setAttribute(Qt::WA_OpaquePaintEvent);
   if (shared && shared->holds(field)) {
@@ -41,7 +42,7 @@ void PlayField::paintThroughQt() {
 }
 
 QRect PlayField::inside() const {
-  const int b = game::kFieldBorder;
+  const int b = int(game::kFieldBorder * zoom_ + 0.5);
   return QRect(b, b, std::max(0, width() - 2 * b), std::max(0, height() - 2 * b));
 }
 
@@ -61,19 +62,38 @@ QList<QRect> PlayField::changed() {
 
 void PlayField::showFrame() {
   const QList<QRect> parts = changed();
-  if (screen_) {
+  if (sharesFrames()) {
     screen_->show(parts);
     return;
   }
   const QRect in = inside();
-  for (const QRect& part : parts) update(part.translated(in.topLeft()).intersected(in));
+  const int b = game::kFieldBorder;
+  const QTransform zoom = QTransform::fromScale(zoom_, zoom_);
+  for (const QRect& part : parts)
+    update(zoom.mapRect(QRectF(part.translated(b, b))).toAlignedRect().intersected(in));
+}
+
+void PlayField::setWidth(int width) {
+  width_ = width;
+  place();
+}
+
+void PlayField::setZoom(double zoom) {
+  zoom_ = zoom;
+  place();
+  resizeEvent(nullptr);
+}
+
+void PlayField::place() {
+  resize(int(width_ * zoom_ + 0.5), int(game::kFieldOuter * zoom_ + 0.5));
+  update();
 }
 
 void PlayField::resizeEvent(QResizeEvent*) {
   if (!screen_) return;
   const QRect in = inside();
   screen_->setGeometry(in);
-  screen_->setVisible(!in.isEmpty());
+  screen_->setVisible(!in.isEmpty() && zoom_ == 1.0);
 }
 
 void PlayField::paintEvent(QPaintEvent* event) {
@@ -81,6 +101,7 @@ void PlayField::paintEvent(QPaintEvent* event) {
   // One image pixel to one screen pixel; on a scaled screen each becomes a
   // block, never a blur.
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (zoom_ != 1.0) return paintZoomed(p);
   const QRect in = inside();
   // A frame repaints only the inside; the edge only when it was uncovered.
   if (!in.contains(event->rect())) drawSunkenEdge(p, rect());
@@ -89,6 +110,17 @@ void PlayField::paintEvent(QPaintEvent* event) {
     const QRect part = in.intersected(r);
     if (!part.isEmpty()) p.drawImage(part, image_, part.translated(-in.topLeft()));
   }
+}
+
+// Drawn at zoom 1 through the painter's scale; what needs no repainting is
+// clipped away by the painter.
+void PlayField::paintZoomed(QPainter& p) {
+  p.scale(zoom_, zoom_);
+  const QRect outer(0, 0, width_, game::kFieldOuter);
+  drawSunkenEdge(p, outer);
+  const int b = game::kFieldBorder;
+  const QRect in = outer.adjusted(b, b, -b, -b);
+  if (!in.isEmpty()) p.drawImage(in, image_, QRect(QPoint(0, 0), in.size()));
 }
 
 }  // namespace ui

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QPainter;
+
 #include "desktop/field_window.h"
 #include "desktop/shared_field.h"
 #include "gfx/surfaces.h"
@@ -33,7 +35,13 @@ class PlayField : public QWidget {
   // The surface's pixels as an image (no copy of its own).
   const QImage& frame() const { return image_; }
   // Whether frames go to the X server straight from the shared memory.
-  bool sharesFrames() const { return screen_ != nullptr; }
+  bool sharesFrames() const { return screen_ != nullptr && zoom_ == 1.0; }
+  // The field at `width` pixels (of its outer width; it narrows at the end)
+  // and as high as it is, both times the zoom.
+  void setWidth(int width);
+  // Every pixel of the field and its edge drawn `zoom` times as large (in
+  // full screen), in blocks; the shared memory is passed over meanwhile.
+  void setZoom(double zoom);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -41,11 +49,15 @@ class PlayField : public QWidget {
 
  private:
   QRect inside() const;
+  void place();
   void paintThroughQt();
+  void paintZoomed(QPainter& p);
   QList<QRect> changed();
   const gfx::Surface& field_;
   QImage image_;
   desktop::FieldWindow* screen_ = nullptr;  // the inside, where the server fills it
+  int width_;           // before the zoom
+  double zoom_ = 1.0;
 };
 
 }  // namespace ui
