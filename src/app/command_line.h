@@ -16,6 +16,7 @@ struct CommandLine {
   enum class Action { Play, Help, Version, Error };
   Action action = Action::Play;
   double scale = 1.0;
+  bool scaleGiven = false;  // --scale wins over the settings file, for this run
   // The files as the system names them: the bytes given, which need not be
   // UTF-8 (see argumentList()).
   std::string record;  // --record FILE: the file to record this game in
