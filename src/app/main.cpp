@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   ui::installFontSubstitutions();
   app::reportWindows();
 
-  app::Session session(std::move(recording), std::move(playback));
+  app::Session session({settings.path, settings.stored}, std::move(recording), std::move(playback));
   session.start();
   return QApplication::exec();
 }
