@@ -201,6 +201,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QString value = parser.values(scale).constLast();
     if (!readScale(value, outcome.scale))
       return fail(QStringLiteral("--scale takes a number from %1, not '%2'").arg(scaleRange(), value));
+    outcome.scaleGiven = true;
   }
   return outcome;
 }

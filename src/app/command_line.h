@@ -17,6 +17,7 @@ struct CommandLine {
   Action action = Action::Play;
   double scale = 1.0;
   bool fullScreen = false;  // --fullscreen: the main window starts in full screen
+  bool scaleGiven = false;  // --scale wins over the settings file, for this run
   // The files as the system names them: the bytes given, which need not be
   // UTF-8 (see argumentList()).
   std::string record;  // --record FILE: the file to record this game in

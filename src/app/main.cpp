@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/session.h"
 #include "app/start_folder.h"
+#include "app/start_settings.h"
 #include "app/startup.h"
 #include "app/window_report.h"
 #include "desktop/process_signals.h"
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
       return startFailed(e.what());
     }
   }
-  app::applyScale(options.scale);
+  const app::StartSettings settings = app::readStartSettings(options);
+  app::applyScale(settings.scale);
   // Docks and task switchers match a window to its desktop entry by the
   // entry's id: on X11 by WM_CLASS, whose first part Qt takes from
   // RESOURCE_NAME (a user's own value wins), on Wayland by the app_id, which
@@ -77,8 +79,8 @@ int main(int argc, char** argv) {
   ui::installFontSubstitutions();
   app::reportWindows();
 
-  app::Session session(std::move(recording), std::move(playback));
-  if (options.fullScreen) session.startFullScreen();
+  app::Session session({settings.path, settings.stored}, std::move(recording), std::move(playback));
+  if (settings.fullScreen) session.startFullScreen();
   session.start();
   return QApplication::exec();
 }

@@ -15,7 +15,9 @@
 #include "ui/hiscore_file.h"
 #include "ui/picture_loader.h"
 #include "ui/program.h"
+#include "settings/file.h"
 #include "ui/result_window.h"
+#include "ui/settings_window.h"
 #include "ui/title_window.h"
 
 namespace app {
@@ -32,8 +34,9 @@ QString notFinished(const std::string& failure) {
 
 }  // namespace
 
-Session::Session(std::unique_ptr<Recording> recording, std::unique_ptr<Playback> playback)
-    : sound_(device_),
+Session::Session(SessionSettings settings, std::unique_ptr<Recording> recording, std::unique_ptr<Playback> playback)
+    : settings_(std::move(settings)),
+      sound_(device_),
       music_(device_),
       sheet_(ui::resourcePictureLoader()),
       router_(main_),
@@ -41,6 +44,7 @@ Session::Session(std::unique_ptr<Recording> recording, std::unique_ptr<Playback>
       controllers_(desktop::keyRepeat(), router_.sink()),
       recording_(std::move(recording)),
       playback_(std::move(playback)) {
+  hear(settings_.stored);
   if (recording_) {
     recording_->onFailure([this](const std::string& what) { recordingFailed(what); });
     recording_->onLimit([this] { return outcomeNow(); },
@@ -68,6 +72,7 @@ void Session::sendMusic(std::string_view command) { music_.mciSendString(command
 void Session::resumePlay() {
   if (!main_) {
     main_ = std::make_unique<ui::MainWindow>(sheet_, mainWindowServices());
+    main_->setKeys(settings_.stored.keys);
     if (playback_) playback_->attach(*main_, [this](std::string_view c) { sendMusic(c); });
     if (fullScreen_) main_->toggleFullScreen();
   }
@@ -94,6 +99,24 @@ void Session::showHelp(QWidget* parent) { (new ui::HelpWindow([this] { resumePla
 
 void Session::showVersion(QWidget* parent) {
   (new ui::TitleWindow([this](std::string_view c) { sendMusic(c); }, [this] { resumePlay(); }, parent))->exec();
+}
+
+void Session::hear(const settings::Settings& s) {
+  device_.setMusicVolume(s.musicVolume);
+  device_.setEffectsVolume(s.effectsVolume);
+  device_.setMuted(s.mute);
+}
+
+void Session::showSettings(QWidget* parent) {
+  ui::SettingsWindow window(settings_.stored,
+                            {[this](const settings::Settings& s) { hear(s); },
+                             [this](const settings::Settings& s) { return settings::save(settings_.path, s); }},
+                            parent);
+  if (window.exec() == QDialog::Accepted) {
+    settings_.stored = window.chosen();
+    if (main_) main_->setKeys(settings_.stored.keys);
+  }
+  resumePlay();
 }
 
 replay::Outcome Session::outcomeNow() const {
@@ -152,8 +175,10 @@ ui::MainWindowServices Session::mainWindowServices() {
   s.showResult = [this](QWidget* parent) { showResult(parent); };
   s.showHelp = [this](QWidget* parent) { showHelp(parent); };
   s.showVersion = [this](QWidget* parent) { showVersion(parent); };
+  s.showSettings = [this](QWidget* parent) { showSettings(parent); };
   s.toggleMute = [this] {
     device_.setMuted(!device_.muted());
+    settings_.stored.mute = device_.muted();
     desktop::report::say("mute %s", device_.muted() ? "on" : "off");
   };
   if (recording_) {

@@ -16,14 +16,22 @@
 #include "audio/sound.h"
 #include "gfx/sprite_sheet.h"
 #include "input/controllers.h"
+#include "settings/settings.h"
 #include "ui/main_window.h"
 
 namespace app {
 
+// The player's settings as the session starts: the file's, and where it is.
+struct SessionSettings {
+  std::string path;
+  settings::Settings stored;
+};
+
 class Session {
  public:
   // At most one of `recording` and `playback`.
-  explicit Session(std::unique_ptr<Recording> recording = {}, std::unique_ptr<Playback> playback = {});
+  explicit Session(SessionSettings settings = {}, std::unique_ptr<Recording> recording = {},
+                   std::unique_ptr<Playback> playback = {});
 
   // The main window opens in full screen.
   void startFullScreen() { fullScreen_ = true; }
@@ -48,6 +56,10 @@ class Session {
   void showResult(QWidget* parent);
   void showHelp(QWidget* parent);
   void showVersion(QWidget* parent);
+  // The settings window; OK saves the file and the keys steer from then on.
+  void showSettings(QWidget* parent);
+  // The volumes and mute of `s`, heard at once.
+  void hear(const settings::Settings& s);
   // How the game stands, for the recording's end.
   replay::Outcome outcomeNow() const;
   // Puts the recording in place with how the game came out; a failure is
@@ -64,6 +76,7 @@ class Session {
 
   // Members are built in this order: the sound and music need the device,
   // the router the (still empty) main window, the controllers the router.
+  SessionSettings settings_;  // as saved; mute follows the M key too
   audio::Device device_;
   audio::Sound sound_;
   audio::Music music_;

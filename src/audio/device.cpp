@@ -91,6 +91,27 @@ void Device::silence(void* device, std::uint8_t* stream, int bytes) {
 
 void Device::setMuted(bool muted) { muted_ = muted; }
 
+void Device::setMusicVolume(int percent) {
+  musicPercent_ = percent;
+  applyMusicVolume();
+}
+
+void Device::setEffectsVolume(int percent) {
+  effectsPercent_ = percent;
+  if (ok_) Mix_Volume(-1, MIX_MAX_VOLUME * effectsPercent_ / 100);
+}
+
+void Device::setTuneLevel(int level) {
+  tuneLevel_ = level;
+  applyMusicVolume();
+}
+
+// SDL_mixer scales a tune's samples (and FluidSynth's gain) in proportion
+// to the level, so per cent of the level is per cent of the amplitude.
+void Device::applyMusicVolume() const {
+  if (ok_) Mix_VolumeMusic(tuneLevel_ * musicPercent_ / 100);
+}
+
 bool Device::open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_AUDIO) == 0) {

@@ -53,11 +53,23 @@ class Device {
   void setMuted(bool muted);
   bool muted() const { return muted_; }
 
+  // The player's volumes, in per cent, applied at once to what is playing:
+  // the music's over each tune's own level, the effects' on their channel.
+  void setMusicVolume(int percent);
+  void setEffectsVolume(int percent);
+  // A tune about to play at `level` (Mix_VolumeMusic's scale), before the
+  // music volume.
+  void setTuneLevel(int level);
+
  private:
   bool open();
   static void silence(void* device, std::uint8_t* stream, int bytes);
   bool ok_ = false;
+  void applyMusicVolume() const;
   std::atomic<bool> muted_ = false;  // read on SDL's audio thread
+  int musicPercent_ = 100;
+  int effectsPercent_ = 100;
+  int tuneLevel_ = kMusicVolume;
   bool sdlUp_ = false;
   std::string driver_;
   int rate_ = 0;

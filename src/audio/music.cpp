@@ -136,7 +136,7 @@ void Music::open(const std::string& file) {
 void Music::play(const std::string& alias) {
   Opened* device = find(alias);
   if (!device || device->started) return;
-  Mix_VolumeMusic(device->volume);
+  device_.setTuneLevel(device->volume);
   if (Mix_PlayMusic(device->music, 0) == 0) device->started = true;
 }
 

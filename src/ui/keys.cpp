@@ -66,13 +66,28 @@ bool repeatsWhenHeld(std::int16_t code) {
   }
 }
 
-WindowKey windowKey(int qtKey, std::uint32_t nativeScanCode) {
+WindowKey windowKey(int qtKey, std::uint32_t nativeScanCode, const settings::Keys& keys) {
   if (qtKey == Qt::Key_Pause) return WindowKey::Pause;
-  switch (classicKeyCode(qtKey, nativeScanCode)) {
-    case 'P': return WindowKey::Pause;
-    case 'M': return WindowKey::Mute;
+  switch (settings::actionOf(keys, classicKeyCode(qtKey, nativeScanCode)).value_or(settings::Action::Left)) {
+    case settings::Action::Pause: return WindowKey::Pause;
+    case settings::Action::Mute: return WindowKey::Mute;
     default: return WindowKey::None;
   }
+}
+
+std::int16_t gameKeyCode(std::int16_t pressed, const settings::Keys& keys) {
+  using settings::Action;
+  static constexpr struct {
+    Action action;
+    std::int16_t code;
+  } kGameKeys[] = {{Action::Left, game::KEY_CODE_LEFT}, {Action::Up, game::KEY_CODE_UP},
+                   {Action::Right, game::KEY_CODE_RIGHT}, {Action::Down, game::KEY_CODE_DOWN},
+                   {Action::Fire, game::KEY_CODE_Z}};
+  for (const auto& k : kGameKeys)
+    if (settings::keyOf(keys, k.action) == pressed) return k.code;
+  for (const auto& k : kGameKeys)
+    if (k.code == pressed) return 255;
+  return pressed;
 }
 
 }  // namespace ui

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "settings/settings.h"
+
 namespace ui {
 
 // The key code for a Qt key; nativeScanCode is the X11 key code of the key
@@ -17,9 +19,17 @@ std::int16_t classicKeyCode(int qtKey, std::uint32_t nativeScanCode);
 // game acts on.
 bool repeatsWhenHeld(std::int16_t code);
 
-// The keys the main window answers itself, outside the game: P and Pause
-// open the help window, which pauses the game; M mutes and unmutes.
+// The keys the main window answers itself, outside the game: the pause key
+// (P unless the player chose another) and Pause open the help window, which
+// pauses the game; the mute key (M) mutes and unmutes.
 enum class WindowKey { None, Pause, Mute };
-WindowKey windowKey(int qtKey, std::uint32_t nativeScanCode);
+WindowKey windowKey(int qtKey, std::uint32_t nativeScanCode, const settings::Keys& keys = settings::defaultKeys());
+
+// What the game core receives for the key `pressed` (a classic code) under
+// the player's keys: the arrows' codes and Z's for the keys bound to the
+// directions and fire, and for those codes' own keys, when bound to nothing,
+// a key that is none of the game's (255). So the core, and a recording, see
+// the same codes whatever keys the player chose.
+std::int16_t gameKeyCode(std::int16_t pressed, const settings::Keys& keys);
 
 }  // namespace ui

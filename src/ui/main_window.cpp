@@ -160,6 +160,13 @@ void MainWindow::buildMenus() {
   QAction* version = help->addAction("バージョン");
   version->setObjectName("BAR");
   connect(version, &QAction::triggered, this, [this] { BAR_Click(); });
+
+  // Last, so that every menu and item before it keeps its place.
+  QMenu* settingsMenu = bar->addMenu("設定");
+  settingsMenu->setObjectName("mnuSettings");
+  QAction* settingsItem = settingsMenu->addAction("設定...");
+  settingsItem->setObjectName("Settings");
+  connect(settingsItem, &QAction::triggered, this, [this] { Settings_Click(); });
 }
 
 template <typename Handler>
@@ -221,6 +228,13 @@ void MainWindow::BAR_Click() {
   services_.showVersion(this);
 }
 
+void MainWindow::Settings_Click() {
+  if (!services_.showSettings) return;
+  // Recorded as the help window's pause: to the game it is the same pause.
+  pause(CoreEvent::PauseForHelp);
+  services_.showSettings(this);
+}
+
 void MainWindow::setFrameTimerEnabled(bool on) {
   if (on && paused_) {
     paused_ = false;
@@ -258,7 +272,7 @@ void MainWindow::takeKeyboard() {
 
 void MainWindow::keyDown(const QKeyEvent& key) {
   if (!key.isAutoRepeat() && fullScreen_->key(key.key())) return;
-  switch (windowKey(key.key(), key.nativeScanCode())) {
+  switch (windowKey(key.key(), key.nativeScanCode(), keys_)) {
     case WindowKey::Pause:
       if (!key.isAutoRepeat()) Help_Click();
       return;
@@ -267,7 +281,7 @@ void MainWindow::keyDown(const QKeyEvent& key) {
       return;
     case WindowKey::None: break;
   }
-  drive_->keyboardDown(classicKeyCode(key.key(), key.nativeScanCode()));
+  drive_->keyboardDown(gameKeyCode(classicKeyCode(key.key(), key.nativeScanCode()), keys_));
 }
 
 void MainWindow::keyUp(const QKeyEvent& key) {
@@ -275,7 +289,7 @@ void MainWindow::keyUp(const QKeyEvent& key) {
   // release lets go of the key. Every one reaches the game, also that of a
   // key the window answers itself.
   if (key.isAutoRepeat()) return;
-  drive_->keyboardUp(classicKeyCode(key.key(), key.nativeScanCode()));
+  drive_->keyboardUp(gameKeyCode(classicKeyCode(key.key(), key.nativeScanCode()), keys_));
 }
 
 bool MainWindow::repeatsReachGame() const {

@@ -25,6 +25,7 @@
 #include "desktop/shared_field.h"
 #include "game/state.h"
 #include "game/tick.h"
+#include "settings/settings.h"
 #include "ui/full_screen.h"
 #include "ui/game_drive.h"
 #include "ui/play_field.h"
@@ -54,6 +55,8 @@ struct MainWindowServices {
   std::function<void(QWidget* parent)> showHelp;                       // HHelp, modally
   std::function<void(QWidget* parent)> showVersion;                    // About, modally
   std::function<void()> toggleMute;                                    // every sound and the music
+  // Optional: the settings window, modally (the menu item is there either way).
+  std::function<void(QWidget* parent)> showSettings;
   // Optional. Told of each event just before the core gets it.
   std::function<void(CoreEvent event, std::int16_t code)> coreEvent;
   // Optional: the seed of the random source's one reseed; the clock's when empty.
@@ -106,6 +109,10 @@ class MainWindow : public QMainWindow, private game::Outside {
   void End_Click();
   void Help_Click();
   void BAR_Click();
+  // 設定 → 設定...: the settings window, with the game paused as help pauses it.
+  void Settings_Click();
+  // The keys the player chose: the main window turns them into the core's.
+  void setKeys(const settings::Keys& keys) { keys_ = keys; }
   // The key handlers: the keyboard's key preview and the game controllers
   // both come here. The game ignores the shift state, so none is passed.
   void Form_KeyDown(std::int16_t keyCode);
@@ -169,7 +176,8 @@ class MainWindow : public QMainWindow, private game::Outside {
   desktop::PaceTimer* Timer1 = nullptr;
   std::unique_ptr<GameDrive> drive_;  // the player's, until a replay is given
   FullScreen* fullScreen_ = nullptr;
-  bool paused_ = false;               // by the help or the version window
+  settings::Keys keys_ = settings::defaultKeys();
+  bool paused_ = false;               // by the help, version or settings window
   bool farewell_ = false;             // the farewell is on its way or open
   long long ticks_ = 0;               // frame ticks run, for the report
 };

@@ -234,6 +234,47 @@ TEST_F(Engine, MusicThatHasEndedStaysSilentUntilClosedAndOpenedAgain) {
   EXPECT_TRUE(heardWithin(next, reopened)) << "the music sounded again before it was opened again";
 }
 
+// Half the volume is half the amplitude, at once, also of a sound already
+// playing: the same steady tone before and after the change.
+TEST_F(Engine, TheEffectsVolumeScalesTheEffectPlaying) {
+  testaudio::writeTone(file("long.wav"), 1000, 1.2);
+  sound_->sndPlaySound(file("long.wav"), audio::kAsync);
+  letPlay(0.4);
+  const Span change = during([&] { device_->setEffectsVolume(50); });
+  letPlay(0.5);
+  const testaudio::Mono out = output();
+  const double on = firstTone(out, 1000, 0.1);
+  ASSERT_GE(on, 0) << "the effect was never heard";
+  const double full = toneLevel(out, 1000, on + 0.05, change.from - kMixBuffer);
+  const double after = change.to + kMixBuffer + kWindow;
+  const double half = toneLevel(out, 1000, after, after + 0.3);
+  ASSERT_GT(full, 0.1);
+  EXPECT_NEAR(half / full, 0.5, 0.03) << "at 100 %: " << full << ", at 50 %: " << half;
+}
+
+// The same tune played twice, the second time turned down to 50 % as it
+// starts: the same stretch of it has half the amplitude.
+TEST_F(Engine, TheMusicVolumeScalesTheTunePlaying) {
+  testaudio::writeNoteMidi(file("tune.mid"), 80, 69, 0.6, 1.0);
+  music_->mciSendString("open tune.mid");
+  music_->mciSendString("play tune.mid");
+  letPlay(1.2);
+  music_->mciSendString("close all");
+  music_->mciSendString("open tune.mid");
+  music_->mciSendString("play tune.mid");
+  device_->setMusicVolume(50);
+  letPlay(0.8);
+  const testaudio::Mono out = output();
+  const double first = firstTone(out, 440, 0.005);
+  ASSERT_GE(first, 0) << "the music was never heard";
+  const double second = firstTone(out, 440, 0.005, first + 1.1);
+  ASSERT_GT(second, first) << "the music did not play again";
+  const double full = rms(out, first + 0.1, first + 0.4);
+  const double half = rms(out, second + 0.1, second + 0.4);
+  ASSERT_GT(full, kHeard);
+  EXPECT_NEAR(half / full, 0.5, 0.05) << "at 100 %: " << full << ", at 50 %: " << half;
+}
+
 TEST_F(Engine, CommandsThatFailChangeNothing) {
   ::alarm(30);  // a file waited on fails the test instead of hanging it
   testaudio::writeNoteMidi(file("tune.mid"), 80, 69, 2.0, 2.5);

@@ -12,6 +12,7 @@
 
 #include <map>
 
+#include "game/player.h"
 #include "look/fonts.h"
 #include "quiet_main.h"
 
@@ -128,6 +129,57 @@ class KeyboardTest : public QObject {
     QCOMPARE(muted, mutes);
     if (helps) QVERIFY2(!frameTimerOnInHelp, "the game is paused while the help window is open");
     QVERIFY(w->game().v == before);
+  }
+
+  // The player's own keys steer and fire, reaching the core (and so a
+  // recording) as the arrows and Z; the old keys then do nothing, and the
+  // pause and mute keys move with their settings.
+  void chosenKeysSteerFireAndPause() {
+    gfx::SpriteSheet sheet{test::standInPicture};
+    std::map<std::int16_t, int> downs;
+    int helps = 0, mutes = 0;
+    ui::MainWindowServices s = test::quietServices();
+    s.keyRepeat = [] { return kRepeat; };
+    s.coreEvent = [&](ui::CoreEvent e, std::int16_t code) {
+      if (e == ui::CoreEvent::KeyDown) ++downs[code];
+    };
+    s.showHelp = [&](QWidget*) { ++helps; };
+    s.toggleMute = [&] { ++mutes; };
+    ui::MainWindow w(sheet, s);
+    w.setFrameTimerEnabled(false);
+    w.setKeys({'A', 'W', 'D', 'S', 'X', 116, 'N'});  // F5 pauses, N mutes
+    const auto send = [&](QEvent::Type type, int key, std::uint32_t scanCode) {
+      QKeyEvent event(type, key, Qt::NoModifier, scanCode, 0, 0, QString(), false);
+      QCoreApplication::sendEvent(w.windowHandle(), &event);
+    };
+    const auto tap = [&](int key, std::uint32_t scanCode) {
+      send(QEvent::KeyPress, key, scanCode);
+      send(QEvent::KeyRelease, key, scanCode);
+    };
+    send(QEvent::KeyPress, Qt::Key_A, 38);
+    QCOMPARE(w.game().v.KEY_LEFT, std::int16_t(1));
+    send(QEvent::KeyRelease, Qt::Key_A, 38);
+    QCOMPARE(w.game().v.KEY_LEFT, std::int16_t(0));
+    send(QEvent::KeyPress, Qt::Key_Left, 113);
+    QCOMPARE(w.game().v.KEY_LEFT, std::int16_t(0));
+    send(QEvent::KeyRelease, Qt::Key_Left, 113);
+
+    const std::int16_t before = w.game().v.RO_NEXT;
+    tap(Qt::Key_Z, kKeyZ);
+    QCOMPARE(w.game().v.RO_NEXT, before);
+    tap(Qt::Key_X, 53);
+    QVERIFY2(w.game().v.RO_NEXT != before, "the fire key fired no shot");
+    QCOMPARE(downs[game::KEY_CODE_LEFT], 1);
+    QCOMPARE(downs[game::KEY_CODE_Z], 1);
+
+    tap(Qt::Key_P, 33);
+    tap(Qt::Key_M, 58);
+    QCOMPARE(helps, 0);
+    QCOMPARE(mutes, 0);
+    tap(Qt::Key_F5, 71);
+    tap(Qt::Key_N, 57);
+    QCOMPARE(helps, 1);
+    QCOMPARE(mutes, 1);
   }
 
   // Every release but Z's stops the hero, also those of the keys the window

@@ -146,6 +146,14 @@ class MainWindowTest : public QObject {
     const auto actions = h.w->findChild<QMenu*>("mnuHelp")->actions();
     QCOMPARE(actions.size(), 3);
     QVERIFY(actions[1]->isSeparator());
+    // 設定 comes after them all, so that none of them moves.
+    QStringList titles;
+    for (QAction* menu : h.w->menuBar()->actions()) titles << menu->text();
+    QCOMPARE(titles, (QStringList{"ファイル", "ヘルプ", "設定"}));
+    const auto settingsItems = h.w->findChild<QMenu*>("mnuSettings")->actions();
+    QCOMPARE(settingsItems.size(), 1);
+    QCOMPARE(settingsItems[0]->text(), QString::fromUtf8("設定..."));
+    QCOMPARE(settingsItems[0]->objectName(), QString("Settings"));
   }
 
   void loadSetsUpTheGameAndStartsTheTimers() {
