@@ -28,6 +28,8 @@ class CommandLineTest : public QObject {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR"}) env.remove(name);
     env.insert("SDL_AUDIODRIVER", "dummy");
+    static const QTemporaryDir config;  // never the user's own settings
+    env.insert("XDG_CONFIG_HOME", config.path());
     return env;
   }
 

@@ -43,6 +43,7 @@ begin_test() {
   [ -z "${2:-}" ] || desktop_start "$2" "$work" ${3:+"$3"} || exit 1
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+  export XDG_CONFIG_HOME="$work/config"  # never the player's own settings
 }
 
 test_says() { echo "e2e $test_name${test_step:+ ($test_step)}: $*"; }
