@@ -41,7 +41,11 @@ std::string keyName(KeyCode code) {
   for (const Named& n : kNamed)
     if (n.code == code) return std::string(n.name);
   if (isLetterOrDigit(code)) return std::string(1, char(code));
-  if (isFunctionKey(code)) return "F" + std::to_string(code - 111);
+  if (isFunctionKey(code)) {
+    // Built in place: GCC 12 warns falsely (-Wrestrict) on "F" + a string.
+    std::string name = std::to_string(code - 111);
+    return name.insert(0, 1, 'F');
+  }
   return "";
 }
 
