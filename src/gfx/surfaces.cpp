@@ -51,16 +51,19 @@ namespace {
 using Vec8 = std::uint32_t __attribute__((vector_size(32)));
 constexpr int kLanes = int(sizeof(Vec8) / sizeof(Pixel));
 
-enum class Binary { Erase, Invert, Paint, And };
+enum class Binary { Copy, Erase, Invert, Paint, And };
 
 // d = d OP s, for a vector or one pixel.
 template <Binary op, typename T>
 inline void apply(T& d, const T& s) {
+  if constexpr (op == Binary::Copy) d = s;
   if constexpr (op == Binary::Erase) d = s & ~d & 0x00FFFFFF;
   if constexpr (op == Binary::Invert) d ^= s;
   if constexpr (op == Binary::Paint) d |= s;
   if constexpr (op == Binary::And) d &= s;
 }
+
+constexpr int kCallRow = 64;  // pixels from which a row is copied by memcpy
 
 template <Binary op>
 __attribute__((always_inline)) inline void rectBinary(Pixel* __restrict d, std::size_t ds,
@@ -86,6 +89,9 @@ void rect(std::uint32_t rop, Pixel* __restrict d, std::size_t ds, const Pixel* _
           std::size_t ss, int n, int rows) {
   switch (rop) {
     case SRCCOPY:
+      // Short rows in place: a call per row costs more than the copy, most
+      // of all in the sanitizer build, which checks each call's whole range.
+      if (n < kCallRow) return rectBinary<Binary::Copy>(d, ds, s, ss, n, rows);
       for (int j = 0; j < rows; ++j)
         std::memcpy(d + std::size_t(j) * ds, s + std::size_t(j) * ss, std::size_t(n) * sizeof(Pixel));
       return;
