@@ -84,12 +84,29 @@ void tileRuns(const TileGrid& grid, int width, int height, std::vector<Rect>& ou
   for (const Rect& r : above) out.push_back(r);
 }
 
+// n pixels from `from` to `to`: eight at a time, the last eight (which may
+// overlap the ones before) in one more, so that only runs shorter than
+// eight go pixel by pixel.
+__attribute__((always_inline)) inline void copyRun(Pixel* __restrict to, const Pixel* __restrict from,
+                                                   std::size_t n) {
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    return;
+  }
+  Row8 v;
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
+    std::memcpy(&v, from + i, sizeof v);
+    std::memcpy(to + i, &v, sizeof v);
+  }
+  std::memcpy(&v, from + (n - 8), sizeof v);
+  std::memcpy(to + (n - 8), &v, sizeof v);
+}
+
 // A sprite's runs copied over `rows` rows: row j of `to` (at to + j * ts)
 // takes, for each run [a, b) of runs[rowStart[j]] up to runs[rowStart[j +
 // 1]], the pixels a to b of row j of `from` (at from + j * fs) at x + a to
-// x + b, clipped to [lo, hi). Eight pixels at a time in a vector, then one
-// by one: most runs are short, and are copied in place rather than by a
-// call. Built for AVX2 too, which the loader picks.
+// x + b, clipped to [lo, hi). Most runs are short, and are copied in place
+// rather than by a call. Built for AVX2 too, which the loader picks.
 __attribute__((target_clones("avx2", "default")))
 void copyRuns(Pixel* __restrict to, std::size_t ts, const Pixel* __restrict from, std::size_t fs,
               const int* rowStart, const std::pair<int, int>* runs, int rows, int x, int lo, int hi) {
@@ -98,13 +115,8 @@ void copyRuns(Pixel* __restrict to, std::size_t ts, const Pixel* __restrict from
     const Pixel* __restrict s = from + std::size_t(j) * fs;
     for (int k = rowStart[j]; k < rowStart[j + 1]; ++k) {
       const int a = std::max(x + runs[k].first, lo), b = std::min(x + runs[k].second, hi);
-      int i = a;
-      for (; i + 8 <= b; i += 8) {
-        Row8 v;
-        std::memcpy(&v, s + (i - x), sizeof v);
-        std::memcpy(d + i, &v, sizeof v);
-      }
-      for (; i < b; ++i) d[i] = s[i - x];
+      if (b <= a) continue;
+      copyRun(d + a, s + (a - x), std::size_t(b - a));
     }
   }
 }

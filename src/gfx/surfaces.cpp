@@ -45,22 +45,27 @@ namespace {
 // Each raster operation over a rectangle of `rows` rows of n pixels (row j
 // of d at d + j * ds, of s at s + j * ss), in one call: eight pixels at a
 // time in a vector (two SSE registers, or one AVX2 register in the build
-// for AVX2, which the loader picks where the machine has it), then the last
-// few of a row one by one. Whole vectors rather than a plain loop: the
-// sanitizer build checks one access per eight pixels instead of one a pixel.
+// for AVX2, which the loader picks where the machine has it), the last eight
+// of a row overlapping those before. Whole vectors rather than a plain loop:
+// the sanitizer build checks one access per eight pixels instead of one a
+// pixel.
+
 using Vec8 = std::uint32_t __attribute__((vector_size(32)));
 constexpr int kLanes = int(sizeof(Vec8) / sizeof(Pixel));
 
-enum class Binary { Erase, Invert, Paint, And };
+enum class Binary { Copy, Erase, Invert, Paint, And };
 
 // d = d OP s, for a vector or one pixel.
 template <Binary op, typename T>
 inline void apply(T& d, const T& s) {
+  if constexpr (op == Binary::Copy) d = s;
   if constexpr (op == Binary::Erase) d = s & ~d & 0x00FFFFFF;
   if constexpr (op == Binary::Invert) d ^= s;
   if constexpr (op == Binary::Paint) d |= s;
   if constexpr (op == Binary::And) d &= s;
 }
+
+constexpr int kCallRow = 64;  // pixels from which a row is copied by memcpy
 
 template <Binary op>
 __attribute__((always_inline)) inline void rectBinary(Pixel* __restrict d, std::size_t ds,
@@ -69,15 +74,25 @@ __attribute__((always_inline)) inline void rectBinary(Pixel* __restrict d, std::
   for (int j = 0; j < rows; ++j) {
     Pixel* __restrict dr = d + std::size_t(j) * ds;
     const Pixel* __restrict sr = s + std::size_t(j) * ss;
-    int i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
+    if (n < kLanes) {
+      for (int i = 0; i < n; ++i) apply<op>(dr[i], sr[i]);
+      continue;
+    }
+    // The row's last eight, from the pixels as they were: stored after the
+    // rest, over the few that both cover, it leaves no tail to do one by one.
+    const std::size_t last = std::size_t(n - kLanes);
+    Vec8 dt, st;
+    std::memcpy(&dt, dr + last, sizeof dt);
+    std::memcpy(&st, sr + last, sizeof st);
+    apply<op>(dt, st);
+    for (std::size_t i = 0; i < last; i += kLanes) {
       Vec8 dv, sv;
       std::memcpy(&dv, dr + i, sizeof dv);
       std::memcpy(&sv, sr + i, sizeof sv);
       apply<op>(dv, sv);
       std::memcpy(dr + i, &dv, sizeof dv);
     }
-    for (; i < n; ++i) apply<op>(dr[i], sr[i]);
+    std::memcpy(dr + last, &dt, sizeof dt);
   }
 }
 
@@ -86,6 +101,9 @@ void rect(std::uint32_t rop, Pixel* __restrict d, std::size_t ds, const Pixel* _
           std::size_t ss, int n, int rows) {
   switch (rop) {
     case SRCCOPY:
+      // Short rows in place: a call per row costs more than the copy, most
+      // of all in the sanitizer build, which checks each call's whole range.
+      if (n < kCallRow) return rectBinary<Binary::Copy>(d, ds, s, ss, n, rows);
       for (int j = 0; j < rows; ++j)
         std::memcpy(d + std::size_t(j) * ds, s + std::size_t(j) * ss, std::size_t(n) * sizeof(Pixel));
       return;
@@ -109,8 +127,18 @@ void rectMasked(Pixel* __restrict d, std::size_t ds, const Pixel* __restrict m, 
     Pixel* __restrict dr = d + std::size_t(j) * ds;
     const Pixel* __restrict mr = m + std::size_t(j) * ms;
     const Pixel* __restrict sr = s + std::size_t(j) * ss;
-    int i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
+    if (n < kLanes) {
+      for (int i = 0; i < n; ++i) dr[i] = (mr[i] & ~dr[i] & 0x00FFFFFF) ^ sr[i];
+      continue;
+    }
+    // The last eight from the pixels as they were, stored last (see rectBinary).
+    const std::size_t last = std::size_t(n - kLanes);
+    Vec8 dt, mt, st;
+    std::memcpy(&dt, dr + last, sizeof dt);
+    std::memcpy(&mt, mr + last, sizeof mt);
+    std::memcpy(&st, sr + last, sizeof st);
+    dt = (mt & ~dt & 0x00FFFFFF) ^ st;
+    for (std::size_t i = 0; i < last; i += kLanes) {
       Vec8 dv, mv, sv;
       std::memcpy(&dv, dr + i, sizeof dv);
       std::memcpy(&mv, mr + i, sizeof mv);
@@ -118,7 +146,7 @@ void rectMasked(Pixel* __restrict d, std::size_t ds, const Pixel* __restrict m, 
       dv = (mv & ~dv & 0x00FFFFFF) ^ sv;
       std::memcpy(dr + i, &dv, sizeof dv);
     }
-    for (; i < n; ++i) dr[i] = (mr[i] & ~dr[i] & 0x00FFFFFF) ^ sr[i];
+    std::memcpy(dr + last, &dt, sizeof dt);
   }
 }
 

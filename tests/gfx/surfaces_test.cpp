@@ -222,6 +222,51 @@ Surface randomSurface(std::mt19937& rng, int w, int h) {
 
 }  // namespace
 
+// Each operation pixel by pixel, for random pixels and every row width up
+// to three vectors: the last pixels of a row, combined apart from the rest,
+// take their own source and destination pixels, once.
+TEST(BitBlt, EveryRowWidthCombinesEachPixelWithItsOwn) {
+  const std::pair<std::uint32_t, Pixel (*)(Pixel, Pixel)> ops[] = {
+      {SRCCOPY, [](Pixel s, Pixel) { return s; }},
+      {SRCERASE, [](Pixel s, Pixel d) { return s & ~d & 0x00FFFFFF; }},
+      {SRCINVERT, [](Pixel s, Pixel d) { return s ^ d; }},
+      {SRCPAINT, [](Pixel s, Pixel d) { return s | d; }},
+      {SRCAND, [](Pixel s, Pixel d) { return s & d; }},
+  };
+  std::mt19937 rng(11);
+  for (const auto& [rop, expected] : ops)
+    for (int w = 1; w <= 24; ++w) {
+      const Surface src = randomSurface(rng, w + 3, 3);
+      const Surface before = randomSurface(rng, w + 4, 4);
+      Surface dest = before;
+      BitBlt(dest, 1, 1, w, 2, src, 2, 1, rop);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < w + 4; ++x) {
+          const bool inside = x >= 1 && x <= w && y >= 1 && y <= 2;
+          const Pixel want = inside ? expected(src.at(x + 1, y), before.at(x, y)) : before.at(x, y);
+          ASSERT_EQ(dest.at(x, y), want) << "rop " << rop << ", width " << w << ", at " << x << "," << y;
+        }
+    }
+}
+
+// The fused pass, for every row width up to three vectors.
+TEST(MaskedBlt, EveryRowWidthEqualsEraseThenInvert) {
+  std::mt19937 rng(13);
+  for (int w = 1; w <= 24; ++w) {
+    const Surface mask = randomSurface(rng, w, 3), sprite = randomSurface(rng, w, 3);
+    Surface a = randomSurface(rng, w + 4, 5);
+    const Surface before = a;
+    MaskedBlt(a, 2, 1, w, 3, mask, sprite);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < w + 4; ++x) {
+        const bool inside = x >= 2 && x < w + 2 && y >= 1 && y <= 3;
+        const Pixel want = inside ? ((mask.at(x - 2, y - 1) & ~before.at(x, y) & 0x00FFFFFF) ^ sprite.at(x - 2, y - 1))
+                                  : before.at(x, y);
+        ASSERT_EQ(a.at(x, y), want) << "width " << w << ", at " << x << "," << y;
+      }
+  }
+}
+
 TEST(MaskedBlt, EqualsEraseThenInvertForAnyPictures) {
   std::mt19937 rng(7);
   for (int round = 0; round < 20; ++round) {
