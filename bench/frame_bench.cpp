@@ -19,7 +19,6 @@ namespace {
 using gfx::Pic;
 using gfx::Surface;
 
-
 // One transfer of the frame: destination, place, size, source and its corner.
 struct Transfer {
   Surface* dest;
@@ -77,7 +76,8 @@ struct Scene {
     masked(Pic::ONOM, Pic::ONO, 0, v.ONO_X, v.ONO_Y, 30, 50);
     masked(Pic::BAKUM, Pic::BAKU, 0, v.HOU_X, v.HOU_Y, 40, 40);
     list.push_back({&back, 0, 0, 417, 32, &g.M[game::PANEL], 0, 0, gfx::SRCPAINT});
-    for (int d = 0; d < 3; ++d) list.push_back({&back, 18 * d, 0, 18, 22, &sheet(Pic::SU), 18 * (d + 3), 0, gfx::SRCCOPY});
+    for (int d = 0; d < 3; ++d)
+      list.push_back({&back, 18 * d, 0, 18, 22, &sheet(Pic::SU), 18 * (d + 3), 0, gfx::SRCCOPY});
     list.push_back({&back, 310, 8, 100, 16, &sheet(Pic::BAR, 1), 30, 0, gfx::SRCCOPY});
     list.push_back({&back, 310, 8, 100, 16, &sheet(Pic::BAR, 0), 0, 0, gfx::SRCAND});
     list.push_back({&g.M[game::FIELD], 0, 0, 417, 417, &back, 0, 0, gfx::SRCCOPY});

@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
   const long rssAfter = residentKb();
 
   const double perOpening = (double(after) - double(before)) / (openings - kWarmUp);
-  std::printf("driver %s, %d openings of the version window (%d of them warm-up)\n", device.driver().c_str(),
-              openings, kWarmUp);
+  std::printf("driver %s, %d openings of the version window (%d of them warm-up)\n", device.driver().c_str(), openings,
+              kWarmUp);
   std::printf("heap in use: %zu bytes after the warm-up, %zu at the end: %+.1f bytes per opening\n", before, after,
               perOpening);
   std::printf("resident: %ld KB after the warm-up, %ld KB at the end\n", rssBefore, rssAfter);

@@ -73,22 +73,22 @@ class Bare {
 // recording its events, and prints the timer's steps and the bare timerfd's.
 void phase(const char* where, desktop::PaceTimer::Wait wait, const std::function<void()>& loop) {
   std::vector<Clock::time_point> t;
-  desktop::PaceTimer timer("pace", ui::kTickPeriod, [&t] { t.push_back(Clock::now()); }, nullptr, wait);
+  desktop::PaceTimer timer(
+      "pace", ui::kTickPeriod, [&t] { t.push_back(Clock::now()); }, nullptr, wait);
   Bare bare;
   timer.setEnabled(true);
   loop();
   timer.setEnabled(false);
   const bench::Steps s = stepsOf(t), b = stepsOf(bare.finish());
-  std::printf("%-22s %-11s %7.3f Hz  s.d. %.3f ms  min %6.3f  max %6.3f   bare timerfd s.d. %.3f ms\n",
-              where, timer.wait() == desktop::PaceTimer::Wait::Precise ? "timerfd" : "millisecond",
-              s.hz, s.sdMs, s.minMs, s.maxMs, b.sdMs);
+  std::printf("%-22s %-11s %7.3f Hz  s.d. %.3f ms  min %6.3f  max %6.3f   bare timerfd s.d. %.3f ms\n", where,
+              timer.wait() == desktop::PaceTimer::Wait::Precise ? "timerfd" : "millisecond", s.hz, s.sdMs, s.minMs,
+              s.maxMs, b.sdMs);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const int ms = int(1000 * (argc > 1 ? std::atof(argv[1]) : 3.0));
   std::printf("paced timer at %d Hz, %.1f s a phase, on %s\n", game::kTicksPerSecond, ms / 1000.0,

@@ -55,13 +55,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kTick = std::chrono::nanoseconds(1s) / game::kTicksPerSecond;
 
-[[noreturn]] void fail(const std::string& why) {
-  throw std::runtime_error(why);
-}
+[[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
 
-double secondsSince(Clock::time_point t) {
-  return std::chrono::duration<double>(Clock::now() - t).count();
-}
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 // ------------------------------------------------------------ processes
 
@@ -83,9 +79,8 @@ void stopChildren() {
 // Starts argv[0] with `env` added to ours, in `dir` if given; its output goes
 // to `log`, its errors there too or to `errors`. `keepFd` stays open in the
 // child (Xvfb's -displayfd).
-pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const std::string& dir, const std::string& log, int keepFd = -1,
-            const std::string& errors = "") {
+pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, const std::string& dir,
+            const std::string& log, int keepFd = -1, const std::string& errors = "") {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -95,8 +90,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, st
     for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
     if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    const int err =
-        errors.empty() ? out : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const int err = errors.empty() ? out : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (out >= 0) ::dup2(out, 1);
     if (err >= 0) ::dup2(err, 2);
     for (int fd = 3; fd < 256; ++fd)
@@ -232,16 +226,15 @@ struct X {
 // Seconds from `start` until a window of `pid` is shown (and, if asked,
 // has the keyboard focus that the window manager gives a new window); polls
 // every millisecond.
-double waitShown(X& x, pid_t pid, Clock::time_point start, const std::string& prefix,
-                 double timeout, const std::string& what, bool focus = false) {
+double waitShown(X& x, pid_t pid, Clock::time_point start, const std::string& prefix, double timeout,
+                 const std::string& what, bool focus = false) {
   while (secondsSince(start) < timeout) {
     const auto w = x.shown(pid, prefix);
     if (w && (!focus || x.focused(*w))) return secondsSince(start);
     if (!running(pid)) fail(what + " ended before its window showed");
     std::this_thread::sleep_for(1ms);
   }
-  fail(what + ": no window " + (focus ? "with the focus " : "") + "within " +
-       std::to_string(int(timeout)) + " s");
+  fail(what + ": no window " + (focus ? "with the focus " : "") + "within " + std::to_string(int(timeout)) + " s");
 }
 
 // A key pressed and let go every `period` on `display` until stopped, as a
@@ -292,8 +285,7 @@ class Presser {
 // ------------------------------------------------------------ traces
 
 // The times (seconds on the monotonic clock) of one timer's events.
-std::vector<double> traceOf(const std::string& file, const std::string& timer, double from = 0,
-                            double to = 1e300) {
+std::vector<double> traceOf(const std::string& file, const std::string& timer, double from = 0, double to = 1e300) {
   std::ifstream in(file);
   std::vector<double> t;
   std::string name;
@@ -307,8 +299,7 @@ std::vector<double> traceOf(const std::string& file, const std::string& timer, d
 
 // The thread CPU time of the handlers of one timer's events in [from, to],
 // in seconds, and how many there were.
-std::pair<double, std::size_t> handlerCpu(const std::string& file, const std::string& timer,
-                                          double from, double to) {
+std::pair<double, std::size_t> handlerCpu(const std::string& file, const std::string& timer, double from, double to) {
   std::ifstream in(file);
   std::string name;
   long long ns = 0;
@@ -324,15 +315,13 @@ std::pair<double, std::size_t> handlerCpu(const std::string& file, const std::st
   return {sum, n};
 }
 
-double monotonicNow() {
-  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
+double monotonicNow() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
 std::string paceText(const bench::Steps& p) {
   if (p.events < 3) return "no ticks traced (" + std::to_string(p.events) + ")";
   char s[160];
-  std::snprintf(s, sizeof s, "%7.3f Hz  s.d. %.3f ms  min %.3f  max %.3f ms  (%zu events)", p.hz,
-                p.sdMs, p.minMs, p.maxMs, p.events);
+  std::snprintf(s, sizeof s, "%7.3f Hz  s.d. %.3f ms  min %.3f  max %.3f ms  (%zu events)", p.hz, p.sdMs, p.minMs,
+                p.maxMs, p.events);
   return s;
 }
 
@@ -426,9 +415,9 @@ Server startXvfb(const fs::path& work, const std::string& name) {
   int fds[2];
   if (::pipe(fds) != 0) fail("pipe");
   // Without key repeat (-r), so that a key held down stays one press.
-  const pid_t pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-r", "-screen", "0", "1024x768x24",
-                           "-nolisten", "tcp"},
-                          {}, "", (work / (name + ".log")).string(), fds[1]);
+  const pid_t pid =
+      spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-r", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+            "", (work / (name + ".log")).string(), fds[1]);
   ::close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
@@ -500,8 +489,7 @@ int benchmark(const Options& o) {
   std::this_thread::sleep_for(300ms);  // let them settle before the programs come
 
   const char* driver = std::getenv("SDL_AUDIODRIVER");
-  std::map<std::string, std::string> env{{"QT_QPA_PLATFORM", "xcb"},
-                                         {"SDL_AUDIODRIVER", driver ? driver : "dummy"}};
+  std::map<std::string, std::string> env{{"QT_QPA_PLATFORM", "xcb"}, {"SDL_AUDIODRIVER", driver ? driver : "dummy"}};
   const auto keys = [&](std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     run(args, (work / "xdotool.log").string());
@@ -513,8 +501,7 @@ int benchmark(const Options& o) {
   // moment as the game's music, so that both play the same bars of Bg.mid.
   env["NUPORO_TICK_TRACE"] = gameTrace;
   auto t0 = Clock::now();
-  const pid_t game = spawn({(dir / "nuporo").string()}, env, work.string(),
-                           (work / "game.log").string());
+  const pid_t game = spawn({(dir / "nuporo").string()}, env, work.string(), (work / "game.log").string());
   const double gameStart = waitShown(x, game, t0, "", 10, "the game");
   waitShown(x, game, t0, "", 10, "the game", true);
   pressOk(x, game, keys);
@@ -526,8 +513,8 @@ int benchmark(const Options& o) {
   const fs::path refDir = work / "reference";
   fs::create_directories(refDir);
   fs::copy_file(dir / "Bg.mid", refDir / "Bg.mid");
-  const pid_t ref = spawn({o.reference.string(), refDir.string()}, refEnv, refDir.string(),
-                          (work / "reference.log").string());
+  const pid_t ref =
+      spawn({o.reference.string(), refDir.string()}, refEnv, refDir.string(), (work / "reference.log").string());
   const double refStart = waitShown(xr, ref, t0, "", 10, "the reference window");
   waitShown(x, game, Clock::now(), kMainCaption, 10, "the main window");
   // The window manager may leave the focus elsewhere; the player would click
@@ -543,11 +530,11 @@ int benchmark(const Options& o) {
   auto fire = std::make_unique<Presser>(display, xcb_keysym_t('z'), 100ms);
   std::this_thread::sleep_for(1s);
 
-  std::printf("Whole program at play beside the reference window: Xvfb %s (game) and %s (reference), %s, "
-              "%d CPUs, audio %s\n",
-              display.c_str(), refServer.display.c_str(), o.wm.c_str(), countCpus(), env["SDL_AUDIODRIVER"].c_str());
-  std::printf("start-up (exec to window shown): game title %.3f s, reference %.3f s\n", gameStart,
-              refStart);
+  std::printf(
+      "Whole program at play beside the reference window: Xvfb %s (game) and %s (reference), %s, "
+      "%d CPUs, audio %s\n",
+      display.c_str(), refServer.display.c_str(), o.wm.c_str(), countCpus(), env["SDL_AUDIODRIVER"].c_str());
+  std::printf("start-up (exec to window shown): game title %.3f s, reference %.3f s\n", gameStart, refStart);
   std::printf("CPU %% of one core, %d rounds of %.1f s side by side:\n", o.rounds, o.seconds);
   std::printf("  round    game  its X    sum   reference  its X    sum   ratio of the sums\n");
   Floor floor;
@@ -564,8 +551,8 @@ int benchmark(const Options& o) {
     std::array<double, 4> p{};
     for (int i = 0; i < 4; ++i) p[i] = 100 * (b[i] - a[i]) / wall;
     const double game = p[0] + p[1], ref = p[2] + p[3];
-    std::printf("  %5s  %6.2f  %5.2f  %6.2f  %9.2f  %5.2f  %6.2f   %5.2f\n", label, p[0], p[1], game, p[2], p[3],
-                ref, ref > 0 ? game / ref : 0.0);
+    std::printf("  %5s  %6.2f  %5.2f  %6.2f  %9.2f  %5.2f  %6.2f   %5.2f\n", label, p[0], p[1], game, p[2], p[3], ref,
+                ref > 0 ? game / ref : 0.0);
     return std::pair{p, ref > 0 ? game / ref : 0.0};
   };
   const auto all0t = times();
@@ -611,8 +598,8 @@ int benchmark(const Options& o) {
   }
   const auto [tickCpu, tickCount] = handlerCpu(gameTrace, "TimerALL", from, to);
   if (tickCount > 0)
-    std::printf("  of the game's, the frame ticks themselves: %.2f (%.0f us a tick)\n",
-                100 * tickCpu / wall, 1e6 * tickCpu / double(tickCount));
+    std::printf("  of the game's, the frame ticks themselves: %.2f (%.0f us a tick)\n", 100 * tickCpu / wall,
+                1e6 * tickCpu / double(tickCount));
   std::printf("ticks over the same %.1f s:\n", wall);
   std::printf("  game TimerALL    %s\n", paceText(bench::stepsOf(ticks)).c_str());
   std::printf("  reference        %s\n", paceText(bench::stepsOf(traceOf(refTrace, "reference", from, to))).c_str());
@@ -634,8 +621,7 @@ int benchmark(const Options& o) {
   const std::string endTrace = (work / "end.trace").string();
   env["NUPORO_TICK_TRACE"] = endTrace;
   t0 = Clock::now();
-  const pid_t end = spawn({(dir / "nuporo").string()}, env, work.string(),
-                          (work / "game.log").string());
+  const pid_t end = spawn({(dir / "nuporo").string()}, env, work.string(), (work / "game.log").string());
   waitShown(x, end, t0, "", 10, "the second game", true);
   pressOk(x, end, keys);
   std::vector<double> t1;

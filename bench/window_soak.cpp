@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -41,8 +40,8 @@ double soak(const char* name, int openings, const std::function<void()>& open) {
   for (int i = kWarmUp; i < openings; ++i) open();
   const std::size_t after = bench::heapInUse();
   const double perOpening = (double(after) - double(before)) / (openings - kWarmUp);
-  std::printf("%-15s %d openings: heap %zu bytes after the warm-up, %zu at the end: %+.1f bytes per opening\n",
-              name, openings, before, after, perOpening);
+  std::printf("%-15s %d openings: heap %zu bytes after the warm-up, %zu at the end: %+.1f bytes per opening\n", name,
+              openings, before, after, perOpening);
   return perOpening;
 }
 
@@ -63,8 +62,7 @@ int main(int argc, char** argv) {
   const auto sendMusic = [&music](std::string_view command) { music.mciSendString(command); };
 
   const double help = soak("help window", openings, [] { openAndClose(new ui::HelpWindow([] {}), "Help"); });
-  const double version = soak("version window", openings, [&] {
-    openAndClose(new ui::TitleWindow(sendMusic, [] {}), "Command1");
-  });
+  const double version =
+      soak("version window", openings, [&] { openAndClose(new ui::TitleWindow(sendMusic, [] {}), "Command1"); });
   return help > kMaxGrowth || version > kMaxGrowth ? 1 : 0;
 }

@@ -4,7 +4,6 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QLocale>
-
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -22,8 +21,8 @@ QString scaleRange() { return QStringLiteral("%1 to %2").arg(kMinScale).arg(kMax
 // Qt's own options, which QApplication takes out of argv itself: the parser
 // must know them only to let them by, and which of them take a value.
 constexpr std::initializer_list<const char*> kQtValueOptions = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "style", "stylesheet", "qmljsdebugger",
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+    "session", "style", "stylesheet", "qmljsdebugger",
     // X11
     "display", "geometry", "name", "title", "visual"};
 constexpr std::initializer_list<const char*> kQtFlagOptions = {"reverse", "widgetcount", "testability", "nograb",
@@ -88,8 +87,11 @@ QString argumentText(std::string_view bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
     const auto lead = static_cast<unsigned char>(bytes[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                                 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    const std::size_t length = lead < 0x80             ? 1
+                               : (lead & 0xE0) == 0xC0 ? 2
+                               : (lead & 0xF0) == 0xE0 ? 3
+                               : (lead & 0xF8) == 0xF0 ? 4
+                                                       : 0;
     char32_t c = length == 1 ? lead : lead & (0x7F >> length);  // the lead's bits of the value
     bool valid = length > 0 && at + length <= bytes.size();
     for (std::size_t k = 1; valid && k < length; ++k) {
@@ -137,11 +139,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   // Qt's options are single-dash words (-platform); ours take one or two dashes.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.setApplicationDescription(QStringLiteral(
-      "Nuporo, a small arcade shooter. Steer with the arrow keys or a game controller's\n"
-      "d-pad or left stick, fire with Z or the controller's south button. P, Pause or the\n"
-      "controller's Back pause the game (the help window), M mutes and unmutes."));
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
+  parser.setApplicationDescription(
+      QStringLiteral("Nuporo, a small arcade shooter. Steer with the arrow keys or a game controller's\n"
+                     "d-pad or left stick, fire with Z or the controller's south button. P, Pause or the\n"
+                     "controller's Back pause the game (the help window), M mutes and unmutes."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Show this help and exit."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Show the version and exit."));
   const QCommandLineOption scale(QStringLiteral("scale"),
@@ -179,8 +182,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     // The parser's usage line names whatever started us; the program's name is fixed.
     const QString options = parser.helpText().section(QLatin1Char('\n'), 1);
     outcome.text = QStringLiteral("Usage: ") + kProgram + QStringLiteral(" [options]\n") + options +
-                   QStringLiteral("\nQt's own options, such as -platform NAME, -style NAME and -stylesheet FILE,\n"
-                                  "work as in any Qt program. See nuporo(6) for the keys and files.\n");
+                   QStringLiteral(
+                       "\nQt's own options, such as -platform NAME, -style NAME and -stylesheet FILE,\n"
+                       "work as in any Qt program. See nuporo(6) for the keys and files.\n");
     return outcome;
   }
   if (parser.isSet(version)) {

@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <string>
 
 namespace app {
@@ -22,7 +21,7 @@ struct CommandLine {
   // UTF-8 (see argumentList()).
   std::string record;  // --record FILE: the file to record this game in
   std::string replay;  // --replay FILE: the recorded game to show instead of a game
-  QString text;  // the help, the version line or the error, for printing
+  QString text;        // the help, the version line or the error, for printing
 };
 
 constexpr double kMinScale = 1.0;

@@ -2,7 +2,6 @@
 // game. Everything lives until the program ends.
 #include <QApplication>
 #include <QIcon>
-
 #include <cstdio>
 #include <memory>
 

@@ -62,12 +62,10 @@ void Playback::end(bool atResult) {
   std::string what;
   const bool recordedResult = player_.endedBy() == replay::EndBy::Result;
   if (atResult && !(player_.atEnd() && recordedResult))
-    what = "the game ended after " + std::to_string(player_.framesRun()) +
-           " frame ticks, before the recorded one did";
+    what = "the game ended after " + std::to_string(player_.framesRun()) + " frame ticks, before the recorded one did";
   else if (!atResult && recordedResult)
     what = "the game did not end after " + std::to_string(player_.framesRun()) + " frame ticks as the recorded one did";
-  else
-    what = outcomeDifference({game::SCORE, replay::frameDigest(main_->game().M[game::FIELD])}, replay_.outcome);
+  else what = outcomeDifference({game::SCORE, replay::frameDigest(main_->game().M[game::FIELD])}, replay_.outcome);
   matched_ = what.empty();
   desktop::report::say("replay-end %s", matched_ ? "matched" : "differs");
   if (matched_) return;

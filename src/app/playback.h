@@ -60,7 +60,7 @@ class Playback : private replay::Feed {
   ui::MainWindow* main_ = nullptr;
   std::function<void(std::string_view)> music_;
   replay::Seeds seeds_{replay_.header};
-  bool inVersion_ = false;  // a recorded visit to the version window
+  bool inVersion_ = false;      // a recorded visit to the version window
   bool versionOpened_ = false;  // ... began since versionMusic()
   bool versionClosed_ = false;  // ... ended since versionMusic()
   bool stepping_ = false;

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QPushButton>
 #include <QWidget>
-
 #include <optional>
 
 #include "desktop/activation.h"

@@ -1,7 +1,6 @@
 #include "app/session.h"
 
 #include <QTimer>
-
 #include <cstdio>
 #include <utility>
 
@@ -11,11 +10,11 @@
 #include "desktop/report.h"
 #include "look/message_box.h"
 #include "replay/player.h"
+#include "settings/file.h"
 #include "ui/help_window.h"
 #include "ui/hiscore_file.h"
 #include "ui/picture_loader.h"
 #include "ui/program.h"
-#include "settings/file.h"
 #include "ui/result_window.h"
 #include "ui/settings_window.h"
 #include "ui/title_window.h"
@@ -86,7 +85,8 @@ void Session::showResult(QWidget* parent) {
   ui::ResultWindow* result = nullptr;
   if (playback_) {
     playback_->gameEnded();
-    result = new ui::ResultWindow([this] { sheet_.release(); }, ui::ResultWindow::Replayed{playback_->recordedScore()}, parent);
+    result = new ui::ResultWindow([this] { sheet_.release(); }, ui::ResultWindow::Replayed{playback_->recordedScore()},
+                                  parent);
   } else {
     result = new ui::ResultWindow([this] { sheet_.release(); }, parent);
   }
@@ -95,7 +95,9 @@ void Session::showResult(QWidget* parent) {
   desktop::execWithoutStealingKeyboard(result);
 }
 
-void Session::showHelp(QWidget* parent) { (new ui::HelpWindow([this] { resumePlay(); }, parent))->exec(); }
+void Session::showHelp(QWidget* parent) {
+  (new ui::HelpWindow([this] { resumePlay(); }, parent))->exec();
+}
 
 void Session::showVersion(QWidget* parent) {
   (new ui::TitleWindow([this](std::string_view c) { sendMusic(c); }, [this] { resumePlay(); }, parent))->exec();
@@ -119,9 +121,7 @@ void Session::showSettings(QWidget* parent) {
   resumePlay();
 }
 
-replay::Outcome Session::outcomeNow() const {
-  return {game::SCORE, replay::frameDigest(main_->game().M[game::FIELD])};
-}
+replay::Outcome Session::outcomeNow() const { return {game::SCORE, replay::frameDigest(main_->game().M[game::FIELD])}; }
 
 void Session::finishRecording(replay::EndBy how) {
   const std::string failure = recording_->finish(how, outcomeNow());

@@ -62,8 +62,7 @@ void anchorVariables(const std::string& folder) {
     if (const char* value = std::getenv(variable); value && relative(value))
       ::setenv(variable, fromFolder(folder, value).c_str(), 1);
   for (const char* variable : kListVariables)
-    if (const char* value = std::getenv(variable))
-      ::setenv(variable, listFromFolder(folder, value).c_str(), 1);
+    if (const char* value = std::getenv(variable)) ::setenv(variable, listFromFolder(folder, value).c_str(), 1);
 }
 
 }  // namespace
@@ -90,8 +89,7 @@ std::string anchorUserPaths(CommandLine& options, int argc, char** argv) {
   if (!folder) {
     const std::string why = std::strerror(errno);
     for (const std::string* path : {&options.record, &options.replay})
-      if (relative(*path))
-        return *path + ": a relative name needs the current folder, which cannot be named: " + why;
+      if (relative(*path)) return *path + ": a relative name needs the current folder, which cannot be named: " + why;
     return {};
   }
   options.record = fromFolder(*folder, options.record);

@@ -10,10 +10,10 @@
 namespace app {
 
 struct StartSettings {
-  std::string path;            // the settings file
-  settings::Settings stored;   // as the file has them, the defaults where it has none
-  double scale = 1.0;          // for this run
-  bool fullScreen = false;     // for this run: --fullscreen, or the file's
+  std::string path;           // the settings file
+  settings::Settings stored;  // as the file has them, the defaults where it has none
+  double scale = 1.0;         // for this run
+  bool fullScreen = false;    // for this run: --fullscreen, or the file's
 };
 
 // Reads the file, saying each of its problems in one line on stderr.

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <langinfo.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -7,7 +9,6 @@
 #include <QLibraryInfo>
 #include <QPluginLoader>
 #include <QStyle>
-
 #include <cctype>
 #include <clocale>
 #include <cstdio>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <functional>
 #include <set>
-#include <langinfo.h>
 
 #include "desktop/display.h"
 #include "look/colours.h"
@@ -106,15 +106,15 @@ std::vector<std::string> installedPlatforms() {
   QStringList folders;
   const QString extra = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
   if (!extra.isEmpty()) folders += extra.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-  const QStringList pluginFolders =
-      qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts) +
-      QStringList{QLibraryInfo::path(QLibraryInfo::PluginsPath)};
+  const QStringList pluginFolders = qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts) +
+                                    QStringList{QLibraryInfo::path(QLibraryInfo::PluginsPath)};
   for (const QString& folder : pluginFolders) folders += folder + QStringLiteral("/platforms");
   std::set<std::string> names;
   for (const QString& folder : folders) {
     const QDir dir(folder);
     for (const QString& file : dir.entryList({QStringLiteral("*.so")}, QDir::Files)) {
-      const QJsonObject meta = QPluginLoader(dir.filePath(file)).metaData().value(QStringLiteral("MetaData")).toObject();
+      const QJsonObject meta =
+          QPluginLoader(dir.filePath(file)).metaData().value(QStringLiteral("MetaData")).toObject();
       for (const QJsonValue& key : meta.value(QStringLiteral("Keys")).toArray())
         names.insert(key.toString().toStdString());
     }
@@ -163,9 +163,9 @@ void useUtf8Encoding() {
     // LC_ALL outranks LC_CTYPE; LANG, the lowest rank, carries it on for the
     // other categories (LC_ALL had overridden any LC_* variable anyway).
     const std::string value = all;
-    for (const char* category : {"LC_ALL", "LC_ADDRESS", "LC_COLLATE", "LC_IDENTIFICATION", "LC_MEASUREMENT",
-                                 "LC_MESSAGES", "LC_MONETARY", "LC_NAME", "LC_NUMERIC", "LC_PAPER",
-                                 "LC_TELEPHONE", "LC_TIME"})
+    for (const char* category :
+         {"LC_ALL", "LC_ADDRESS", "LC_COLLATE", "LC_IDENTIFICATION", "LC_MEASUREMENT", "LC_MESSAGES", "LC_MONETARY",
+          "LC_NAME", "LC_NUMERIC", "LC_PAPER", "LC_TELEPHONE", "LC_TIME"})
       unsetenv(category);
     setenv("LANG", value.c_str(), 1);
   }

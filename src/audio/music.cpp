@@ -1,9 +1,5 @@
 #include "audio/music.h"
 
-#include "audio/data_file.h"
-#include "audio/sdl_file.h"
-#include "audio/tune.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -12,6 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "audio/data_file.h"
+#include "audio/sdl_file.h"
+#include "audio/tune.h"
 
 namespace audio {
 namespace {
@@ -123,8 +123,8 @@ void Music::open(const std::string& file) {
     }
   }
   if (!passedOver.empty() && reported_.insert(passedOver).second)
-    std::fprintf(stderr, "nuporo: cannot open music file %s; %s plays through the synthesizer\n",
-                 passedOver.c_str(), file.c_str());
+    std::fprintf(stderr, "nuporo: cannot open music file %s; %s plays through the synthesizer\n", passedOver.c_str(),
+                 file.c_str());
   if (!music) {
     if (reported_.insert(file).second)
       std::fprintf(stderr, "nuporo: cannot open music file %s: %s\n", file.c_str(), SDL_GetError());

@@ -1,12 +1,11 @@
 #include "audio/sdl_file.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include <unistd.h>
 
 namespace audio {
 

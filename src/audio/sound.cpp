@@ -30,7 +30,12 @@ int lengthMs(const Mix_Chunk* chunk) {
 
 std::string defaultSoundWav() {
   synth::Signal chime(22050, 0.36);
-  synth::Tone high{.shape = synth::Shape::Sine, .start = 0, .length = 0.14, .fromHz = 1318.5, .toHz = 1318.5, .gain = 0.5,
+  synth::Tone high{.shape = synth::Shape::Sine,
+                   .start = 0,
+                   .length = 0.14,
+                   .fromHz = 1318.5,
+                   .toHz = 1318.5,
+                   .gain = 0.5,
                    .env = {.attack = 0.003, .decay = 0.05, .release = 0.02}};
   synth::Tone low = high;
   low.start = 0.11;

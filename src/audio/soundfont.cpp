@@ -76,8 +76,8 @@ std::string structureFault(int fd, std::uint64_t fileSize) {
     return "is not a SoundFont 2 file";
   const bool sf2 = std::memcmp(head + 8, "sfbk", 4) == 0;
   const std::uint64_t riffEnd = 8 + std::uint64_t(le32(head + 4));
-  const std::string sizes = " (the file holds " + std::to_string(fileSize) + " bytes, its header says " +
-                            std::to_string(riffEnd) + ")";
+  const std::string sizes =
+      " (the file holds " + std::to_string(fileSize) + " bytes, its header says " + std::to_string(riffEnd) + ")";
   if (riffEnd > fileSize) return "is cut short" + sizes;
   if (sf2 && riffEnd < fileSize) return "is longer than its header says" + sizes;
   std::vector<std::string> lists;

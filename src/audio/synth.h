@@ -37,8 +37,8 @@ struct Tone {
   double toHz = 440;    // ...sweeping exponentially to this at the end
   double gain = 0.5;
   Envelope env;
-  double vibratoHz = 0;     // pitch wobble rate
-  double vibratoDepth = 0;  // as a fraction of the pitch
+  double vibratoHz = 0;      // pitch wobble rate
+  double vibratoDepth = 0;   // as a fraction of the pitch
   double lowpassFromHz = 0;  // 0: no filter; else a one-pole low-pass
   double lowpassToHz = 0;    // whose cut-off sweeps like the pitch
   std::uint32_t seed = 1;    // the noise source's start

@@ -16,7 +16,7 @@ namespace audio {
 
 struct Tune {
   _Mix_Music* music = nullptr;
-  int volume = 0;            // for Mix_VolumeMusic before it plays
+  int volume = 0;  // for Mix_VolumeMusic before it plays
   bool prerendered = false;
   // What kept a pre-rendered file that is there from being opened (a FIFO
   // in its place, say): "Bg.flac: not a regular file". The MIDI file plays.

@@ -22,13 +22,9 @@ void putTag(std::vector<std::uint8_t>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(tag[i]));
 }
 
-std::uint32_t get16(std::span<const std::uint8_t> b, std::size_t at) {
-  return b[at] | (std::uint32_t(b[at + 1]) << 8);
-}
+std::uint32_t get16(std::span<const std::uint8_t> b, std::size_t at) { return b[at] | (std::uint32_t(b[at + 1]) << 8); }
 
-std::uint32_t get32(std::span<const std::uint8_t> b, std::size_t at) {
-  return get16(b, at) | (get16(b, at + 2) << 16);
-}
+std::uint32_t get32(std::span<const std::uint8_t> b, std::size_t at) { return get16(b, at) | (get16(b, at + 2) << 16); }
 
 bool tagIs(std::span<const std::uint8_t> b, std::size_t at, const char* tag) {
   return std::equal(tag, tag + 4, b.begin() + at);
@@ -59,8 +55,7 @@ std::vector<std::uint8_t> encode(const Pcm& pcm) {
 }
 
 Pcm decode(std::span<const std::uint8_t> b) {
-  if (b.size() < 12 || !tagIs(b, 0, "RIFF") || !tagIs(b, 8, "WAVE"))
-    throw std::runtime_error("not a RIFF/WAVE file");
+  if (b.size() < 12 || !tagIs(b, 0, "RIFF") || !tagIs(b, 8, "WAVE")) throw std::runtime_error("not a RIFF/WAVE file");
   Pcm pcm;
   bool haveFormat = false;
   std::size_t at = 12;
@@ -81,8 +76,7 @@ Pcm decode(std::span<const std::uint8_t> b) {
       if (!haveFormat) throw std::runtime_error("data chunk before the fmt chunk");
       if (size % (2 * unsigned(pcm.channels)) != 0) throw std::runtime_error("data chunk is not whole frames");
       pcm.samples.resize(size / 2);
-      for (std::size_t i = 0; i < pcm.samples.size(); ++i)
-        pcm.samples[i] = std::int16_t(get16(b, body + 2 * i));
+      for (std::size_t i = 0; i < pcm.samples.size(); ++i) pcm.samples[i] = std::int16_t(get16(b, body + 2 * i));
       return pcm;
     }
     at = body + size + (size & 1);  // chunks are padded to even sizes

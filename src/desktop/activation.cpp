@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
 #include <vector>
 
 #include "desktop/pace_timer.h"
@@ -124,10 +123,8 @@ class Activation : public QObject {
         return;
       case x11::Holder::Us:
       case x11::Holder::Nobody:
-        if (focus.window == window_->internalWinId())
-          hadIt_ = true;
-        else
-          request();
+        if (focus.window == window_->internalWinId()) hadIt_ = true;
+        else request();
         return;
       case x11::Holder::Unknown:
         if (QGuiApplication::focusWindow() != window_->windowHandle()) request();
@@ -181,12 +178,16 @@ class InputHold : public QObject {
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
     switch (event->type()) {
-      case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride:
-      case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
-      case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::Close:
-        return held(receiver);
-      default:
-        return false;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Close: return held(receiver);
+      default: return false;
     }
   }
 
@@ -201,7 +202,6 @@ class InputHold : public QObject {
 
   std::vector<QPointer<QWidget>> held_;
 };
-
 
 // The dialogs execWithoutKeyboard runs, innermost last.
 std::vector<QPointer<QDialog>> heldModal;

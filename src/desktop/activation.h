@@ -9,7 +9,6 @@
 // keyboard on before they go, so the window manager has nothing to hand on.)
 #pragma once
 
-
 class QDialog;
 class QWidget;
 

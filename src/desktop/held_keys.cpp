@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
-
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -91,7 +90,8 @@ class HeldKeyGate : public QObject {
   static void reportPress(const QWindow* window, const QKeyEvent& key, bool passed) {
     QByteArray name = "?";
     for (const QWidget* w : QApplication::topLevelWidgets())
-      if (w->windowHandle() == window) name = w->objectName().isEmpty() ? QByteArray(w->metaObject()->className()) : w->objectName().toLatin1();
+      if (w->windowHandle() == window)
+        name = w->objectName().isEmpty() ? QByteArray(w->metaObject()->className()) : w->objectName().toLatin1();
     report::say("keypress %s %u %s %s", name.constData(), key.nativeScanCode(), key.isAutoRepeat() ? "repeat" : "new",
                 passed ? "passed" : "held");
   }

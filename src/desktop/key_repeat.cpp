@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QtGlobal>
-
 #include <cstdlib>
 #include <optional>
 

@@ -38,14 +38,12 @@ std::vector<PaceTimer*>& running() {
 }  // namespace
 
 void PaceTimer::atQuietMoment(QObject* context, std::function<void()> work) {
-  if (running().empty())
-    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
-  else
-    running().front()->afterNextEvent(context, std::move(work));
+  if (running().empty()) QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+  else running().front()->afterNextEvent(context, std::move(work));
 }
 
-PaceTimer::PaceTimer(const QString& name, Clock::duration period, std::function<void()> handler,
-                     QObject* parent, Wait wait)
+PaceTimer::PaceTimer(const QString& name, Clock::duration period, std::function<void()> handler, QObject* parent,
+                     Wait wait)
     : QObject(parent), period_(period), handler_(std::move(handler)), traceName_(name.toUtf8()) {
   setObjectName(name);
 #ifdef NUPORO_HAVE_TIMERFD
@@ -73,8 +71,7 @@ PaceTimer::~PaceTimer() {
 #endif
 }
 
-PaceTimer::Clock::time_point PaceTimer::nextDeadline(Clock::time_point deadline,
-                                                     Clock::time_point now,
+PaceTimer::Clock::time_point PaceTimer::nextDeadline(Clock::time_point deadline, Clock::time_point now,
                                                      Clock::duration period) {
   const Clock::time_point next = deadline + period;
   return next > now ? next : now + period;

@@ -31,8 +31,8 @@ class PaceTimer : public QObject {
 
   // Waits with a timerfd unless `wait` asks for the millisecond timer or no
   // timerfd can be had.
-  PaceTimer(const QString& name, Clock::duration period, std::function<void()> handler,
-            QObject* parent = nullptr, Wait wait = Wait::Precise);
+  PaceTimer(const QString& name, Clock::duration period, std::function<void()> handler, QObject* parent = nullptr,
+            Wait wait = Wait::Precise);
   ~PaceTimer() override;
 
   // Switching on starts the count from now; switching on a running timer or
@@ -57,8 +57,7 @@ class PaceTimer : public QObject {
   static void atQuietMoment(QObject* context, std::function<void()> work);
 
   // The deadline after `deadline` when the clock reads `now`.
-  static Clock::time_point nextDeadline(Clock::time_point deadline, Clock::time_point now,
-                                        Clock::duration period);
+  static Clock::time_point nextDeadline(Clock::time_point deadline, Clock::time_point now, Clock::duration period);
 
  private:
   void fire();

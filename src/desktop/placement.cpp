@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -49,9 +48,7 @@ qreal scaleOf(QWidget* window) {
   return window->windowHandle() ? window->windowHandle()->devicePixelRatio() : window->devicePixelRatioF();
 }
 
-QScreen* screenOf(QWidget* window) {
-  return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-}
+QScreen* screenOf(QWidget* window) { return window->screen() ? window->screen() : QGuiApplication::primaryScreen(); }
 
 // Where the top-left corner of a frame of that size goes to centre it; both
 // in screen pixels.
@@ -80,8 +77,7 @@ class FrameCentring : public QObject {
  public:
   explicit FrameCentring(QWidget* window) : QObject(window), window_(window) {
     QRect r(QPoint(0, 0), window->size());
-    if (QScreen* screen = screenOf(window))
-      r.moveCenter(screen->availableGeometry().center());
+    if (QScreen* screen = screenOf(window)) r.moveCenter(screen->availableGeometry().center());
     window->move(r.topLeft());
     window->installEventFilter(this);
   }

@@ -26,8 +26,7 @@ const Channel& channel() {
     const char* path = std::getenv("NUPORO_EVENTS");
     if (path == nullptr || *path == '\0') return out;
     out.fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
-    if (out.fd < 0)
-      std::fprintf(stderr, "nuporo: cannot write the event report %s: %s\n", path, std::strerror(errno));
+    if (out.fd < 0) std::fprintf(stderr, "nuporo: cannot write the event report %s: %s\n", path, std::strerror(errno));
     if (const char* stop = std::getenv("NUPORO_EVENTS_STOP")) out.stopAt = stop;
     return out;
   }();

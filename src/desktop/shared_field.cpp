@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <bit>
 #include <cstdlib>
 #include <vector>
@@ -55,8 +54,7 @@ bool unscaled() {
 std::unique_ptr<SharedField> SharedField::create(std::size_t bytes) {
   xcb_connection_t* c = connection();
   // Qt's own switch for the same shared memory, for servers that offer it badly.
-  if (!c || qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM") || !unscaled() || !serverTakesOurPixels(c))
-    return nullptr;
+  if (!c || qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM") || !unscaled() || !serverTakesOurPixels(c)) return nullptr;
   auto* version = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
   const bool shm = version != nullptr;
   std::free(version);
@@ -110,8 +108,8 @@ void SharedField::put(WId window, const gfx::Surface& surface, const QList<QRect
   for (const QRect& part : parts) {
     if (part.isEmpty()) continue;
     box |= part;
-    clip.push_back({std::int16_t(part.x()), std::int16_t(part.y()), std::uint16_t(part.width()),
-                     std::uint16_t(part.height())});
+    clip.push_back(
+        {std::int16_t(part.x()), std::int16_t(part.y()), std::uint16_t(part.width()), std::uint16_t(part.height())});
   }
   if (clip.empty()) return;
   if (!gc_) {
@@ -140,8 +138,8 @@ void SharedField::put(WId, const gfx::Surface&, const QList<QRect>&) const {}
 bool SharedField::holds(const gfx::Surface& surface) const {
   const auto* p = reinterpret_cast<const char*>(surface.data());
   const auto* base = static_cast<const char*>(base_);
-  return p >= base && p + std::size_t(surface.stride()) * std::size_t(surface.ScaleHeight()) * sizeof(gfx::Pixel) <=
-                          base + bytes_;
+  return p >= base &&
+         p + std::size_t(surface.stride()) * std::size_t(surface.ScaleHeight()) * sizeof(gfx::Pixel) <= base + bytes_;
 }
 
 SharedField::SharedField(xcb_connection_t* c, void* base, std::size_t bytes, std::uint32_t segment)

@@ -6,10 +6,10 @@
 // and the play field paints through Qt from the same surface.
 #pragma once
 
-#include <QList>
-#include <QRect>
 #include <QtGui/qwindowdefs.h>
 
+#include <QList>
+#include <QRect>
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>

@@ -18,9 +18,7 @@ int traceFile() {
     const char* path = std::getenv("NUPORO_TICK_TRACE");
     if (path == nullptr || *path == '\0') return -1;
     const int f = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (f < 0)
-      std::fprintf(stderr, "nuporo: cannot write the tick trace %s: %s\n", path,
-                   std::strerror(errno));
+    if (f < 0) std::fprintf(stderr, "nuporo: cannot write the tick trace %s: %s\n", path, std::strerror(errno));
     return f;
   }();
   return fd;

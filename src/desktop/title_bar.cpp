@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QWidget>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -15,12 +14,13 @@ namespace {
 
 // The Motif hints: flags, functions, decorations, input mode, status.
 constexpr std::uint32_t kHasFunctions = 1, kHasDecorations = 2;
-constexpr std::uint32_t kResize = 2, kMove = 4, kClose = 32;            // functions
+constexpr std::uint32_t kResize = 2, kMove = 4, kClose = 32;                      // functions
 constexpr std::uint32_t kBorder = 2, kResizeHandles = 4, kTitle = 8, kMenu = 16;  // decorations
 
 std::vector<std::uint32_t> motifHints(TitleBar bar) {
   switch (bar) {
-    case TitleBar::CloseBoxOnly: return {kHasFunctions | kHasDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0, 0};
+    case TitleBar::CloseBoxOnly:
+      return {kHasFunctions | kHasDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0, 0};
     case TitleBar::CaptionOnly:
       return {kHasFunctions | kHasDecorations, kMove | kResize, kBorder | kResizeHandles | kTitle, 0, 0};
     case TitleBar::None: return {kHasFunctions | kHasDecorations, kMove, 0, 0, 0};

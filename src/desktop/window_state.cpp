@@ -1,7 +1,6 @@
 #include "desktop/window_state.h"
 
 #include <QWidget>
-
 #include <algorithm>
 
 #include "desktop/x11.h"

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QRect>
-
 #include <optional>
 
 class QWidget;

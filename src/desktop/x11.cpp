@@ -3,7 +3,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
-
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -62,8 +61,8 @@ void setAtoms(WId window, const char* name, const std::vector<std::uint32_t>& at
   xcb_connection_t* c = connection();
   const std::uint32_t a = atom(name);
   if (!c || !a || !window) return;
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window), a, XCB_ATOM_ATOM, 32,
-                      std::uint32_t(atoms.size()), atoms.data());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window), a, XCB_ATOM_ATOM, 32, std::uint32_t(atoms.size()),
+                      atoms.data());
   xcb_flush(c);
 }
 
@@ -233,9 +232,7 @@ class FocusKeysFilter : public QAbstractNativeEventFilter {
     if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & 0x7f) {
-      case XCB_FOCUS_IN:
-        focused_ = reinterpret_cast<const xcb_focus_in_event_t*>(event)->event;
-        break;
+      case XCB_FOCUS_IN: focused_ = reinterpret_cast<const xcb_focus_in_event_t*>(event)->event; break;
       case XCB_KEYMAP_NOTIFY: {
         const auto it = handlers_.find(std::exchange(focused_, 0));
         if (it == handlers_.end()) break;
@@ -266,8 +263,7 @@ void watchKeysOnFocus(WId window, KeysOnFocus handler) {
   xcb_connection_t* c = connection();
   if (!c || !window) return;
   // Asked for on top of the events Qt asked for on its window.
-  auto* attributes =
-      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr);
+  auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr);
   if (!attributes) return;
   const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_KEYMAP_STATE;
   std::free(attributes);

@@ -6,14 +6,14 @@
 // does nothing and reports nothing.
 #pragma once
 
+#include <QtGui/qwindowdefs.h>
+
 #include <QByteArray>
 #include <QPoint>
 #include <QSize>
-#include <QtGui/qwindowdefs.h>
-
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 

@@ -21,8 +21,7 @@ void KURAU(Game& g) {
 void playerHits(Game& g) {
   GameState& v = g.v;
   for (const EnemyPlace& e : enemiesInTestOrder(v)) {
-    if (!boxesMeet(v.NUPO_X, v.NUPO_Y, kHeroBox, kHeroBox, e.x, e.y, kEnemyBoxVsHero, kEnemyBoxVsHero))
-      continue;
+    if (!boxesMeet(v.NUPO_X, v.NUPO_Y, kHeroBox, kHeroBox, e.x, e.y, kEnemyBoxVsHero, kEnemyBoxVsHero)) continue;
     KURAU(g);
     v.BAKU_STATE = BAKU_NUPO;
     g.out.playSound("kurau.wav", SoundMode::Async);

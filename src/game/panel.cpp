@@ -13,8 +13,7 @@ void drawStatus(Game& g) {
   gfx::BitBlt(back, 0, 0, kDigitW, kDigitH, digits, g.v.SU_HUNDREDS, 0, gfx::SRCCOPY);
   gfx::BitBlt(back, kDigitW, 0, kDigitW, kDigitH, digits, g.v.SU_TENS, 0, gfx::SRCCOPY);
   gfx::BitBlt(back, 2 * kDigitW, 0, kDigitW, kDigitH, digits, g.v.SU_ONES, 0, gfx::SRCCOPY);
-  gfx::BitBlt(back, kGaugeX, kGaugeY, kGaugeW, kGaugeH, g.PIC(Pic::BAR, 1), g.v.DAMAGE, 0,
-              gfx::SRCCOPY);
+  gfx::BitBlt(back, kGaugeX, kGaugeY, kGaugeW, kGaugeH, g.PIC(Pic::BAR, 1), g.v.DAMAGE, 0, gfx::SRCCOPY);
   gfx::BitBlt(back, kGaugeX, kGaugeY, kGaugeW, kGaugeH, g.PIC(Pic::BAR, 0), 0, 0, gfx::SRCAND);
 }
 

@@ -41,11 +41,8 @@ void Form_KeyDown(Game& g, std::int16_t KeyCode, std::int16_t /*Shift*/) {
       if (W - heroW() > v.NUPO_X) v.KEY_RIGHT = 1;
       else v.NUPO_X = std::int16_t(W - heroW());
       break;
-    case KEY_CODE_Z:
-      fire(g);
-      break;
-    default:
-      break;
+    case KEY_CODE_Z: fire(g); break;
+    default: break;
   }
 }
 

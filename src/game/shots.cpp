@@ -77,25 +77,16 @@ void shotStep(Game& g) {
 void explosionStep(Game& g) {
   GameState& v = g.v;
   switch (v.BAKU_STATE) {
-    case BAKU_HOU:
-      runEffect(g, {v.BAKU_FRAME1, v.HOU_X, v.HOU_Y, &v.HOU_X, kHouParkX});
-      break;
-    case BAKU_ZIZI:
-      runEffect(g, {v.BAKU_FRAME2, v.ZIZI_X, v.ZIZI_Y, &v.ZIZI_X, kZiziParkX});
-      break;
+    case BAKU_HOU: runEffect(g, {v.BAKU_FRAME1, v.HOU_X, v.HOU_Y, &v.HOU_X, kHouParkX}); break;
+    case BAKU_ZIZI: runEffect(g, {v.BAKU_FRAME2, v.ZIZI_X, v.ZIZI_Y, &v.ZIZI_X, kZiziParkX}); break;
     case BAKU_WANI:
       // Across the middle of the 70-pixel crocodile (15 + 40 + 15) and over
       // its lower part, where its head is.
       runEffect(g, {v.BAKU_FRAME3, v.WANI_X + 15, v.WANI_Y + 30, &v.WANI_X, kWaniParkX});
       break;
-    case BAKU_ONO:
-      runEffect(g, {v.BAKU_FRAME3, v.ONO_X, v.ONO_Y, &v.ONO_X, kOnoParkX});
-      break;
-    case BAKU_NUPO:
-      runEffect(g, {v.BAKU_FRAME5, v.NUPO_X, v.NUPO_Y, nullptr, 0});
-      break;
-    default:
-      break;
+    case BAKU_ONO: runEffect(g, {v.BAKU_FRAME3, v.ONO_X, v.ONO_Y, &v.ONO_X, kOnoParkX}); break;
+    case BAKU_NUPO: runEffect(g, {v.BAKU_FRAME5, v.NUPO_X, v.NUPO_Y, nullptr, 0}); break;
+    default: break;
   }
 }
 

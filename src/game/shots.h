@@ -23,8 +23,8 @@ enum : std::int16_t {
 };
 
 // The inclusive overlap test of two boxes given by top-left corner and size.
-constexpr bool boxesMeet(long long x, long long y, long long w, long long h, long long ex,
-                         long long ey, long long ew, long long eh) {
+constexpr bool boxesMeet(long long x, long long y, long long w, long long h, long long ex, long long ey, long long ew,
+                         long long eh) {
   return x <= ex + ew && x + w >= ex && y + h >= ey && y <= ey + eh;
 }
 

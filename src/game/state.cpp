@@ -18,9 +18,7 @@ double Random::next() {
   return double(state_ >> 40) / double(1ULL << 24);
 }
 
-std::int16_t Random::draw(double a, double b) {
-  return std::int16_t(std::floor(next() * a + b));
-}
+std::int16_t Random::draw(double a, double b) { return std::int16_t(std::floor(next() * a + b)); }
 
 void Random::reseed(std::uint64_t seed) {
   // SplitMix64 spreads a clock reading over every bit of the state.
@@ -31,8 +29,7 @@ void Random::reseed(std::uint64_t seed) {
 }
 
 Game::Game(Outside& outside, gfx::SpriteSheet& sheet, std::pmr::memory_resource* fieldMemory)
-    : M{gfx::Surface(kField, kField, kFieldBackground, fieldMemory),
-        gfx::Surface(kField, kField, kBackBackground),
+    : M{gfx::Surface(kField, kField, kFieldBackground, fieldMemory), gfx::Surface(kField, kField, kBackBackground),
         gfx::Surface(kField, kPanelHeight, kPanelBackground)},
       out(outside),
       PIC(sheet) {}

@@ -110,11 +110,11 @@ class Random {
 
 // The three surfaces of the main window.
 enum Surf { FIELD = 0, BACK = 1, PANEL = 2 };
-constexpr int kFieldOuter = 421;          // M(0) outer size in pixels
-constexpr int kFieldBorder = 2;           // sunken edge on each side
-constexpr int kField = 417;               // drawable size of M(0) and M(1)
-constexpr int kPanelHeight = 32;          // drawable height of M(2)
-constexpr int kUnitsPerPixel = 15;        // the window system's width unit
+constexpr int kFieldOuter = 421;                                  // M(0) outer size in pixels
+constexpr int kFieldBorder = 2;                                   // sunken edge on each side
+constexpr int kField = 417;                                       // drawable size of M(0) and M(1)
+constexpr int kPanelHeight = 32;                                  // drawable height of M(2)
+constexpr int kUnitsPerPixel = 15;                                // the window system's width unit
 constexpr gfx::Pixel kFieldBackground = gfx::rgb(200, 200, 200);  // scroll-bar grey
 constexpr gfx::Pixel kBackBackground = gfx::rgb(0, 0, 0);
 constexpr gfx::Pixel kPanelBackground = gfx::rgb(128, 0, 128);

@@ -21,9 +21,9 @@ static_assert(FrameChanges::kTile == 8);
 // differs[t] when tile tx0 + t holds another pixel on `a` than on `b`. Tile
 // by tile, its rows gathered in one register: the rows of the tiles next to
 // it are the same cache lines, read while they are still at hand.
-__attribute__((target_clones("avx2", "default")))
-void bandDiffers(const Surface& a, const Surface& b, int y0, int y1, int tx0, int tx1, int width,
-                 unsigned char* differs) {
+__attribute__((target_clones("avx2", "default"))) void bandDiffers(const Surface& a, const Surface& b, int y0, int y1,
+                                                                   int tx0, int tx1, int width,
+                                                                   unsigned char* differs) {
   const int full = std::min(tx1, width / FrameChanges::kTile);  // tiles wholly inside the width
   const Pixel* p = a.row(y0);
   const Pixel* q = b.row(y0);
@@ -57,8 +57,8 @@ bool sameSize(const Surface& a, const Surface& b) {
 // the same run; clipped to width x height. Into `out`, with `above` (the
 // runs of the tile row above, to grow downward) and `next` to work in: all
 // three kept by the caller, so that their memory serves frame after frame.
-void tileRuns(const TileGrid& grid, int width, int height, std::vector<Rect>& out,
-              std::vector<Rect>& above, std::vector<Rect>& next) {
+void tileRuns(const TileGrid& grid, int width, int height, std::vector<Rect>& out, std::vector<Rect>& above,
+              std::vector<Rect>& next) {
   constexpr int kTile = FrameChanges::kTile;
   out.clear();
   above.clear();
@@ -87,8 +87,7 @@ void tileRuns(const TileGrid& grid, int width, int height, std::vector<Rect>& ou
 // n pixels from `from` to `to`: eight at a time, the last eight (which may
 // overlap the ones before) in one more, so that only runs shorter than
 // eight go pixel by pixel.
-__attribute__((always_inline)) inline void copyRun(Pixel* __restrict to, const Pixel* __restrict from,
-                                                   std::size_t n) {
+__attribute__((always_inline)) inline void copyRun(Pixel* __restrict to, const Pixel* __restrict from, std::size_t n) {
   if (n < 8) {
     for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
     return;
@@ -107,9 +106,10 @@ __attribute__((always_inline)) inline void copyRun(Pixel* __restrict to, const P
 // 1]], the pixels a to b of row j of `from` (at from + j * fs) at x + a to
 // x + b, clipped to [lo, hi). Most runs are short, and are copied in place
 // rather than by a call. Built for AVX2 too, which the loader picks.
-__attribute__((target_clones("avx2", "default")))
-void copyRuns(Pixel* __restrict to, std::size_t ts, const Pixel* __restrict from, std::size_t fs,
-              const int* rowStart, const std::pair<int, int>* runs, int rows, int x, int lo, int hi) {
+__attribute__((target_clones("avx2", "default"))) void copyRuns(Pixel* __restrict to, std::size_t ts,
+                                                                const Pixel* __restrict from, std::size_t fs,
+                                                                const int* rowStart, const std::pair<int, int>* runs,
+                                                                int rows, int x, int lo, int hi) {
   for (int j = 0; j < rows; ++j) {
     Pixel* __restrict d = to + std::size_t(j) * ts;
     const Pixel* __restrict s = from + std::size_t(j) * fs;
@@ -122,15 +122,13 @@ void copyRuns(Pixel* __restrict to, std::size_t ts, const Pixel* __restrict from
 }
 
 // The part of `op` inside `r`, carried out.
-void carryOutInside(Surface& back, const Rect& r, const Surface& src, const Surface* sprite, int x, int y,
-                    int w, int h, int sx, int sy, std::uint32_t rop) {
+void carryOutInside(Surface& back, const Rect& r, const Surface& src, const Surface* sprite, int x, int y, int w, int h,
+                    int sx, int sy, std::uint32_t rop) {
   const int x0 = std::max(x, r.x), x1 = std::min(x + w, r.x + r.w);
   const int y0 = std::max(y, r.y), y1 = std::min(y + h, r.y + r.h);
   if (x0 >= x1 || y0 >= y1) return;
-  if (sprite)
-    detail::maskedBltFrom(back, x0, y0, x1 - x0, y1 - y0, src, *sprite, sx + x0 - x, sy + y0 - y);
-  else
-    detail::bitBlt(back, x0, y0, x1 - x0, y1 - y0, src, sx + x0 - x, sy + y0 - y, rop);
+  if (sprite) detail::maskedBltFrom(back, x0, y0, x1 - x0, y1 - y0, src, *sprite, sx + x0 - x, sy + y0 - y);
+  else detail::bitBlt(back, x0, y0, x1 - x0, y1 - y0, src, sx + x0 - x, sy + y0 - y, rop);
 }
 
 Rect intersection(const Rect& a, const Rect& b) {
@@ -210,7 +208,7 @@ std::uint32_t FrameChanges::check(const Surface& mask, const Surface& sprite) {
 // pictures already looked at nearly always, and is then spared this one's
 // stack frame.
 __attribute__((noinline)) FrameChanges::PairCheck FrameChanges::examine(const Surface& mask, const Surface& sprite,
-                                                            std::uint64_t ms, std::uint64_t ss) {
+                                                                        std::uint64_t ms, std::uint64_t ss) {
   bool ok = sameSize(mask, sprite);
   int x0 = mask.ScaleWidth(), y0 = mask.ScaleHeight(), x1 = 0, y1 = 0;
   std::vector<int> rowStart;
@@ -292,14 +290,11 @@ void FrameChanges::note(const Op& op, bool setsOrKeeps) {
 // pictures are of one size changes nothing outside its rect (when it sets or
 // keeps pixels, the box of those it sets): only that part is done.
 void FrameChanges::run(const Op& op) {
-  if (const PairCheck* c = runsOf(op))
-    drawRuns(op, op.rect, *c);
+  if (const PairCheck* c = runsOf(op)) drawRuns(op, op.rect, *c);
   else if (op.sprite && sameSize(op.mask(), *op.sprite))
     carryOutInside(back_, op.rect, op.mask(), op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
-  else if (op.sprite)
-    detail::maskedBlt(back_, op.x, op.y, op.w, op.h, op.mask(), *op.sprite);
-  else
-    detail::bitBlt(back_, op.x, op.y, op.w, op.h, *op.src, op.sx, op.sy, op.rop);
+  else if (op.sprite) detail::maskedBlt(back_, op.x, op.y, op.w, op.h, op.mask(), *op.sprite);
+  else detail::bitBlt(back_, op.x, op.y, op.w, op.h, *op.src, op.sx, op.sy, op.rop);
 }
 
 // The frame so far carried out in full, as noted; the rest of it is
@@ -318,7 +313,7 @@ void FrameChanges::needBack() {
 }
 
 void FrameChanges::transfer(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-                      std::uint32_t rop) {
+                            std::uint32_t rop) {
   if (&dest == &back_) {
     const bool fromOutside = &src != &back_ && &src != &screen_;
     const Op op{&src, nullptr, x, y, w, h, sx, sy, rop, src.stamp(), 0, clipped(dest, x, y, w, h, src, sx, sy)};
@@ -330,8 +325,8 @@ void FrameChanges::transfer(Surface& dest, int x, int y, int w, int h, const Sur
     note(op, fromOutside && (rop == SRCCOPY || rop == SRCPAINT || rop == SRCAND));
     return;
   }
-  if (&dest == &screen_ && &src == &back_ && rop == SRCCOPY && x == 0 && y == 0 && sx == 0 &&
-      sy == 0 && w >= back_.ScaleWidth() && h >= back_.ScaleHeight() && sameSize(screen_, back_)) {
+  if (&dest == &screen_ && &src == &back_ && rop == SRCCOPY && x == 0 && y == 0 && sx == 0 && sy == 0 &&
+      w >= back_.ScaleWidth() && h >= back_.ScaleHeight() && sameSize(screen_, back_)) {
     present();
     return;
   }
@@ -350,8 +345,7 @@ void FrameChanges::transfer(Surface& dest, int x, int y, int w, int h, const Sur
   detail::bitBlt(dest, x, y, w, h, src, sx, sy, rop);
 }
 
-void FrameChanges::masked(Surface& dest, int x, int y, int w, int h, const Surface& mask,
-                    const Surface& sprite) {
+void FrameChanges::masked(Surface& dest, int x, int y, int w, int h, const Surface& mask, const Surface& sprite) {
   if (&dest == &back_) {
     endBackground();
     const bool ours = &mask != &back_ && &mask != &screen_ && &sprite != &back_ && &sprite != &screen_;
@@ -376,7 +370,8 @@ void FrameChanges::masked(Surface& dest, int x, int y, int w, int h, const Surfa
 
 void FrameChanges::markTiles(const Rect& r, TileGrid& grid) {
   if (r.empty()) return;
-  for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty) grid.mark(ty, r.x / kTile, (r.x + r.w - 1) / kTile + 1);
+  for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty)
+    grid.mark(ty, r.x / kTile, (r.x + r.w - 1) / kTile + 1);
 }
 
 void FrameChanges::markAllChanged() { wholeChanged_ = true; }
@@ -427,10 +422,10 @@ void FrameChanges::composeParts() {
     const PairCheck* c = runsOf(op);
     for (const Rect& r : runs_) {
       if (!overlaps(op.rect, r)) continue;
-      if (c)
-        drawRuns(op, intersection(r, op.rect), *c);
+      if (c) drawRuns(op, intersection(r, op.rect), *c);
       else
-        carryOutInside(back_, intersection(r, op.rect), *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy, op.rop);
+        carryOutInside(back_, intersection(r, op.rect), *op.src, op.sprite, op.x, op.y, op.w, op.h, op.sx, op.sy,
+                       op.rop);
     }
   }
 }
@@ -439,10 +434,8 @@ void FrameChanges::composeParts() {
 void FrameChanges::present() {
   endBackground();
   ++frames_;
-  if (partial_)
-    presentParts();
-  else
-    presentWhole();
+  if (partial_) presentParts();
+  else presentWhole();
   endFrame();
 }
 

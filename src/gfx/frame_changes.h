@@ -70,8 +70,7 @@ class FrameChanges {
 
   // Called by BitBlt and MaskedBlt for a transfer that involves a watched
   // surface; carries it out. `mask` is null for a BitBlt.
-  void transfer(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-                std::uint32_t rop);
+  void transfer(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy, std::uint32_t rop);
   void masked(Surface& dest, int x, int y, int w, int h, const Surface& mask, const Surface& sprite);
   // Called before a watched surface's pixels are written other than by a transfer.
   void beforeRawWrite(const Surface& surface);
@@ -135,15 +134,15 @@ class FrameChanges {
   // and this frame's transfers are being noted, not yet carried out.
   bool partial_ = false;
   bool inBackground_ = true;
-  bool backWritten_ = false;  // past BitBlt in the middle of a frame
-  std::vector<Op> lastCopies_, copies_;  // the background runs
-  std::vector<Op> lastOps_, ops_;        // the rest of each frame
-  bool lastSetOrKeep_ = false, setOrKeep_ = true;  // every op of that frame sets or keeps bits
+  bool backWritten_ = false;                                 // past BitBlt in the middle of a frame
+  std::vector<Op> lastCopies_, copies_;                      // the background runs
+  std::vector<Op> lastOps_, ops_;                            // the rest of each frame
+  bool lastSetOrKeep_ = false, setOrKeep_ = true;            // every op of that frame sets or keeps bits
   std::vector<std::pair<const Surface*, PairCheck>> pairs_;  // by sprite
-  std::size_t nextPair_ = 0;  // where in pairs_ the next sprite is looked for first
-  TileGrid look_;          // tiles to redo and compare at this present
-  TileGrid restoreTiles_;  // of them, tiles to restore to the background
-  TileGrid changed_;       // tiles changed since takeChanged()
+  std::size_t nextPair_ = 0;                                 // where in pairs_ the next sprite is looked for first
+  TileGrid look_;                                            // tiles to redo and compare at this present
+  TileGrid restoreTiles_;                                    // of them, tiles to restore to the background
+  TileGrid changed_;                                         // tiles changed since takeChanged()
   // A frame's runs of tiles and the room to find them in, kept from frame to
   // frame so that their memory is not asked for again at each.
   std::vector<Rect> runs_, runsAbove_, runsNext_;
@@ -153,13 +152,11 @@ class FrameChanges {
 
 namespace detail {
 // The transfers themselves, past any watching.
-void bitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-            std::uint32_t rop);
-void maskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
-               const Surface& sprite);
+void bitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy, std::uint32_t rop);
+void maskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask, const Surface& sprite);
 // A masked transfer of a mask and sprite of one size, from (sx, sy) of both.
-void maskedBltFrom(Surface& dest, int x, int y, int w, int h, const Surface& mask,
-                   const Surface& sprite, int sx, int sy);
+void maskedBltFrom(Surface& dest, int x, int y, int w, int h, const Surface& mask, const Surface& sprite, int sx,
+                   int sy);
 }  // namespace detail
 
 }  // namespace gfx

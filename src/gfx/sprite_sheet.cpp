@@ -22,10 +22,9 @@ void SpriteSheet::load() {
     for (int i = 0; i < p.count; ++i) {
       Surface s = loader_(p, i);
       if (s.ScaleWidth() != p.width || s.ScaleHeight() != p.height)
-        throw PictureError(pictureFileName(p.id, i),
-                           "is " + std::to_string(s.ScaleWidth()) + " x " +
-                               std::to_string(s.ScaleHeight()) + " pixels, expected " +
-                               std::to_string(p.width) + " x " + std::to_string(p.height));
+        throw PictureError(pictureFileName(p.id, i), "is " + std::to_string(s.ScaleWidth()) + " x " +
+                                                         std::to_string(s.ScaleHeight()) + " pixels, expected " +
+                                                         std::to_string(p.width) + " x " + std::to_string(p.height));
       set.push_back(std::move(s));
     }
   }

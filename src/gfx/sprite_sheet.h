@@ -20,8 +20,27 @@
 namespace gfx {
 
 enum class Pic {
-  NUPO, NUPOM, RO, ROM, KUMO, KUMOM, SIMA, SIMAM, HOU, HOUM, ZIZI, ZIZIM,
-  WANI, WANIM, ONO, ONOM, BAKU, BAKUM, GR, SU, BAR,
+  NUPO,
+  NUPOM,
+  RO,
+  ROM,
+  KUMO,
+  KUMOM,
+  SIMA,
+  SIMAM,
+  HOU,
+  HOUM,
+  ZIZI,
+  ZIZIM,
+  WANI,
+  WANIM,
+  ONO,
+  ONOM,
+  BAKU,
+  BAKUM,
+  GR,
+  SU,
+  BAR,
 };
 
 // A picture that is none of the slot machine's reel symbols.
@@ -46,27 +65,27 @@ struct PictureInfo {
 // slot machine and the tests know: adding a picture starts here.
 inline constexpr std::array<PictureInfo, 21> kCatalogue{{
     // picture           name     frames  size      mask        reel symbol, frame
-    {Pic::NUPO,  "NUPO",  2,  35,  35,  Pic::NUPOM, 0},
-    {Pic::NUPOM, "NUPOM", 2,  35,  35},
-    {Pic::RO,    "RO",    22, 20,  20,  Pic::ROM,   7},
-    {Pic::ROM,   "ROM",   1,  20,  20},
-    {Pic::KUMO,  "KUMO",  1,  80,  50,  Pic::KUMOM, 6},
-    {Pic::KUMOM, "KUMOM", 1,  80,  50},
-    {Pic::SIMA,  "SIMA",  1,  100, 120, Pic::SIMAM, 5},
-    {Pic::SIMAM, "SIMAM", 1,  100, 120},
-    {Pic::HOU,   "HOU",   1,  40,  40,  Pic::HOUM,  4},
-    {Pic::HOUM,  "HOUM",  1,  40,  40},
-    {Pic::ZIZI,  "ZIZI",  1,  50,  50,  Pic::ZIZIM, 3},
-    {Pic::ZIZIM, "ZIZIM", 1,  50,  50},
-    {Pic::WANI,  "WANI",  2,  70,  70,  Pic::WANIM, 1},
-    {Pic::WANIM, "WANIM", 2,  70,  70},
-    {Pic::ONO,   "ONO",   1,  30,  50,  Pic::ONOM,  2},
-    {Pic::ONOM,  "ONOM",  1,  30,  50},
-    {Pic::BAKU,  "BAKU",  3,  40,  40,  Pic::BAKUM, 8, 2},
-    {Pic::BAKUM, "BAKUM", 3,  40,  40},
-    {Pic::GR,    "GR",    1,  417, 10},
-    {Pic::SU,    "SU",    1,  180, 22},
-    {Pic::BAR,   "BAR",   2,  100, 16},
+    {Pic::NUPO, "NUPO", 2, 35, 35, Pic::NUPOM, 0},
+    {Pic::NUPOM, "NUPOM", 2, 35, 35},
+    {Pic::RO, "RO", 22, 20, 20, Pic::ROM, 7},
+    {Pic::ROM, "ROM", 1, 20, 20},
+    {Pic::KUMO, "KUMO", 1, 80, 50, Pic::KUMOM, 6},
+    {Pic::KUMOM, "KUMOM", 1, 80, 50},
+    {Pic::SIMA, "SIMA", 1, 100, 120, Pic::SIMAM, 5},
+    {Pic::SIMAM, "SIMAM", 1, 100, 120},
+    {Pic::HOU, "HOU", 1, 40, 40, Pic::HOUM, 4},
+    {Pic::HOUM, "HOUM", 1, 40, 40},
+    {Pic::ZIZI, "ZIZI", 1, 50, 50, Pic::ZIZIM, 3},
+    {Pic::ZIZIM, "ZIZIM", 1, 50, 50},
+    {Pic::WANI, "WANI", 2, 70, 70, Pic::WANIM, 1},
+    {Pic::WANIM, "WANIM", 2, 70, 70},
+    {Pic::ONO, "ONO", 1, 30, 50, Pic::ONOM, 2},
+    {Pic::ONOM, "ONOM", 1, 30, 50},
+    {Pic::BAKU, "BAKU", 3, 40, 40, Pic::BAKUM, 8, 2},
+    {Pic::BAKUM, "BAKUM", 3, 40, 40},
+    {Pic::GR, "GR", 1, 417, 10},
+    {Pic::SU, "SU", 1, 180, 22},
+    {Pic::BAR, "BAR", 2, 100, 16},
 }};
 
 inline constexpr int kPictureCount = 51;
@@ -130,8 +149,8 @@ constexpr const PictureInfo& pictureOfSymbol(int symbol) {
 // 3 bottom, 4 lower left, 5 upper left, 6 middle.
 inline constexpr int kDigitCells = 10;
 inline constexpr int kDigitWidth = info(Pic::SU).width / kDigitCells;
-inline constexpr std::array<unsigned char, kDigitCells> kDigitSegments{
-    0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+inline constexpr std::array<unsigned char, kDigitCells> kDigitSegments{0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                                                       0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
 // "KUMO.png" for a plain name, "NUPO_0.png" for an array element.
 std::string pictureFileName(Pic id, int index);

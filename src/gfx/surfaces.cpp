@@ -1,11 +1,11 @@
 #include "gfx/surfaces.h"
 
-#include "gfx/frame_changes.h"
-
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
+
+#include "gfx/frame_changes.h"
 
 namespace gfx {
 
@@ -68,9 +68,8 @@ inline void apply(T& d, const T& s) {
 constexpr int kCallRow = 64;  // pixels from which a row is copied by memcpy
 
 template <Binary op>
-__attribute__((always_inline)) inline void rectBinary(Pixel* __restrict d, std::size_t ds,
-                                                      const Pixel* __restrict s, std::size_t ss,
-                                                      int n, int rows) {
+__attribute__((always_inline)) inline void rectBinary(Pixel* __restrict d, std::size_t ds, const Pixel* __restrict s,
+                                                      std::size_t ss, int n, int rows) {
   for (int j = 0; j < rows; ++j) {
     Pixel* __restrict dr = d + std::size_t(j) * ds;
     const Pixel* __restrict sr = s + std::size_t(j) * ss;
@@ -96,9 +95,9 @@ __attribute__((always_inline)) inline void rectBinary(Pixel* __restrict d, std::
   }
 }
 
-__attribute__((target_clones("avx2", "default")))
-void rect(std::uint32_t rop, Pixel* __restrict d, std::size_t ds, const Pixel* __restrict s,
-          std::size_t ss, int n, int rows) {
+__attribute__((target_clones("avx2", "default"))) void rect(std::uint32_t rop, Pixel* __restrict d, std::size_t ds,
+                                                            const Pixel* __restrict s, std::size_t ss, int n,
+                                                            int rows) {
   switch (rop) {
     case SRCCOPY:
       // Short rows in place: a call per row costs more than the copy, most
@@ -120,9 +119,10 @@ bool knownRop(std::uint32_t rop) {
 
 // SRCERASE of the mask followed by SRCINVERT of the sprite, fused: the
 // hottest loop of a frame.
-__attribute__((target_clones("avx2", "default")))
-void rectMasked(Pixel* __restrict d, std::size_t ds, const Pixel* __restrict m, std::size_t ms,
-                const Pixel* __restrict s, std::size_t ss, int n, int rows) {
+__attribute__((target_clones("avx2", "default"))) void rectMasked(Pixel* __restrict d, std::size_t ds,
+                                                                  const Pixel* __restrict m, std::size_t ms,
+                                                                  const Pixel* __restrict s, std::size_t ss, int n,
+                                                                  int rows) {
   for (int j = 0; j < rows; ++j) {
     Pixel* __restrict dr = d + std::size_t(j) * ds;
     const Pixel* __restrict mr = m + std::size_t(j) * ms;
@@ -152,8 +152,7 @@ void rectMasked(Pixel* __restrict d, std::size_t ds, const Pixel* __restrict m, 
 
 }  // namespace
 
-ClipRect clipTransfer(const Surface& dest, int x, int y, int w, int h, const Surface& src, int sx,
-                      int sy) {
+ClipRect clipTransfer(const Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy) {
   // 64-bit, so that far-out coordinates and huge sizes cannot overflow.
   // Pairs of std::max and std::min rather than lists, which the sanitizer
   // build would keep on the stack.
@@ -166,18 +165,15 @@ ClipRect clipTransfer(const Surface& dest, int x, int y, int w, int h, const Sur
   return {int(i0), int(i1), int(j0), int(j1)};
 }
 
-int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-           std::uint32_t rop) {
+int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy, std::uint32_t rop) {
   if (!knownRop(rop) || w < 0 || h < 0) return 0;
   if (FrameChanges* d = dest.changes() ? dest.changes() : src.changes())
     d->transfer(dest, x, y, w, h, src, sx, sy, rop);
-  else
-    detail::bitBlt(dest, x, y, w, h, src, sx, sy, rop);
+  else detail::bitBlt(dest, x, y, w, h, src, sx, sy, rop);
   return 1;
 }
 
-void detail::bitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-                    std::uint32_t rop) {
+void detail::bitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy, std::uint32_t rop) {
   if (!knownRop(rop) || w < 0 || h < 0) return;
   const ClipRect c = clipTransfer(dest, x, y, w, h, src, sx, sy);
   if (c.empty()) return;
@@ -207,27 +203,22 @@ bool sameSize(const Surface& a, const Surface& b) {
 }
 
 // One pass over the three surfaces, for a mask and a sprite of one size.
-void maskedPass(Surface& dest, int x, int y, int w, int h, const Surface& mask,
-                const Surface& sprite, int sx, int sy) {
+void maskedPass(Surface& dest, int x, int y, int w, int h, const Surface& mask, const Surface& sprite, int sx, int sy) {
   const ClipRect c = clipTransfer(dest, x, y, w, h, mask, sx, sy);
   if (c.empty()) return;
   rectMasked(dest.row(y + c.j0) + x + c.i0, std::size_t(dest.stride()), mask.row(sy + c.j0) + sx + c.i0,
-             std::size_t(mask.stride()), sprite.row(sy + c.j0) + sx + c.i0, std::size_t(sprite.stride()),
-             c.i1 - c.i0, c.j1 - c.j0);
+             std::size_t(mask.stride()), sprite.row(sy + c.j0) + sx + c.i0, std::size_t(sprite.stride()), c.i1 - c.i0,
+             c.j1 - c.j0);
 }
 
 }  // namespace
 
-void MaskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
-               const Surface& sprite) {
-  if (FrameChanges* d = dest.changes())
-    d->masked(dest, x, y, w, h, mask, sprite);
-  else
-    detail::maskedBlt(dest, x, y, w, h, mask, sprite);
+void MaskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask, const Surface& sprite) {
+  if (FrameChanges* d = dest.changes()) d->masked(dest, x, y, w, h, mask, sprite);
+  else detail::maskedBlt(dest, x, y, w, h, mask, sprite);
 }
 
-void detail::maskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
-                       const Surface& sprite) {
+void detail::maskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask, const Surface& sprite) {
   if (sameSize(mask, sprite)) {
     maskedPass(dest, x, y, w, h, mask, sprite, 0, 0);
     return;
@@ -238,8 +229,8 @@ void detail::maskedBlt(Surface& dest, int x, int y, int w, int h, const Surface&
   bitBlt(dest, x, y, w, h, sprite, 0, 0, SRCINVERT);
 }
 
-void detail::maskedBltFrom(Surface& dest, int x, int y, int w, int h, const Surface& mask,
-                           const Surface& sprite, int sx, int sy) {
+void detail::maskedBltFrom(Surface& dest, int x, int y, int w, int h, const Surface& mask, const Surface& sprite,
+                           int sx, int sy) {
   if (sameSize(mask, sprite)) maskedPass(dest, x, y, w, h, mask, sprite, sx, sy);
 }
 

@@ -18,9 +18,7 @@ class FrameChanges;
 
 using Pixel = std::uint32_t;
 
-constexpr Pixel rgb(int r, int g, int b) {
-  return (Pixel(r & 0xFF) << 16) | (Pixel(g & 0xFF) << 8) | Pixel(b & 0xFF);
-}
+constexpr Pixel rgb(int r, int g, int b) { return (Pixel(r & 0xFF) << 16) | (Pixel(g & 0xFF) << 8) | Pixel(b & 0xFF); }
 constexpr int red(Pixel p) { return int((p >> 16) & 0xFF); }
 constexpr int green(Pixel p) { return int((p >> 8) & 0xFF); }
 constexpr int blue(Pixel p) { return int(p & 0xFF); }
@@ -59,9 +57,7 @@ class Surface {
     stamp_.value = 0;
     return pixels_.data() + std::size_t(y) * std::size_t(stride_);
   }
-  const Pixel* row(int y) const {
-    return pixels_.data() + std::size_t(y) * std::size_t(stride_);
-  }
+  const Pixel* row(int y) const { return pixels_.data() + std::size_t(y) * std::size_t(stride_); }
   Pixel at(int x, int y) const { return row(y)[x]; }
   void set(int x, int y, Pixel p) {
     if (watch_.changes) watch_.rawWrite(*this);
@@ -124,20 +120,17 @@ struct ClipRect {
   int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
   bool empty() const { return i0 >= i1 || j0 >= j1; }
 };
-ClipRect clipTransfer(const Surface& dest, int x, int y, int w, int h, const Surface& src, int sx,
-                      int sy);
+ClipRect clipTransfer(const Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy);
 
 // Transfers w x h pixels from (sx, sy) of src to (x, y) of dest under rop.
 // Returns nonzero when the operation was carried out, 0 for an unknown rop
 // or a negative size. Coordinates may lie anywhere; nothing outside either
 // surface is read or written.
-int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx,
-           int sy, std::uint32_t rop);
+int BitBlt(Surface& dest, int x, int y, int w, int h, const Surface& src, int sx, int sy, std::uint32_t rop);
 
 // Draws a sprite through its mask at (x, y), w x h from (0, 0) of both: the
 // mask with SRCERASE, then the sprite with SRCINVERT. Done in one pass over
 // the pixels; the result equals the two transfers for any pictures.
-void MaskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask,
-               const Surface& sprite);
+void MaskedBlt(Surface& dest, int x, int y, int w, int h, const Surface& mask, const Surface& sprite);
 
 }  // namespace gfx

@@ -19,7 +19,8 @@ std::string reason(const HiscoreResult& r) {
     case HiscoreError::overflow:
       return "数が -32768 から 32767 の範囲を超えています (overflow: " + shortened(r.detail) + ")";
     case HiscoreError::unwritable: return "ファイルに書き込めません (not writable" + detail + ")";
-    case HiscoreError::blankStart: return "ファイルの最初の1メガバイトに数がありません (no number in the first megabyte)";
+    case HiscoreError::blankStart:
+      return "ファイルの最初の1メガバイトに数がありません (no number in the first megabyte)";
     case HiscoreError::busy: return "ほかのプログラムがこのファイルを使っています (another program holds it locked)";
   }
   return {};
@@ -29,7 +30,8 @@ std::string reason(const HiscoreResult& r) {
 
 std::string hiscoreErrorMessage(const HiscoreResult& result) {
   const bool writing = result.error == HiscoreError::unwritable || result.error == HiscoreError::busy;
-  const std::string what = writing ? "ハイスコアのファイルに書き込めませんでした。" : "ハイスコアのファイルを読めませんでした。";
+  const std::string what =
+      writing ? "ハイスコアのファイルに書き込めませんでした。" : "ハイスコアのファイルを読めませんでした。";
   return what + "\nファイル: " + result.path + "\n理由: " + reason(result);
 }
 

@@ -274,7 +274,7 @@ Opening openFile(const std::string& path, int flags, Lock lock, Found& found, Fd
     // a device is not a score file.
     if (!S_ISREG(found.st.st_mode)) {
       why = S_ISDIR(found.st.st_mode) && (flags & O_ACCMODE) != O_RDONLY ? "a directory has that name"
-                                                                        : notRegular(found.st.st_mode);
+                                                                         : notRegular(found.st.st_mode);
       return Opening::failed;
     }
     fd.reset(::openat(found.folder.get(), found.name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -674,7 +674,8 @@ bool takesRecordsPlace(const std::string& other, const std::string& path) {
   Fd folder(::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   std::string name = nameOf(path);
   for (int links = 0; folder.ok() && links <= kMaxLinks; ++links) {
-    struct stat here {}, entry {};
+    struct stat here {
+    }, entry{};
     if (::fstat(folder.get(), &here) != 0) return false;
     if (sameFile(here, otherFolder) && name == otherName) return true;
     if (::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return false;

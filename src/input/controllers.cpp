@@ -1,8 +1,8 @@
 #include "input/controllers.h"
 
-#include <QDir>
-
 #include <SDL.h>
+
+#include <QDir>
 
 namespace input {
 
@@ -122,8 +122,10 @@ void Controllers::pump() {
           break;
         case SDL_CONTROLLERAXISMOTION:
           if (!open_.count(e.caxis.which)) break;
-          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) send(keys_.axis(e.caxis.which, Axis::LeftX, e.caxis.value, now));
-          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) send(keys_.axis(e.caxis.which, Axis::LeftY, e.caxis.value, now));
+          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            send(keys_.axis(e.caxis.which, Axis::LeftX, e.caxis.value, now));
+          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            send(keys_.axis(e.caxis.which, Axis::LeftY, e.caxis.value, now));
           break;
         default: break;
       }

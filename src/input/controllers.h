@@ -12,7 +12,6 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
-
 #include <chrono>
 #include <deque>
 #include <functional>

@@ -8,8 +8,8 @@
 
 namespace ui {
 
-QLabel* addLabel(QWidget* parent, const QString& name, const QRect& box, const QString& text,
-                 const QFont& font, const QColor& colour, Qt::Alignment alignment) {
+QLabel* addLabel(QWidget* parent, const QString& name, const QRect& box, const QString& text, const QFont& font,
+                 const QColor& colour, Qt::Alignment alignment) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   label->setGeometry(box);

@@ -15,8 +15,8 @@ class QWidget;
 namespace ui {
 
 // A label as the windows use them: transparent, one line, clipped to its box.
-QLabel* addLabel(QWidget* parent, const QString& name, const QRect& box, const QString& text,
-                 const QFont& font, const QColor& colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+QLabel* addLabel(QWidget* parent, const QString& name, const QRect& box, const QString& text, const QFont& font,
+                 const QColor& colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
 
 // Draws a raised edge just inside `outer` (two pixels: light outside, then
 // highlight, against dark shadow and shadow on the bottom and right), and, for

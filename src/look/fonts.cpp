@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QRectF>
 #include <QStringList>
-
 #include <algorithm>
 
 namespace ui {
@@ -11,10 +10,10 @@ namespace ui {
 void installFontSubstitutions() {
   // fontconfig alone maps none of these names to a Japanese face, so name the
   // Debian fonts ourselves, best first.
-  QFont::insertSubstitutions(kPGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                                        QStringLiteral("Noto Sans CJK JP")});
-  QFont::insertSubstitutions(kMincho, {QStringLiteral("IPAMincho"), QStringLiteral("IPAPMincho"),
-                                       QStringLiteral("Noto Serif CJK JP")});
+  QFont::insertSubstitutions(
+      kPGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+  QFont::insertSubstitutions(
+      kMincho, {QStringLiteral("IPAMincho"), QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")});
   QFont::insertSubstitutions(kPopFace, {QStringLiteral("Reggae One"), QStringLiteral("IPAPGothic")});
 }
 

@@ -22,8 +22,7 @@ void put(std::vector<std::byte>& out, std::uint64_t v, int bytes) {
 }
 
 // Appends `fields` and their check, continued from `check`; returns the new check.
-std::uint32_t putChecked(std::vector<std::byte>& out, const std::vector<std::byte>& fields,
-                         std::uint32_t check) {
+std::uint32_t putChecked(std::vector<std::byte>& out, const std::vector<std::byte>& fields, std::uint32_t check) {
   const std::uint32_t c = crc32(fields, check);
   out.insert(out.end(), fields.begin(), fields.end());
   put(out, c, 4);

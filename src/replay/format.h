@@ -48,7 +48,7 @@ enum class PauseBy : std::int16_t { Help = 1, Version = 2 };
 enum class EndBy : std::int16_t { Result = 1, Quit = 2, Limit = 3 };
 
 inline constexpr char kMagic[8] = {'N', 'U', 'P', 'O', 'R', 'E', 'P', 'L'};
-inline constexpr std::uint16_t kFormatVersion = 2;   // what the recorder writes
+inline constexpr std::uint16_t kFormatVersion = 2;    // what the recorder writes
 inline constexpr std::uint16_t kLimitEndVersion = 2;  // the first with EndBy::Limit
 inline constexpr std::size_t kMaxVersionLength = 64;
 // Limits of a real game, past which a file is refused. Play: two hours of
@@ -84,8 +84,8 @@ struct Event {
 };
 
 struct Header {
-  std::string programVersion;  // the version of the program that recorded it
-  std::uint64_t seed = 0;      // the clock's reading as the game began
+  std::string programVersion;             // the version of the program that recorded it
+  std::uint64_t seed = 0;                 // the clock's reading as the game began
   std::uint16_t format = kFormatVersion;  // the file's format version
 };
 

@@ -10,9 +10,7 @@ bool Player::atEnd() const {
   return e.kind == Kind::End && e.frame <= frames_;
 }
 
-EndBy Player::endedBy() const {
-  return replay_.events.empty() ? EndBy::Quit : EndBy(replay_.events.back().code);
-}
+EndBy Player::endedBy() const { return replay_.events.empty() ? EndBy::Quit : EndBy(replay_.events.back().code); }
 
 bool Player::step(Feed& feed) {
   const std::vector<Event>& events = replay_.events;

@@ -46,8 +46,7 @@ class Parser {
   Header header() {
     const std::size_t magic = sizeof kMagic;
     const std::size_t have = std::min(in_.size(), magic);
-    if (std::memcmp(in_.data(), kMagic, have) != 0)
-      fail("not a replay of this game (it does not begin with NUPOREPL)");
+    if (std::memcmp(in_.data(), kMagic, have) != 0) fail("not a replay of this game (it does not begin with NUPOREPL)");
     if (in_.size() < magic + 4) fail("the file stops inside its header");
     const auto version = std::uint16_t(littleEndian(in_, magic, 2));
     if (version > kFormatVersion)
@@ -57,7 +56,8 @@ class Parser {
     format_ = version;
     const std::size_t length = littleEndian(in_, magic + 2, 2);
     const std::size_t size = magic + 4 + length + 8;
-    if (length > kMaxVersionLength) fail("the header is damaged (a program version of " + std::to_string(length) + " bytes)");
+    if (length > kMaxVersionLength)
+      fail("the header is damaged (a program version of " + std::to_string(length) + " bytes)");
     if (in_.size() < size + 4) fail("the file stops inside its header");
     const std::uint32_t check = crc32(in_.first(size));
     if (check != littleEndian(in_, size, 4)) fail("the header is damaged (its check does not match)");
@@ -146,12 +146,15 @@ class Parser {
     if (left < kOutcomeBytes) fail("the game's end (record " + std::to_string(n) + ") is cut short");
     const auto rec = in_.subspan(at_, kOutcomeBytes);
     const std::uint32_t check = crc32(rec.first(10), check_);
-    if (check != littleEndian(rec, 10, 4)) fail("the game's end (record " + std::to_string(n) + ") is damaged (its check does not match)");
+    if (check != littleEndian(rec, 10, 4))
+      fail("the game's end (record " + std::to_string(n) + ") is damaged (its check does not match)");
     at_ += kOutcomeBytes;
     Outcome o;
     o.score = std::int16_t(std::uint16_t(littleEndian(rec, 0, 2)));
     o.frameDigest = littleEndian(rec, 2, 8);
-    if (o.score < 0) fail("the game's end (record " + std::to_string(n) + ") has a score of " + std::to_string(o.score) + ", which no game has");
+    if (o.score < 0)
+      fail("the game's end (record " + std::to_string(n) + ") has a score of " + std::to_string(o.score) +
+           ", which no game has");
     if (at_ != in_.size())
       fail(std::to_string(in_.size() - at_) + " bytes follow the game's end (record " + std::to_string(n) + ")");
     return o;
@@ -166,9 +169,7 @@ class Parser {
 
 }  // namespace
 
-Replay parseReplay(std::span<const std::byte> bytes, const std::string& name) {
-  return Parser(bytes, name).parse();
-}
+Replay parseReplay(std::span<const std::byte> bytes, const std::string& name) { return Parser(bytes, name).parse(); }
 
 Replay readReplay(const std::string& path) {
   // Without waiting: a FIFO would hold the program in open() for ever.

@@ -18,8 +18,7 @@ using files::folderOf;
 using files::nameOf;
 
 std::int64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -143,8 +142,9 @@ std::string Recorder::writeAgain() {
     return "its folder " + folderOf(path_) + " was removed during the game, and the recording with it";
   Fd fd(::openat(folder_.get(), partName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!fd.ok() && errno == EEXIST)
-    return partPath_ + " was replaced during the game by a file this game did not write, which is left as it is; "
-                       "the recording is lost";
+    return partPath_ +
+           " was replaced during the game by a file this game did not write, which is left as it is; "
+           "the recording is lost";
   if (!fd.ok()) return partPath_ + " was deleted during the game and cannot be made again: " + errorText(errno);
   std::string failure;
   std::vector<char> buffer(1 << 16);

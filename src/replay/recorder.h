@@ -74,15 +74,15 @@ class Recorder {
 
   std::string path_;
   std::string partPath_;
-  std::string name_;      // path_'s and partPath_'s last parts, in folder_
+  std::string name_;  // path_'s and partPath_'s last parts, in folder_
   std::string partName_;
-  files::Fd folder_;      // the folder of both
+  files::Fd folder_;  // the folder of both
   files::Fd fd_;
   std::uint64_t device_ = 0;  // the file written here
   std::uint64_t inode_ = 0;
   bool finished_ = false;
-  std::uint32_t check_ = 0;       // the last record's check, which the next continues
-  std::int64_t lastSyncMs_ = 0;   // steady clock, when the data last reached the disk
+  std::uint32_t check_ = 0;      // the last record's check, which the next continues
+  std::int64_t lastSyncMs_ = 0;  // steady clock, when the data last reached the disk
 };
 
 }  // namespace replay

@@ -53,7 +53,8 @@ class Checker {
   static std::string at(std::uint32_t frame) { return "frame tick " + std::to_string(frame); }
 
   void afterResult() const {
-    if (out_.resultShown) fail("comes after the result window opened at " + at(resultAt_) + ", where the recording ends");
+    if (out_.resultShown)
+      fail("comes after the result window opened at " + at(resultAt_) + ", where the recording ends");
   }
 
   // The frame tick after frames_, which the next record's count implies.
@@ -144,12 +145,12 @@ class Checker {
   gfx::SpriteSheet sheet_;
   game::Game g_;
   CoreFeed feed_;
-  std::size_t n_ = 0;               // the record at hand, from 1
-  std::uint32_t frames_ = 0;        // frame ticks run
+  std::size_t n_ = 0;         // the record at hand, from 1
+  std::uint32_t frames_ = 0;  // frame ticks run
   std::uint32_t framesSinceLevel_ = 0;
-  std::uint32_t resultAt_ = 0;      // the frame count as the result window opened
-  int levels_ = 0;                  // level ticks so far
-  int levelsTogether_ = 0;          // level ticks since the last frame or game-over tick, outside pauses
+  std::uint32_t resultAt_ = 0;  // the frame count as the result window opened
+  int levels_ = 0;              // level ticks so far
+  int levelsTogether_ = 0;      // level ticks since the last frame or game-over tick, outside pauses
   int pausesSinceLevel_ = 0;
   bool paused_ = false;
 };

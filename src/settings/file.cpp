@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <ranges>
 #include <cstdlib>
+#include <ranges>
 #include <set>
 #include <sstream>
 
@@ -59,11 +59,13 @@ class Reader {
     if (text.empty() || text[0] == ';' || text[0] == '#') return;
     if (text.front() == '[' && text.back() == ']') {
       section_ = trimmed(std::string_view(text).substr(1, text.size() - 2));
-      if (section_ != "nuporo" && section_ != "keys") say("line " + std::to_string(number), "unknown section [" + section_ + "], whose entries are passed over");
+      if (section_ != "nuporo" && section_ != "keys")
+        say("line " + std::to_string(number), "unknown section [" + section_ + "], whose entries are passed over");
       return;
     }
     const auto equals = text.find('=');
-    if (equals == std::string::npos) return say("line " + std::to_string(number), "not a setting (no \"=\"), passed over");
+    if (equals == std::string::npos)
+      return say("line " + std::to_string(number), "not a setting (no \"=\"), passed over");
     const std::string key = trimmed(std::string_view(text).substr(0, equals));
     const std::string value = trimmed(std::string_view(text).substr(equals + 1));
     if (section_ != "nuporo" && section_ != "keys") {
@@ -99,11 +101,14 @@ class Reader {
     const auto boolean = [](const std::string& v) { return toBool(v); };
     const auto volume = [](const std::string& v) { return toNumber(v, 0, 100); };
     if (key == "scale")
-      set(name, value, s.scale, [](const std::string& v) { return toNumber(v, kMinScale, kMaxScale); },
+      set(
+          name, value, s.scale, [](const std::string& v) { return toNumber(v, kMinScale, kMaxScale); },
           "a number from 1 to 4", number(d.scale));
     else if (key == "full_screen") set(name, value, s.fullScreen, boolean, "true or false", onOff(d.fullScreen));
-    else if (key == "music_volume") set(name, value, s.musicVolume, volume, "a whole number from 0 to 100", std::to_string(d.musicVolume));
-    else if (key == "effects_volume") set(name, value, s.effectsVolume, volume, "a whole number from 0 to 100", std::to_string(d.effectsVolume));
+    else if (key == "music_volume")
+      set(name, value, s.musicVolume, volume, "a whole number from 0 to 100", std::to_string(d.musicVolume));
+    else if (key == "effects_volume")
+      set(name, value, s.effectsVolume, volume, "a whole number from 0 to 100", std::to_string(d.effectsVolume));
     else if (key == "mute") set(name, value, s.mute, boolean, "true or false", onOff(d.mute));
     else if (key == "pause_when_keyboard_lost")
       set(name, value, s.pauseWhenKeyboardLost, boolean, "true or false", onOff(d.pauseWhenKeyboardLost));
@@ -118,7 +123,8 @@ class Reader {
         keyOf(out_.settings.keys, action) = *code;
         given_.push_back(action);
       } else {
-        say(name, "no key is called \"" + value + "\"; the default (" + keyName(keyOf(defaultKeys(), action)) + ") is used");
+        say(name,
+            "no key is called \"" + value + "\"; the default (" + keyName(keyOf(defaultKeys(), action)) + ") is used");
       }
       return;
     }
@@ -158,7 +164,7 @@ std::string writeFailed(const std::string& path, const std::string& why) {
 // Each missing folder on the way, for the player's eyes only.
 int makeFolders(const std::string& folder) {
   if (folder.empty() || folder == "/" || folder == ".") return 0;
-  struct stat st{};
+  struct stat st {};
   if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
   if (const int e = makeFolders(files::folderOf(folder))) return e;
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return errno;
@@ -208,7 +214,7 @@ Loaded load(const std::string& path) {
     if (errno == ENOENT) return {};
     return {Settings{}, {readFailed(path, files::errorText(errno))}};
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return {Settings{}, {readFailed(path, files::errorText(errno))}};
   if (S_ISDIR(st.st_mode)) return {Settings{}, {readFailed(path, "it is a folder")}};
   if (!S_ISREG(st.st_mode)) return {Settings{}, {readFailed(path, "it is not a plain file")}};
@@ -221,7 +227,8 @@ Loaded load(const std::string& path) {
     if (n < 0) return {Settings{}, {readFailed(path, files::errorText(errno))}};
     if (n == 0) break;
     text.append(buffer, std::size_t(n));
-    if (off_t(text.size()) > kMaxBytes) return {Settings{}, {readFailed(path, "it is too large to be a settings file")}};
+    if (off_t(text.size()) > kMaxBytes)
+      return {Settings{}, {readFailed(path, "it is too large to be a settings file")}};
   }
   return parse(text, path);
 }

@@ -16,8 +16,8 @@ struct Named {
   KeyCode code;
   std::string_view name;
 };
-constexpr Named kNamed[] = {{37, "Left"}, {38, "Up"},      {39, "Right"}, {40, "Down"},     {16, "Shift"},
-                            {17, "Control"}, {18, "Alt"},  {32, "Space"}, {13, "Return"},   {8, "Backspace"}};
+constexpr Named kNamed[] = {{37, "Left"},    {38, "Up"},  {39, "Right"}, {40, "Down"},   {16, "Shift"},
+                            {17, "Control"}, {18, "Alt"}, {32, "Space"}, {13, "Return"}, {8, "Backspace"}};
 
 bool isLetterOrDigit(KeyCode code) { return (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'); }
 bool isFunctionKey(KeyCode code) { return code >= 112 && code <= 123 && code != 122; }

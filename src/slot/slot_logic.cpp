@@ -16,15 +16,12 @@ using S = Symbol;
 // and every reel carries BAKU every fifth symbol so a drawn replay always is.
 // The rarer symbols are spread so that aiming for them takes some timing.
 const std::array<Strip, kReels> kStrips{{
-    {S::RO, S::NUPO, S::BAKU, S::HOU, S::ONO, S::RO, S::SIMA, S::BAKU,
-     S::WANI, S::ZIZI, S::RO, S::KUMO, S::BAKU, S::NUPO, S::HOU, S::RO,
-     S::ONO, S::BAKU, S::SIMA, S::WANI, S::RO, S::ZIZI, S::BAKU, S::KUMO},
-    {S::BAKU, S::HOU, S::NUPO, S::RO, S::KUMO, S::BAKU, S::ONO, S::SIMA,
-     S::WANI, S::HOU, S::BAKU, S::ZIZI, S::KUMO, S::NUPO, S::RO, S::BAKU,
-     S::SIMA, S::ONO, S::HOU, S::WANI, S::BAKU, S::KUMO, S::ZIZI, S::SIMA},
-    {S::BAKU, S::KUMO, S::SIMA, S::NUPO, S::HOU, S::BAKU, S::ZIZI, S::WANI,
-     S::RO, S::ONO, S::BAKU, S::KUMO, S::HOU, S::SIMA, S::ZIZI, S::BAKU,
-     S::NUPO, S::KUMO, S::WANI, S::RO, S::BAKU, S::ONO, S::HOU, S::SIMA},
+    {S::RO,   S::NUPO, S::BAKU, S::HOU, S::ONO, S::RO,   S::SIMA, S::BAKU, S::WANI, S::ZIZI, S::RO,   S::KUMO,
+     S::BAKU, S::NUPO, S::HOU,  S::RO,  S::ONO, S::BAKU, S::SIMA, S::WANI, S::RO,   S::ZIZI, S::BAKU, S::KUMO},
+    {S::BAKU, S::HOU,  S::NUPO, S::RO,   S::KUMO, S::BAKU, S::ONO, S::SIMA, S::WANI, S::HOU,  S::BAKU, S::ZIZI,
+     S::KUMO, S::NUPO, S::RO,   S::BAKU, S::SIMA, S::ONO,  S::HOU, S::WANI, S::BAKU, S::KUMO, S::ZIZI, S::SIMA},
+    {S::BAKU, S::KUMO, S::SIMA, S::NUPO, S::HOU,  S::BAKU, S::ZIZI, S::WANI, S::RO,   S::ONO, S::BAKU, S::KUMO,
+     S::HOU,  S::SIMA, S::ZIZI, S::BAKU, S::NUPO, S::KUMO, S::WANI, S::RO,   S::BAKU, S::ONO, S::HOU,  S::SIMA},
 }};
 
 struct RoleRow {
@@ -111,9 +108,7 @@ const std::array<std::uint16_t, kPartialLines>& reachableRoles() {
   return table;
 }
 
-bool canBecome(const PartialLine& line, Role r) {
-  return reachableRoles()[lineIndex(line)] & (1u << int(r));
-}
+bool canBecome(const PartialLine& line, Role r) { return reachableRoles()[lineIndex(line)] & (1u << int(r)); }
 
 int lowestValue(const PartialLine& line) {
   const unsigned roles = reachableRoles()[lineIndex(line)];
@@ -162,9 +157,7 @@ int reelsInRole(Role r) { return placesFixed(row(r).line); }
 
 const Strip& strip(int reel) { return kStrips[std::size_t(reel)]; }
 
-Symbol symbolAt(int reel, long long position) {
-  return kStrips[std::size_t(reel)][std::size_t(wrap(position))];
-}
+Symbol symbolAt(int reel, long long position) { return kStrips[std::size_t(reel)][std::size_t(wrap(position))]; }
 
 int chooseSlip(int reel, long long earliest, Role drawn, const PartialLine& stopped) {
   PartialLine line = stopped;
@@ -187,17 +180,15 @@ int chooseSlip(int reel, long long earliest, Role drawn, const PartialLine& stop
 
 // ---- Reel ----
 
-Reel::Reel(int position)
-    : segments_{{0.0, double(position), 0.0, 0.0}}, target_(position) {}
+Reel::Reel(int position) : segments_{{0.0, double(position), 0.0, 0.0}}, target_(position) {}
 
 void Reel::start(double now, double delay) {
   const double x = double(wrap(restPosition()));
   const double a = kTopSpeed / kSpinUpTime;
   const double go = now + delay;
   fullSpeedAt_ = go + kSpinUpTime;
-  segments_ = {{now, x, 0.0, 0.0},
-               {go, x, 0.0, a},
-               {fullSpeedAt_, x + 0.5 * a * kSpinUpTime * kSpinUpTime, kTopSpeed, 0.0}};
+  segments_ = {
+      {now, x, 0.0, 0.0}, {go, x, 0.0, a}, {fullSpeedAt_, x + 0.5 * a * kSpinUpTime * kSpinUpTime, kTopSpeed, 0.0}};
   target_.reset();
   restTime_ = std::numeric_limits<double>::infinity();
 }
@@ -282,21 +273,15 @@ SlotGame::SlotGame(std::uint32_t seed) : rng_(seed) {
   for (Reel& r : reels_) r = Reel(int(rng_.below(kStripLength)));
 }
 
-Symbol SlotGame::lineSymbol(int i) const {
-  return symbolAt(i, std::llround(reels_[i].position(now_)));
-}
+Symbol SlotGame::lineSymbol(int i) const { return symbolAt(i, std::llround(reels_[i].position(now_))); }
 
-bool SlotGame::canStart() const {
-  return phase_ == Phase::Ready && (freeGames_ > 0 || credits_ > 0);
-}
+bool SlotGame::canStart() const { return phase_ == Phase::Ready && (freeGames_ > 0 || credits_ > 0); }
 
 bool SlotGame::canStop(int reel) const {
   return phase_ == Phase::Spinning && reel >= 0 && reel < kReels && !reels_[reel].hasTarget();
 }
 
-bool SlotGame::canChangeBet() const {
-  return phase_ == Phase::Ready && freeGames_ == 0 && credits_ > 0;
-}
+bool SlotGame::canChangeBet() const { return phase_ == Phase::Ready && freeGames_ == 0 && credits_ > 0; }
 
 bool SlotGame::changeBet(double now) {
   advance(now);
@@ -372,9 +357,8 @@ void SlotGame::advance(double now) {
 }
 
 void SlotGame::settle() {
-  const Role role =
-      roleOf(symbolAt(0, reels_[0].restPosition()), symbolAt(1, reels_[1].restPosition()),
-             symbolAt(2, reels_[2].restPosition()));
+  const Role role = roleOf(symbolAt(0, reels_[0].restPosition()), symbolAt(1, reels_[1].restPosition()),
+                           symbolAt(2, reels_[2].restPosition()));
   lastRole_ = role;
   lastPayout_ = payFor(role) * bet_;
   credits_ = std::min(kMaxCredits, credits_ + lastPayout_);

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -65,12 +64,12 @@ constexpr int kPitch = 88;  // from one reel's left edge to the next
 constexpr int kTop = 58;
 constexpr int kWidth = 80;
 constexpr int kHeight = 150;
-constexpr int kCell = 60;           // one symbol's height on the drum
-constexpr QSize kCellArt(72, 52);   // a symbol's picture fits this, centred in its cell
-constexpr int kCellsAround = 2;     // cells drawn above and below the pay line's
+constexpr int kCell = 60;          // one symbol's height on the drum
+constexpr QSize kCellArt(72, 52);  // a symbol's picture fits this, centred in its cell
+constexpr int kCellsAround = 2;    // cells drawn above and below the pay line's
 constexpr int kLineY = kTop + kHeight / 2;
-constexpr int kLineInset = 10;      // the pay line's ends inside the window
-constexpr int kArrowInset = 3;      // its arrows' tips
+constexpr int kLineInset = 10;  // the pay line's ends inside the window
+constexpr int kArrowInset = 3;  // its arrows' tips
 constexpr int kArrowLength = 7;
 constexpr int kArrowHalf = 6;
 // "Game over" above the middle, how to play again below it.
@@ -85,9 +84,7 @@ namespace buttons {
 // A stop button under each reel, the others in a row under the meters.
 constexpr int kStopTop = 222;
 constexpr int kStopHeight = 36;
-constexpr QRect stop(int i) {
-  return QRect(reels::reel(i).left(), kStopTop, reels::kWidth, kStopHeight);
-}
+constexpr QRect stop(int i) { return QRect(reels::reel(i).left(), kStopTop, reels::kWidth, kStopHeight); }
 constexpr QRect kBet(20, 314, 80, 40);
 constexpr QRect kStart(108, 314, 168, 40);
 constexpr QRect kReset(294, 314, 138, 40);
@@ -147,7 +144,7 @@ constexpr int kSecondPx = 12;
 
 // ---- Timing ----
 
-constexpr double kFlashTime = 3.0;  // seconds a fresh win blinks
+constexpr double kFlashTime = 3.0;        // seconds a fresh win blinks
 constexpr double kBeatsPerSecond = 28.0;  // fast enough for every idle blink
 
 // ---- The art ----
@@ -221,18 +218,17 @@ void paintDigit(QPainter& p, QRectF r, int bits, const QColor& on, const QColor&
   const double x0 = r.left(), x1 = r.right(), y0 = r.top(), y1 = r.bottom();
   const double ym = (y0 + y1) / 2;
   auto h = [&](double y) {
-    QPolygonF poly{{x0 + t * 0.6, y},       {x0 + t * 1.1, y - t / 2}, {x1 - t * 1.1, y - t / 2},
-                   {x1 - t * 0.6, y},       {x1 - t * 1.1, y + t / 2}, {x0 + t * 1.1, y + t / 2}};
+    QPolygonF poly{{x0 + t * 0.6, y}, {x0 + t * 1.1, y - t / 2}, {x1 - t * 1.1, y - t / 2},
+                   {x1 - t * 0.6, y}, {x1 - t * 1.1, y + t / 2}, {x0 + t * 1.1, y + t / 2}};
     return poly;
   };
   auto v = [&](double x, double ya, double yb) {
-    QPolygonF poly{{x, ya + t * 0.6},       {x + t / 2, ya + t * 1.1}, {x + t / 2, yb - t * 1.1},
-                   {x, yb - t * 0.6},       {x - t / 2, yb - t * 1.1}, {x - t / 2, ya + t * 1.1}};
+    QPolygonF poly{{x, ya + t * 0.6}, {x + t / 2, ya + t * 1.1}, {x + t / 2, yb - t * 1.1},
+                   {x, yb - t * 0.6}, {x - t / 2, yb - t * 1.1}, {x - t / 2, ya + t * 1.1}};
     return poly;
   };
   const double xl = x0 + t / 2, xr = x1 - t / 2, yt = y0 + t / 2, yb = y1 - t / 2;
-  const std::array<QPolygonF, 7> seg{h(yt), v(xr, yt, ym), v(xr, ym, yb), h(yb),
-                                     v(xl, ym, yb), v(xl, yt, ym), h(ym)};
+  const std::array<QPolygonF, 7> seg{h(yt), v(xr, yt, ym), v(xr, ym, yb), h(yb), v(xl, ym, yb), v(xl, yt, ym), h(ym)};
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 7; ++i) {
     p.setBrush((bits >> i) & 1 ? on : off);
@@ -249,15 +245,13 @@ void paintNumber(QPainter& p, QRect box, int value, int digits, const QColor& on
   value = std::clamp(value, 0, int(std::pow(10, digits)) - 1);
   const QString text = QString::number(value).rightJustified(digits, ' ');
   for (int i = 0; i < digits; ++i) {
-    const QRectF r(box.left() + 5 + i * dw + dw * 0.12, box.top() + 5, dw * 0.76,
-                   box.height() - 10);
+    const QRectF r(box.left() + 5 + i * dw + dw * 0.12, box.top() + 5, dw * 0.76, box.height() - 10);
     const QChar c = text[i];
     paintDigit(p, r, c.isDigit() ? gfx::kDigitSegments[std::size_t(c.digitValue())] : 0, on, off);
   }
 }
 
-void paintLamp(QPainter& p, QPointF centre, double radius, const QColor& colour, bool lit,
-               const QString& label) {
+void paintLamp(QPainter& p, QPointF centre, double radius, const QColor& colour, bool lit, const QString& label) {
   QRadialGradient g(centre - QPointF(radius / 3, radius / 3), radius * 1.4);
   if (lit) {
     g.setColorAt(0, Qt::white);
@@ -273,8 +267,7 @@ void paintLamp(QPainter& p, QPointF centre, double radius, const QColor& colour,
   if (!label.isEmpty()) {
     p.setPen(lit ? QColor(60, 20, 0) : QColor(150, 120, 110));
     p.setFont(uiFont(p.font(), int(radius * 0.9)));
-    p.drawText(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius),
-               Qt::AlignCenter, label);
+    p.drawText(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter, label);
   }
 }
 
@@ -288,8 +281,7 @@ void paintBevel(QPainter& p, QRect r, int radius) {
   p.drawRoundedRect(r, radius, radius);
 }
 
-void paintLabel(QPainter& p, QRect r, const QString& text, int px, const QColor& c,
-                int align = Qt::AlignCenter) {
+void paintLabel(QPainter& p, QRect r, const QString& text, int px, const QColor& c, int align = Qt::AlignCenter) {
   p.setFont(uiFont(p.font(), px));
   p.setPen(QColor(0, 0, 0, 160));
   p.drawText(r.translated(1, 1), align, text);
@@ -309,11 +301,9 @@ QPushButton:disabled {
 }
 )";
 
-QString buttonStyle(const char* text, const char* edge, const char* top, const char* mid,
-                    const char* bottom) {
+QString buttonStyle(const char* text, const char* edge, const char* top, const char* mid, const char* bottom) {
   return QString(kButtonStyle).arg(text, edge, top, mid, bottom);
 }
-
 
 // The rules' own rows, biggest pay first and the free game last. The bonus
 // is starred; the note under the table says what it grants.
@@ -328,9 +318,8 @@ std::vector<PayRow> payTableOfTheRules() {
     if (role == Role::ThreeNupo) text += "★";
     rows.push_back({role, slot::winningLine(role), text});
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const PayRow& a, const PayRow& b) {
-    return slot::payFor(a.role) > slot::payFor(b.role);
-  });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const PayRow& a, const PayRow& b) { return slot::payFor(a.role) > slot::payFor(b.role); });
   return rows;
 }
 
@@ -387,8 +376,7 @@ QImage symbolPicture(Symbol s, const QString& folder) {
   return standIn(s);
 }
 
-SlotMachine::SlotMachine(QWidget* parent)
-    : SlotMachine(freshSeed(), steadyMilliseconds, parent) {}
+SlotMachine::SlotMachine(QWidget* parent) : SlotMachine(freshSeed(), steadyMilliseconds, parent) {}
 
 SlotMachine::SlotMachine(std::uint32_t seed, Clock clock, QWidget* parent)
     : QWidget(parent), game_(seed), clock_(std::move(clock)), clockStart_(clock_()) {
@@ -409,8 +397,7 @@ SlotMachine::SlotMachine(std::uint32_t seed, Clock clock, QWidget* parent)
   for (int i = 0; i < slot::kReels; ++i) {
     static constexpr std::array<const char*, slot::kReels> kKeys{"Z / 1", "X / 2", "C / 3"};
     QPushButton* b = makeButton(("stopButton" + std::to_string(i + 1)).c_str(),
-                                QString("ストップ\n%1").arg(kKeys[std::size_t(i)]),
-                                buttons::stop(i));
+                                QString("ストップ\n%1").arg(kKeys[std::size_t(i)]), buttons::stop(i));
     b->setStyleSheet(red);
     connect(b, &QPushButton::clicked, this, [this, i] { pressStop(i); });
     stopButtons[std::size_t(i)] = b;
@@ -452,8 +439,8 @@ void SlotMachine::tick() {
   game_.advance(seconds());
   // While nothing moves only the sign's bulbs and the bonus lamp change, a
   // few times a second; repainting just them keeps an idle machine cheap.
-  const bool moving = game_.phase() == Phase::Spinning || shownCredits_ < game_.credits() ||
-                      winFlashing(game_.now()) || game_.settledAt() != seenSettle_;
+  const bool moving = game_.phase() == Phase::Spinning || shownCredits_ < game_.credits() || winFlashing(game_.now()) ||
+                      game_.settledAt() != seenSettle_;
   follow(moving || wasMoving_);
   wasMoving_ = moving;
 }
@@ -519,16 +506,19 @@ void SlotMachine::refreshButtons() {
 void SlotMachine::keyPressEvent(QKeyEvent* event) {
   auto stopKey = [](int key) {
     switch (key) {
-      case Qt::Key_Z: case Qt::Key_1: return 0;
-      case Qt::Key_X: case Qt::Key_2: return 1;
-      case Qt::Key_C: case Qt::Key_3: return 2;
+      case Qt::Key_Z:
+      case Qt::Key_1: return 0;
+      case Qt::Key_X:
+      case Qt::Key_2: return 1;
+      case Qt::Key_C:
+      case Qt::Key_3: return 2;
       default: return -1;
     }
   };
   const int key = event->key();
   const int reel = stopKey(key);
-  const bool ours = reel >= 0 || key == Qt::Key_Space || key == Qt::Key_Return ||
-                    key == Qt::Key_Enter || key == Qt::Key_B || key == Qt::Key_R;
+  const bool ours = reel >= 0 || key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter ||
+                    key == Qt::Key_B || key == Qt::Key_R;
   if (!ours) {
     QWidget::keyPressEvent(event);  // Escape and the like belong to the window
     return;
@@ -643,8 +633,8 @@ void SlotMachine::paintReels(QPainter& p, double t) const {
   paintBevel(p, reels::kWindow, cabinet::kBevelCorner);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(20, 10, 10));
-  p.drawRoundedRect(reels::kWindow.adjusted(kFaceInset, kFaceInset, -kFaceInset, -kFaceInset),
-                    cabinet::kFaceCorner, cabinet::kFaceCorner);
+  p.drawRoundedRect(reels::kWindow.adjusted(kFaceInset, kFaceInset, -kFaceInset, -kFaceInset), cabinet::kFaceCorner,
+                    cabinet::kFaceCorner);
 
   // A fresh win blinks the symbols that make it.
   const int winners = winFlashing(t) ? slot::reelsInRole(game_.lastRole()) : 0;
@@ -717,8 +707,7 @@ void SlotMachine::paintPayTable(QPainter& p) const {
     y += kRowHeight;
   }
   paintLabel(p, QRect(inner.left(), y, inner.width(), kNoteHeight),
-             QString("★ボーナス: フリー%1回").arg(slot::freeGamesFor(Role::ThreeNupo)), kNotePx,
-             QColor(255, 140, 200));
+             QString("★ボーナス: フリー%1回").arg(slot::freeGamesFor(Role::ThreeNupo)), kNotePx, QColor(255, 140, 200));
 }
 
 void SlotMachine::paintPayRow(QPainter& p, const QRect& box, const PayRow& row, bool lit) const {
@@ -738,10 +727,8 @@ void SlotMachine::paintPayRow(QPainter& p, const QRect& box, const PayRow& row, 
       p.drawText(cell, Qt::AlignCenter, "－");
     }
   }
-  const QRect textBox(box.left() + kTextLeft, box.top(), box.width() - kTextLeft - kTextRight,
-                      box.height());
-  paintLabel(p, textBox, row.text, kTextPx,
-             row.role == Role::ThreeNupo ? QColor(255, 140, 200) : QColor(240, 240, 255),
+  const QRect textBox(box.left() + kTextLeft, box.top(), box.width() - kTextLeft - kTextRight, box.height());
+  paintLabel(p, textBox, row.text, kTextPx, row.role == Role::ThreeNupo ? QColor(255, 140, 200) : QColor(240, 240, 255),
              Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -753,8 +740,8 @@ void SlotMachine::paintMeters(QPainter& p, double t) const {
 
   paintLabel(p, kBetLabel, "ベット", kLabelPx, label);
   for (int b = 1; b <= slot::kMaxBet; ++b) {
-    paintLamp(p, QPointF(kBetLampX + (b - 1) * kBetLampPitch, kBetLampY), kBetLampRadius,
-              QColor(255, 200, 40), b <= game_.bet(), QString::number(b));
+    paintLamp(p, QPointF(kBetLampX + (b - 1) * kBetLampPitch, kBetLampY), kBetLampRadius, QColor(255, 200, 40),
+              b <= game_.bet(), QString::number(b));
   }
 
   paintLabel(p, kPayoutLabel, "配当", kLabelPx, label);
@@ -772,14 +759,11 @@ void SlotMachine::paintMeters(QPainter& p, double t) const {
 
 QString SlotMachine::message() const {
   switch (game_.phase()) {
-    case Phase::GameOver:
-      return "クレジットがなくなっちゃった…\nリセット(R)でもう一回！";
+    case Phase::GameOver: return "クレジットがなくなっちゃった…\nリセット(R)でもう一回！";
     case Phase::Spinning:
-      return game_.freeGames() > 0 || game_.bonusLamp()
-                 ? "ねらって止めろ！\nストップ: Z X C  または  1 2 3"
-                 : "ストップで止めろ！\nストップ: Z X C  または  1 2 3";
-    case Phase::Ready:
-      break;
+      return game_.freeGames() > 0 || game_.bonusLamp() ? "ねらって止めろ！\nストップ: Z X C  または  1 2 3"
+                                                        : "ストップで止めろ！\nストップ: Z X C  または  1 2 3";
+    case Phase::Ready: break;
   }
   const QString next = game_.freeGames() > 0
                            ? QString("フリーゲーム のこり%1回、スタートでどうぞ").arg(game_.freeGames())
@@ -788,13 +772,11 @@ QString SlotMachine::message() const {
   switch (game_.lastRole()) {
     case Role::ThreeNupo:
       return QString("ぬぽぬぽぬぽ！！ ボーナス%1回！\n").arg(slot::freeGamesFor(Role::ThreeNupo)) + next;
-    case Role::ThreeBaku:
-      return QString("ドカーン！ もう%1回タダ！\n").arg(slot::freeGamesFor(Role::ThreeBaku)) + next;
+    case Role::ThreeBaku: return QString("ドカーン！ もう%1回タダ！\n").arg(slot::freeGamesFor(Role::ThreeBaku)) + next;
     case Role::None:
       if (game_.bonusLamp()) return "ぬぽランプ点灯！ ぬぽを3つそろえろ！\n" + next;
       return "はずれ～ だめだめね。\n" + next;
-    default:
-      return QString("あたり！ 配当 %1\n").arg(game_.lastPayout()) + next;
+    default: return QString("あたり！ 配当 %1\n").arg(game_.lastPayout()) + next;
   }
 }
 

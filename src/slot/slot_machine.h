@@ -14,7 +14,6 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -14,8 +14,8 @@
 
 namespace ui {
 
-FramedWindow::FramedWindow(const QString& name, QSize clientSize, bool dialogFrame,
-                           const QColor& background, QWidget* parent)
+FramedWindow::FramedWindow(const QString& name, QSize clientSize, bool dialogFrame, const QColor& background,
+                           QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dialogFrame_(dialogFrame) {
   setObjectName(name);
   setAttribute(Qt::WA_DeleteOnClose);

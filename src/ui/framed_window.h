@@ -16,8 +16,7 @@ class FramedWindow : public QDialog {
   Q_OBJECT
 
  public:
-  FramedWindow(const QString& name, QSize clientSize, bool dialogFrame, const QColor& background,
-               QWidget* parent);
+  FramedWindow(const QString& name, QSize clientSize, bool dialogFrame, const QColor& background, QWidget* parent);
   QWidget* client() const { return client_; }
 
  protected:

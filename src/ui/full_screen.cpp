@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
-
 #include <algorithm>
 #include <optional>
 
@@ -153,10 +152,9 @@ bool FullScreen::settled() {
   if (!now) return on_ == want_;  // no window manager to ask
   if (!now->managed || now->fullScreen != want_ || on_ != want_) return false;
   const double ratio = w->devicePixelRatioF();
-  const QRect wanted =
-      want_ ? QRect((QPointF(w->screen()->geometry().topLeft()) * ratio).toPoint(),
-                    (QSizeF(w->screen()->geometry().size()) * ratio).toSize())
-            : QRect((QPointF(place_) * ratio).toPoint(), (QSizeF(w->minimumSize()) * ratio).toSize());
+  const QRect wanted = want_ ? QRect((QPointF(w->screen()->geometry().topLeft()) * ratio).toPoint(),
+                                     (QSizeF(w->screen()->geometry().size()) * ratio).toSize())
+                             : QRect((QPointF(place_) * ratio).toPoint(), (QSizeF(w->minimumSize()) * ratio).toSize());
   if (now->client == wanted) return true;
   if (!want_ && now->client != seen_) w->setGeometry(QRect(place_, w->minimumSize()));
   seen_ = now->client;

@@ -62,13 +62,13 @@ class FullScreen : public QObject {
   QWidget* stage_ = nullptr;  // black, all of the screen below the menu bar
   QPoint place_;              // the window's client area's, before
   bool on_ = false;
-  int scale_ = 1;             // the whole scale in full screen
-  bool want_ = false;         // full screen, for the switch under way
+  int scale_ = 1;      // the whole scale in full screen
+  bool want_ = false;  // full screen, for the switch under way
   bool switching_ = false;
-  bool hidden_ = false;       // hidden to be shown anew, once the window manager has let it go
+  bool hidden_ = false;  // hidden to be shown anew, once the window manager has let it go
   bool remapped_ = false;
   bool looking_ = false;
-  QRect seen_;                // the window's client area at the last look
+  QRect seen_;  // the window's client area at the last look
   QTimer poll_;
   QElapsedTimer since_;
   double zoom_ = 1.0;

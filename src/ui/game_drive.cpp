@@ -8,8 +8,7 @@
 
 namespace ui {
 
-PlayerDrive::PlayerDrive(PlayerKeyHandlers handlers, desktop::PaceTimer& frameTimer,
-                         desktop::PaceTimer& gameOverTimer)
+PlayerDrive::PlayerDrive(PlayerKeyHandlers handlers, desktop::PaceTimer& frameTimer, desktop::PaceTimer& gameOverTimer)
     : handlers_(std::move(handlers)), frameTimer_(frameTimer), gameOverTimer_(gameOverTimer) {
   repeatTimer_.setObjectName("repeats");
   repeatTimer_.setSingleShot(true);

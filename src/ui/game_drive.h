@@ -36,9 +36,9 @@ class GameDrive {
 
 // What the player's drive hands on to.
 struct PlayerKeyHandlers {
-  std::function<void(std::int16_t)> down, up;       // Form_KeyDown, Form_KeyUp
-  std::function<input::RepeatTiming()> repeat;      // the keyboard's, at each press
-  std::function<bool()> repeatsReachGame;           // no window of ours in front
+  std::function<void(std::int16_t)> down, up;   // Form_KeyDown, Form_KeyUp
+  std::function<input::RepeatTiming()> repeat;  // the keyboard's, at each press
+  std::function<bool()> repeatsReachGame;       // no window of ours in front
 };
 
 // The player drives: the keys go to the key handlers, each held key

@@ -2,9 +2,9 @@
 // game is paused. Its button closes it and lets the game run on.
 #pragma once
 
-#include "ui/framed_window.h"
-
 #include <functional>
+
+#include "ui/framed_window.h"
 
 namespace ui {
 

@@ -1,7 +1,6 @@
 #include "ui/hiscore_file.h"
 
 #include <QApplication>
-
 #include <cstdio>
 #include <cstdlib>
 

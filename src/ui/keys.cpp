@@ -2,7 +2,6 @@
 
 #include <QChar>
 #include <Qt>
-
 #include <string_view>
 
 #include "game/player.h"
@@ -60,7 +59,10 @@ std::int16_t classicKeyCode(int qtKey, std::uint32_t nativeScanCode) {
 
 bool repeatsWhenHeld(std::int16_t code) {
   switch (code) {
-    case game::KEY_CODE_LEFT: case game::KEY_CODE_UP: case game::KEY_CODE_RIGHT: case game::KEY_CODE_DOWN:
+    case game::KEY_CODE_LEFT:
+    case game::KEY_CODE_UP:
+    case game::KEY_CODE_RIGHT:
+    case game::KEY_CODE_DOWN:
     case game::KEY_CODE_Z: return true;
     default: return false;
   }
@@ -80,8 +82,10 @@ std::int16_t gameKeyCode(std::int16_t pressed, const settings::Keys& keys) {
   static constexpr struct {
     Action action;
     std::int16_t code;
-  } kGameKeys[] = {{Action::Left, game::KEY_CODE_LEFT}, {Action::Up, game::KEY_CODE_UP},
-                   {Action::Right, game::KEY_CODE_RIGHT}, {Action::Down, game::KEY_CODE_DOWN},
+  } kGameKeys[] = {{Action::Left, game::KEY_CODE_LEFT},
+                   {Action::Up, game::KEY_CODE_UP},
+                   {Action::Right, game::KEY_CODE_RIGHT},
+                   {Action::Down, game::KEY_CODE_DOWN},
                    {Action::Fire, game::KEY_CODE_Z}};
   for (const auto& k : kGameKeys)
     if (settings::keyOf(keys, k.action) == pressed) return k.code;

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
-
 #include <utility>
 
 #include "desktop/activation.h"
@@ -63,8 +62,8 @@ MainWindow::MainWindow(gfx::SpriteSheet& sheet, MainWindowServices services, QWi
       game_(*this, sheet, sharedField_ ? sharedField_.get() : std::pmr::get_default_resource()) {
   setObjectName("MEIN");
   setWindowTitle(caption());
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
   buildClient();
   buildMenus();
@@ -123,8 +122,10 @@ void MainWindow::buildClient() {
 }
 
 void MainWindow::buildTimers() {
-  TimerALL = new desktop::PaceTimer("TimerALL", kTickPeriod, [this] { TimerALL_Timer(); }, this);
-  Timer1 = new desktop::PaceTimer("Timer1", kTickPeriod, [this] { Timer1_Timer(); }, this);
+  TimerALL = new desktop::PaceTimer(
+      "TimerALL", kTickPeriod, [this] { TimerALL_Timer(); }, this);
+  Timer1 = new desktop::PaceTimer(
+      "Timer1", kTickPeriod, [this] { Timer1_Timer(); }, this);
   REN = new QTimer(this);
   REN->setObjectName("REN");
   REN->setTimerType(Qt::PreciseTimer);
@@ -174,8 +175,7 @@ void MainWindow::guarded(Handler&& handler) {
   try {
     handler();
   } catch (const gfx::PictureError& e) {
-    showMessage(this, QString::fromStdString("The picture " + e.file + " " + e.reason + "."),
-                QMessageBox::Critical);
+    showMessage(this, QString::fromStdString("The picture " + e.file + " " + e.reason + "."), QMessageBox::Critical);
     endProgram(1);
   }
 }
@@ -336,9 +336,7 @@ void MainWindow::setFrameTimer(bool enabled) { drive_->setFrameTimer(enabled); }
 
 void MainWindow::setGameOverTimer(bool enabled) { drive_->setGameOverTimer(enabled); }
 
-void MainWindow::setFieldWidth(int units) {
-  M0->setWidth(units / game::kUnitsPerPixel);
-}
+void MainWindow::setFieldWidth(int units) { M0->setWidth(units / game::kUnitsPerPixel); }
 
 void MainWindow::playSound(std::string_view file, game::SoundMode mode) {
   // The one sound that holds the game is the fatal hit's: the last whole

@@ -49,7 +49,7 @@ enum class CoreEvent {
 // What the main window needs from the program around it.
 struct MainWindowServices {
   std::function<void(const std::string& path, unsigned flags)> sound;  // waveform player
-  std::function<void(std::string_view command)> music;                // multimedia commands
+  std::function<void(std::string_view command)> music;                 // multimedia commands
   std::function<std::int16_t()> readHiscore;                           // HISCORE_READ
   std::function<void(QWidget* parent)> showResult;                     // frmend, modally
   std::function<void(QWidget* parent)> showHelp;                       // HHelp, modally
@@ -177,9 +177,9 @@ class MainWindow : public QMainWindow, private game::Outside {
   std::unique_ptr<GameDrive> drive_;  // the player's, until a replay is given
   FullScreen* fullScreen_ = nullptr;
   settings::Keys keys_ = settings::defaultKeys();
-  bool paused_ = false;               // by the help, version or settings window
-  bool farewell_ = false;             // the farewell is on its way or open
-  long long ticks_ = 0;               // frame ticks run, for the report
+  bool paused_ = false;    // by the help, version or settings window
+  bool farewell_ = false;  // the farewell is on its way or open
+  long long ticks_ = 0;    // frame ticks run, for the report
 };
 
 }  // namespace ui

@@ -22,8 +22,7 @@ gfx::PictureLoader resourcePictureLoader() {
     if (!QFile::exists(path)) throw gfx::PictureError(file, "is missing from the program");
     QImageReader reader(path);
     const QImage image = reader.read();
-    if (image.isNull())
-      throw gfx::PictureError(file, "cannot be read: " + reader.errorString().toStdString());
+    if (image.isNull()) throw gfx::PictureError(file, "cannot be read: " + reader.errorString().toStdString());
     return toSurface(image);
   };
 }

@@ -2,7 +2,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-
 #include <algorithm>
 
 #include "game/state.h"
@@ -20,9 +19,8 @@ PlayField::PlayField(const gfx::Surface& field, const desktop::SharedField* shar
       field_(field),
       // Format_RGB32 takes the surface's 0x00RRGGBB pixels as they are: its
       // top byte is ignored.
-      image_(reinterpret_cast<const uchar*>(field.data()), field.allocatedWidth(),
-             field.ScaleHeight(), qsizetype(field.stride()) * qsizetype(sizeof(gfx::Pixel)),
-             QImage::Format_RGB32),
+      image_(reinterpret_cast<const uchar*>(field.data()), field.allocatedWidth(), field.ScaleHeight(),
+             qsizetype(field.stride()) * qsizetype(sizeof(gfx::Pixel)), QImage::Format_RGB32),
       width_(game::kFieldOuter) {
   setObjectName("M(0)");
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -69,8 +67,7 @@ void PlayField::showFrame() {
   const QRect in = inside();
   const int b = game::kFieldBorder;
   const QTransform zoom = QTransform::fromScale(zoom_, zoom_);
-  for (const QRect& part : parts)
-    update(zoom.mapRect(QRectF(part.translated(b, b))).toAlignedRect().intersected(in));
+  for (const QRect& part : parts) update(zoom.mapRect(QRectF(part.translated(b, b))).toAlignedRect().intersected(in));
 }
 
 void PlayField::setWidth(int width) {

@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QWidget>
-
 #include <memory>
 
 class QPainter;
@@ -56,7 +55,7 @@ class PlayField : public QWidget {
   const gfx::Surface& field_;
   QImage image_;
   desktop::FieldWindow* screen_ = nullptr;  // the inside, where the server fills it
-  int width_;           // before the zoom
+  int width_;                               // before the zoom
   double zoom_ = 1.0;
 };
 

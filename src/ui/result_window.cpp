@@ -98,10 +98,11 @@ void ResultWindow::Form_Load() {
 // grown to make room, and the score waits for "終わる".
 void ResultWindow::keepForRetry() {
   heldRecord_ = game::SCORE;
-  auto* note = addLabel(this, QStringLiteral("Label4"), {8, 149, 296, 48},
-                        QStringLiteral("ほかのプログラムがハイスコアのファイルを使っていて、新記録を保存できませんでした。"
-                                       "「終わる」を押すと、もう一度保存します。"),
-                        pointFont(kPGothic, 9), syscolor::HighlightText);
+  auto* note =
+      addLabel(this, QStringLiteral("Label4"), {8, 149, 296, 48},
+               QStringLiteral("ほかのプログラムがハイスコアのファイルを使っていて、新記録を保存できませんでした。"
+                              "「終わる」を押すと、もう一度保存します。"),
+               pointFont(kPGothic, 9), syscolor::HighlightText);
   note->setWordWrap(true);
   resize(width(), 205);
 }
@@ -116,10 +117,10 @@ void ResultWindow::Command1_Click() {
 
 void ResultWindow::Command2_Click() {
   if (score() < kRewardScore) {
-    showMessage(this,
-                QStringLiteral("御褒美は、%1点以上のハイスコアを出したときにご利用いただくことができます。")
-                    .arg(kRewardScore),
-                QMessageBox::Information);
+    showMessage(
+        this,
+        QStringLiteral("御褒美は、%1点以上のハイスコアを出したときにご利用いただくことができます。").arg(kRewardScore),
+        QMessageBox::Information);
     return;
   }
   RewardWindow reward(this);

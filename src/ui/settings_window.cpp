@@ -52,7 +52,8 @@ QCheckBox* checkBox(const QString& name, const QString& text, bool on, QWidget* 
 // ---------------------------------------------------------------- KeyButton
 
 KeyButton::KeyButton(settings::Action action, QWidget* parent) : QPushButton(parent), action_(action) {
-  setObjectName("key_" + QString::fromUtf8(settings::actionName(action).data(), int(settings::actionName(action).size())));
+  setObjectName("key_" +
+                QString::fromUtf8(settings::actionName(action).data(), int(settings::actionName(action).size())));
   setAutoDefault(false);
   connect(this, &QPushButton::clicked, this, &KeyButton::wait);
 }

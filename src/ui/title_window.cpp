@@ -39,8 +39,7 @@ void addLine(QWidget* parent, const QString& name, const QRect& box, const QColo
 
 }  // namespace
 
-TitleWindow::TitleWindow(std::function<void(std::string_view)> music, std::function<void()> startMain,
-                         QWidget* parent)
+TitleWindow::TitleWindow(std::function<void(std::string_view)> music, std::function<void()> startMain, QWidget* parent)
     : FramedWindow(QStringLiteral("About"), kClientSize, true, kLightCyan, parent),
       music_(std::move(music)),
       startMain_(std::move(startMain)) {
@@ -69,8 +68,8 @@ void TitleWindow::buildControls(QWidget* client) {
   addLabel(client, QStringLiteral("Label2"), {21, 70, 382, 16},
            QStringLiteral("ホームページに来て、掲示板に何か書き込んでくれ～"), pointFont(kPGothic, 12, true), text);
   addLabel(client, QStringLiteral("Label3"), {77, 105, 69, 12}, QStringLiteral("ホームページ"), font, text);
-  auto* Text1 = addTextBox(client, QStringLiteral("Text1"), {154, 105, 183, 18},
-                           QStringLiteral("https://nuporo.example/"));
+  auto* Text1 =
+      addTextBox(client, QStringLiteral("Text1"), {154, 105, 183, 18}, QStringLiteral("https://nuporo.example/"));
   addLabel(client, QStringLiteral("Label4"), {112, 133, 33, 12}, QStringLiteral("メール"), font, text);
   auto* Text2 = addTextBox(client, QStringLiteral("Text2"), {154, 133, 183, 18}, QStringLiteral("nuporo@example.com"));
   addLabel(client, QStringLiteral("Label5"), {63, 168, 294, 12},

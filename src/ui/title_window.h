@@ -3,10 +3,10 @@
 // button closes it, starts or resumes the game and switches to the game music.
 #pragma once
 
-#include "ui/framed_window.h"
-
 #include <functional>
 #include <string_view>
+
+#include "ui/framed_window.h"
 
 class QPushButton;
 
@@ -19,8 +19,7 @@ class TitleWindow : public FramedWindow {
   // music takes one multimedia command ("close all", "open s1.mid", ...);
   // startMain creates the main window if need be, enables its frame timer and
   // shows it.
-  TitleWindow(std::function<void(std::string_view)> music, std::function<void()> startMain,
-              QWidget* parent = nullptr);
+  TitleWindow(std::function<void(std::string_view)> music, std::function<void()> startMain, QWidget* parent = nullptr);
 
   // Any other way of closing the window goes the way of OK, so the game never
   // stays paused behind a window that is gone.

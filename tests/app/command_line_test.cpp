@@ -1,21 +1,20 @@
 // The command line: what each argument list comes to, the scale reaching
 // Qt's scale factor, and the real program printing help, version and errors
 // with no display at all, while Qt's own options still reach Qt.
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
+#include "app/command_line.h"
 
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
 #include <string>
 #include <vector>
-
-#include "app/command_line.h"
 
 using Action = app::CommandLine::Action;
 Q_DECLARE_METATYPE(Action)
@@ -68,10 +67,10 @@ class CommandLineTest : public QObject {
     QTest::newRow("top of range") << QStringList{"--scale", "4"} << Action::Play << 4.0 << "";
     QTest::newRow("the last one") << QStringList{"--scale", "2", "--scale", "3"} << Action::Play << 3.0 << "";
     QTest::newRow("Qt's platform") << QStringList{"-platform", "offscreen"} << Action::Play << 1.0 << "";
-    QTest::newRow("Qt's style and sheet") << QStringList{"-style", "fusion", "-stylesheet=x.qss", "-reverse"}
-                                          << Action::Play << 1.0 << "";
-    QTest::newRow("Qt's and ours") << QStringList{"--platform", "xcb", "-display", ":5", "--scale", "2"}
-                                   << Action::Play << 2.0 << "";
+    QTest::newRow("Qt's style and sheet")
+        << QStringList{"-style", "fusion", "-stylesheet=x.qss", "-reverse"} << Action::Play << 1.0 << "";
+    QTest::newRow("Qt's and ours") << QStringList{"--platform", "xcb", "-display", ":5", "--scale", "2"} << Action::Play
+                                   << 2.0 << "";
     QTest::newRow("help") << QStringList{"--help"} << Action::Help << 1.0 << "Usage: nuporo [options]";
     QTest::newRow("-h") << QStringList{"-h"} << Action::Help << 1.0 << "Usage: nuporo [options]";
     QTest::newRow("version") << QStringList{"--version"} << Action::Version << 1.0 << "nuporo " NUPORO_VERSION "\n";
@@ -80,16 +79,14 @@ class CommandLineTest : public QObject {
     QTest::newRow("unknown with value") << QStringList{"--bogus=3"} << Action::Error << 1.0
                                         << "unknown option '--bogus'";
     QTest::newRow("unknown letter") << QStringList{"-x"} << Action::Error << 1.0 << "unknown option '-x'";
-    QTest::newRow("argument") << QStringList{"file.txt"} << Action::Error << 1.0
-                              << "unexpected argument 'file.txt'";
+    QTest::newRow("argument") << QStringList{"file.txt"} << Action::Error << 1.0 << "unexpected argument 'file.txt'";
     QTest::newRow("scale missing") << QStringList{"--scale"} << Action::Error << 1.0
                                    << "--scale needs a number from 1 to 4";
     QTest::newRow("record") << QStringList{"--record", "a.replay"} << Action::Play << 1.0 << "";
     QTest::newRow("replay") << QStringList{"--replay=a.replay", "--scale", "2"} << Action::Play << 2.0 << "";
     QTest::newRow("record and replay") << QStringList{"--record", "a", "--replay", "b"} << Action::Error << 1.0
                                        << "--record and --replay cannot be used together";
-    QTest::newRow("record missing") << QStringList{"--record"} << Action::Error << 1.0
-                                    << "--record needs a file name";
+    QTest::newRow("record missing") << QStringList{"--record"} << Action::Error << 1.0 << "--record needs a file name";
     QTest::newRow("replay empty") << QStringList{"--replay="} << Action::Error << 1.0 << "--replay needs a file name";
     for (const char* bad : {"0.5", "4.5", "0", "-2", "abc", "1,5", "nan", "inf", ""})
       QTest::newRow(qPrintable(QString("scale '%1'").arg(bad)))
@@ -383,8 +380,8 @@ class CommandLineTest : public QObject {
     sheet.close();
     QProcessEnvironment env = bare();
     env.insert("QT_QPA_PLATFORM", "no-such-platform");
-    const Run r = run({"-platform", "offscreen", "-stylesheet", sheet.fileName(), "-style", "fusion", "--scale", "2"},
-                      env, 3000);
+    const Run r =
+        run({"-platform", "offscreen", "-stylesheet", sheet.fileName(), "-style", "fusion", "--scale", "2"}, env, 3000);
     QVERIFY2(r.running, qPrintable(QString("ended with %1: %2").arg(r.status).arg(r.err)));
   }
 };

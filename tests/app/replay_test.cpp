@@ -216,7 +216,9 @@ class ReplayTest : public QObject {
     recording.onFailure([&failures](const std::string&) { ++failures; });
     replay::Outcome atLimit{};
     recording.onLimit(
-        [&] { return atLimit = {game::SCORE, replay::frameDigest(w->game().M[game::FIELD])}; },
+        [&] {
+          return atLimit = {game::SCORE, replay::frameDigest(w->game().M[game::FIELD])};
+        },
         [&ends](const std::string& failure) {
           ++ends;
           QCOMPARE(failure, std::string());
@@ -252,9 +254,9 @@ class ReplayTest : public QObject {
     replay::Replay r;
     r.header = {"test", 1};
     for (int i = 0; i < 500; ++i)
-      r.events.insert(r.events.end(), {{Kind::Pause, std::int16_t(replay::PauseBy::Version), 2},
-                                       {Kind::LevelTick, 0, 2},
-                                       {Kind::Resume, 0, 2}});
+      r.events.insert(
+          r.events.end(),
+          {{Kind::Pause, std::int16_t(replay::PauseBy::Version), 2}, {Kind::LevelTick, 0, 2}, {Kind::Resume, 0, 2}});
     r.events.push_back({Kind::Pause, std::int16_t(replay::PauseBy::Version), 2});
     r.events.push_back({Kind::Resume, 0, 2});
     r.events.push_back({Kind::End, std::int16_t(replay::EndBy::Quit), 3});

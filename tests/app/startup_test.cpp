@@ -3,6 +3,12 @@
 // at all, with one that is not there and with no Wayland compositor (the
 // real program, run as a child), the classic style and palette by default
 // and a user's style kept.
+#include "app/startup.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,15 +16,10 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "app/startup.h"
 #include "look/colours.h"
 
 namespace {
@@ -172,8 +173,8 @@ class StartupTest : public QObject {
                                      << "at @RUN/wayland-0: No such file or directory; cannot open the display "
                                         "DISPLAY=:4093";
     // Without a platform or a DISPLAY, Qt goes for the WAYLAND_DISPLAY.
-    QTest::newRow("WAYLAND_DISPLAY alone") << QStringList{"WAYLAND_DISPLAY=wayland-7"}
-                                           << "at @RUN/wayland-7: No such file or directory";
+    QTest::newRow("WAYLAND_DISPLAY alone")
+        << QStringList{"WAYLAND_DISPLAY=wayland-7"} << "at @RUN/wayland-7: No such file or directory";
   }
   void noWaylandCompositorIsNamed() {
     QFETCH(QStringList, set);
@@ -197,11 +198,21 @@ class StartupTest : public QObject {
     QTest::addColumn<QString>("listen");   // the socket a compositor listens on, in the runtime folder
     QTest::addColumn<QString>("display");  // WAYLAND_DISPLAY; ABS: the socket's full path
     QTest::addColumn<QString>("problem");  // "" when it answers
-    QTest::newRow("wayland-0") << "wayland-0" << "" << "";
-    QTest::newRow("named") << "w-2" << "w-2" << "";
-    QTest::newRow("absolute") << "w-3" << "ABS" << "";
-    QTest::newRow("another socket") << "wayland-1" << "" << "wayland-0: No such file or directory";
-    QTest::newRow("a socket nobody listens on") << "-dead" << "dead" << "dead: Connection refused";
+    QTest::newRow("wayland-0") << "wayland-0"
+                               << ""
+                               << "";
+    QTest::newRow("named") << "w-2"
+                           << "w-2"
+                           << "";
+    QTest::newRow("absolute") << "w-3"
+                              << "ABS"
+                              << "";
+    QTest::newRow("another socket") << "wayland-1"
+                                    << ""
+                                    << "wayland-0: No such file or directory";
+    QTest::newRow("a socket nobody listens on") << "-dead"
+                                                << "dead"
+                                                << "dead: Connection refused";
   }
   void aWaylandCompositorThatAnswers() {
     QFETCH(QString, listen);

@@ -67,8 +67,8 @@ const Picture& load(const std::string& file) {
 
 const Picture& load(Pic id, int index = 0) { return load(gfx::pictureFileName(id, index)); }
 
-#define LOADED(pic)                          \
-  do {                                       \
+#define LOADED(pic)                                  \
+  do {                                               \
     if (!(pic).error.empty()) FAIL() << (pic).error; \
   } while (0)
 
@@ -145,9 +145,7 @@ std::map<Rgb, int> silhouetteColours(const Picture& sprite, const Picture& mask)
   return count;
 }
 
-int maxComponentGap(Rgb a, Rgb b) {
-  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
+int maxComponentGap(Rgb a, Rgb b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
 
 Rgb ramp(Rgb from, Rgb to, int x, int width) {
   auto mix = [&](int a, int b) { return int(std::lround(a + (b - a) * double(x) / double(width - 1))); };
@@ -210,10 +208,11 @@ TEST_P(SpriteAndMask, SpriteIsWhiteWhereverTheMaskIsWhiteAndSharesItsPalette) {
   for (int y = 0; y < s.height(); ++y)
     for (int x = 0; x < s.width(); ++x)
       if (!m.black(x, y) && s.at(x, y) != kWhite && stray++ < 5)
-        ADD_FAILURE() << s.file << ": pixel (" << x << ", " << y << ") is " << s.at(x, y) << " where "
-                      << m.file << " is white";
+        ADD_FAILURE() << s.file << ": pixel (" << x << ", " << y << ") is " << s.at(x, y) << " where " << m.file
+                      << " is white";
   EXPECT_EQ(stray, 0) << s.file << ": pixels not white outside the silhouette";
-  EXPECT_TRUE(s.image.colorTable() == m.image.colorTable()) << s.file << " and " << m.file << " have different palettes";
+  EXPECT_TRUE(s.image.colorTable() == m.image.colorTable())
+      << s.file << " and " << m.file << " have different palettes";
 }
 
 // Through the game's own masked transfer onto a noisy background: outside
@@ -268,19 +267,56 @@ TEST_P(Colours, TheMainColoursShowInsideTheSilhouette) {
 }
 
 const std::vector<KeyColours> kKeyColours = {
-    {Pic::NUPO, 0, {{0, 0, 0}, {255, 255, 255}, {255, 251, 240}, {223, 223, 191}, {255, 191, 63}, {255, 218, 63},
-                    {255, 223, 95}, {255, 223, 127}, {0, 0, 128}, {128, 128, 128}, {63, 159, 95}, {127, 223, 95}}, {}},
-    {Pic::RO, 0, {{255, 159, 63}, {255, 127, 63}, {0, 0, 0}, {160, 160, 164}, {255, 0, 0}, {255, 255, 0}},
+    {Pic::NUPO,
+     0,
+     {{0, 0, 0},
+      {255, 255, 255},
+      {255, 251, 240},
+      {223, 223, 191},
+      {255, 191, 63},
+      {255, 218, 63},
+      {255, 223, 95},
+      {255, 223, 127},
+      {0, 0, 128},
+      {128, 128, 128},
+      {63, 159, 95},
+      {127, 223, 95}},
+     {}},
+    {Pic::RO,
+     0,
+     {{255, 159, 63}, {255, 127, 63}, {0, 0, 0}, {160, 160, 164}, {255, 0, 0}, {255, 255, 0}},
      Rgb{255, 159, 63}},
     {Pic::KUMO, 0, {{255, 251, 240}, {192, 190, 184}, {128, 128, 128}}, {}},
     {Pic::SIMA, 0, {{63, 136, 63}, {63, 159, 63}, {67, 163, 63}, {127, 223, 63}, {203, 139, 95}, {255, 191, 95}}, {}},
     {Pic::HOU, 0, {{95, 63, 63}, {9, 6, 6}, {0, 0, 0}, {255, 251, 240}}, {}},
-    {Pic::ZIZI, 0, {{223, 95, 63}, {191, 95, 63}, {255, 95, 63}, {255, 223, 63}, {0, 64, 128}, {0, 0, 128},
-                    {0, 128, 128}, {191, 63, 127}, {160, 160, 164}, {0, 0, 0}}, {}},
-    {Pic::WANI, 0, {{63, 191, 63}, {127, 191, 63}, {191, 191, 63}, {0, 0, 0}, {255, 0, 0}, {255, 255, 255}},
+    {Pic::ZIZI,
+     0,
+     {{223, 95, 63},
+      {191, 95, 63},
+      {255, 95, 63},
+      {255, 223, 63},
+      {0, 64, 128},
+      {0, 0, 128},
+      {0, 128, 128},
+      {191, 63, 127},
+      {160, 160, 164},
+      {0, 0, 0}},
+     {}},
+    {Pic::WANI,
+     0,
+     {{63, 191, 63}, {127, 191, 63}, {191, 191, 63}, {0, 0, 0}, {255, 0, 0}, {255, 255, 255}},
      Rgb{127, 191, 63}},
-    {Pic::ONO, 0, {{128, 126, 247}, {170, 168, 245}, {213, 210, 242}, {255, 251, 240}, {127, 63, 63},
-                   {159, 63, 63}, {255, 255, 95}, {0, 0, 0}}, {}},
+    {Pic::ONO,
+     0,
+     {{128, 126, 247},
+      {170, 168, 245},
+      {213, 210, 242},
+      {255, 251, 240},
+      {127, 63, 63},
+      {159, 63, 63},
+      {255, 255, 95},
+      {0, 0, 0}},
+     {}},
     {Pic::BAKU, 0, {{255, 0, 0}, {255, 127, 0}, {255, 255, 0}}, {}},
     {Pic::BAKU, 1, {{255, 0, 0}, {255, 127, 0}, {255, 255, 0}}, {}},
     {Pic::BAKU, 2, {{255, 0, 0}, {255, 127, 0}, {255, 255, 0}}, {}},
@@ -320,8 +356,8 @@ TEST_P(Parts, LieWhereTheFigureHasThem) {
         return x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
       });
       if (!placed && stray++ < 3)
-        ADD_FAILURE() << p.file << ": a pixel of the " << part.what << " at (" << x << ", " << y
-                      << ") lies outside " << part.boxes.front();
+        ADD_FAILURE() << p.file << ": a pixel of the " << part.what << " at (" << x << ", " << y << ") lies outside "
+                      << part.boxes.front();
     }
   EXPECT_GT(found, 0) << p.file << ": no pixel of the " << part.what;
 }
@@ -383,7 +419,8 @@ TEST(Sima, PeakIsASmallTriangleAtTheCentre) {
   EXPECT_NEAR(b.right - b.left + 1, 21, 2) << p.file << ": width of the peak";
   EXPECT_NEAR(b.bottom - b.top + 1, 16, 2) << p.file << ": height of the peak";
   EXPECT_NEAR((b.left + b.right) / 2.0, (10 + 93) / 2.0, 4) << p.file << ": the peak is off centre";
-  EXPECT_LT(widths[std::size_t(b.top)], widths[std::size_t(b.bottom)] / 4) << p.file << ": the peak should narrow to its top";
+  EXPECT_LT(widths[std::size_t(b.top)], widths[std::size_t(b.bottom)] / 4)
+      << p.file << ": the peak should narrow to its top";
 }
 
 // --- Rules between pictures -----------------------------------------------
@@ -487,7 +524,9 @@ TEST_P(Ramp, FollowsTheRampRuleInEveryRowWithPureEnds) {
 INSTANTIATE_TEST_SUITE_P(Pictures, Ramp,
                          ::testing::Values(RampRow{Pic::GR, 0, {62, 220, 160}, {2, 4, 253}, 5},
                                            RampRow{Pic::BAR, 1, {255, 0, 0}, {0, 0, 128}, 2}),
-                         [](const auto& info) { return testName(gfx::pictureFileName(info.param.id, info.param.index)); });
+                         [](const auto& info) {
+                           return testName(gfx::pictureFileName(info.param.id, info.param.index));
+                         });
 
 TEST(Bar, GaugeFrameIsABlackBorderAroundAWhiteInterior) {
   const Picture& p = load(Pic::BAR, 0);
@@ -520,7 +559,9 @@ TEST(Su, TenCellsWithSevenSegmentDigitsZeroToNine) {
         const Rgb c = p.at(ox + x, y);
         const bool inDigit = x >= 2 && x <= 16 && y >= 2;
         if (!inDigit) EXPECT_EQ(c, kBlack) << "SU: cell of " << d << " at (" << x << ", " << y << ")";
-        else EXPECT_TRUE(c == kBlack || greens.count(c)) << "SU: cell of " << d << " at (" << x << ", " << y << ") is " << c;
+        else
+          EXPECT_TRUE(c == kBlack || greens.count(c))
+              << "SU: cell of " << d << " at (" << x << ", " << y << ") is " << c;
       }
     for (int s = 0; s < 7; ++s) {
       bool bright = false;

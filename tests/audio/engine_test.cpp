@@ -113,7 +113,9 @@ class Engine : public ::testing::Test {
     }
     return !going();
   }
-  void letPlay(double seconds) const { letPlayWhile([] { return true; }, seconds); }
+  void letPlay(double seconds) const {
+    letPlayWhile([] { return true; }, seconds);
+  }
 
   testaudio::TempDir dir_;
   std::filesystem::path raw_;
@@ -285,9 +287,9 @@ TEST_F(Engine, CommandsThatFailChangeNothing) {
   music_->mciSendString("play tune.mid");
   letPlay(0.3);
   testing::internal::CaptureStderr();
-  for (const char* command : {"open missing.mid", "open tune.mid", "open notes.txt", "open fake.mid", "open fifo.mid",
-                              "play missing.mid", "play", "stop tune.mid", "", "close", "open a.mid b.mid",
-                              "play tune.mid"})
+  for (const char* command :
+       {"open missing.mid", "open tune.mid", "open notes.txt", "open fake.mid", "open fifo.mid", "play missing.mid",
+        "play", "stop tune.mid", "", "close", "open a.mid b.mid", "play tune.mid"})
     music_->mciSendString(command);
   const std::string errors = testing::internal::GetCapturedStderr();
   ::alarm(0);

@@ -56,14 +56,13 @@ TEST_P(EffectFile, IsShortLoudEnoughAndCleanAtBothEnds) {
   EXPECT_LT(testaudio::rms(m, m.seconds() - 0.005, m.seconds()), 0.01) << "ends with a click";
 }
 
-const Effect kEffects[] = {{"nu.wav", 0.1, 0.2}, {"bo.wav", 0.3, 0.5}, {"kurau.wav", 0.25, 0.35},
-                           {"nothing.wav", 1.8, 2.2}};
+const Effect kEffects[] = {
+    {"nu.wav", 0.1, 0.2}, {"bo.wav", 0.3, 0.5}, {"kurau.wav", 0.25, 0.35}, {"nothing.wav", 1.8, 2.2}};
 
-INSTANTIATE_TEST_SUITE_P(Assets, EffectFile, ::testing::ValuesIn(kEffects),
-                         [](const auto& info) {
-                           const std::string n = info.param.file;
-                           return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Assets, EffectFile, ::testing::ValuesIn(kEffects), [](const auto& info) {
+  const std::string n = info.param.file;
+  return n.substr(0, n.find('.'));
+});
 
 // Zero crossings per second: a rough pitch.
 double crossings(const testaudio::Mono& m, double from, double to) {
@@ -177,11 +176,10 @@ TEST_P(TuneFile, SoundsThroughOurInstrumentsWithoutClippingOrGaps) {
 
 const Tune kTunes[] = {{"s1.mid", 40, 60}, {"Bg.mid", 120, 180}};
 
-INSTANTIATE_TEST_SUITE_P(Assets, TuneFile, ::testing::ValuesIn(kTunes),
-                         [](const auto& info) {
-                           const std::string n = info.param.file;
-                           return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Assets, TuneFile, ::testing::ValuesIn(kTunes), [](const auto& info) {
+  const std::string n = info.param.file;
+  return n.substr(0, n.find('.'));
+});
 
 // The build names the game's sound and music files once (data_files.txt):
 // each of them is checked here, and nothing else is.

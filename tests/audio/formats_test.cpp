@@ -134,7 +134,19 @@ TEST(WaveFiles, ErrorsNameTheFile) {
 }
 
 Bytes header(std::uint16_t tracks, std::uint16_t division) {
-  return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, std::uint8_t(tracks), std::uint8_t(division >> 8),
+  return {'M',
+          'T',
+          'h',
+          'd',
+          0,
+          0,
+          0,
+          6,
+          0,
+          1,
+          0,
+          std::uint8_t(tracks),
+          std::uint8_t(division >> 8),
           std::uint8_t(division)};
 }
 
@@ -146,11 +158,11 @@ Bytes withTrack(Bytes file, const Bytes& body) {
 
 TEST(MidiFiles, ReadRunningStatusAndTimeThroughTempoChanges) {
   // One quarter at 120 bpm, a change to 60 bpm, one more quarter: 1.5 s.
-  const Bytes body = {0x00, 0x90, 60, 100,          // note on
-                      0x83, 0x60, 60, 0,            // 480 ticks later, running status: velocity 0
-                      0x00, 0xff, 0x51, 3, 0x0f, 0x42, 0x40,  // tempo 1 000 000 us per quarter
-                      0x00, 0x90, 62, 100,          // a second note...
-                      0x83, 0x60, 62, 0,            // ...ending a quarter later
+  const Bytes body = {0x00, 0x90, 60,   100,                    // note on
+                      0x83, 0x60, 60,   0,                      // 480 ticks later, running status: velocity 0
+                      0x00, 0xff, 0x51, 3,   0x0f, 0x42, 0x40,  // tempo 1 000 000 us per quarter
+                      0x00, 0x90, 62,   100,                    // a second note...
+                      0x83, 0x60, 62,   0,                      // ...ending a quarter later
                       0x00, 0xff, 0x2f, 0};
   const smf::File f = smf::decode(withTrack(header(1, 480), body));
   ASSERT_EQ(f.tracks.size(), 1u);

@@ -3,6 +3,8 @@
 // player plays it whenever it belongs to the MIDI file and the mixer runs as
 // it was rendered for, with or without a soundfont, and synthesises live
 // otherwise.
+#include "audio/prerendered.h"
+
 #include <FLAC/stream_decoder.h>
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -18,7 +20,6 @@
 
 #include "audio/device.h"
 #include "audio/music.h"
-#include "audio/prerendered.h"
 #include "instruments.h"
 
 namespace fs = std::filesystem;
@@ -112,13 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LookUp,
     ::testing::Values(
         LookUpCase{"AllMatch", nullptr, true},
-        LookUpCase{"SomeoneElsesMidi",
-                   [](Folder& f, pre::Wanted&) { std::ofstream(f.midi(), std::ios::app) << '\0'; }, false},
+        LookUpCase{"SomeoneElsesMidi", [](Folder& f, pre::Wanted&) { std::ofstream(f.midi(), std::ios::app) << '\0'; },
+                   false},
         LookUpCase{"AnotherRate", [](Folder&, pre::Wanted& w) { w.rate = 48000; }, false},
         LookUpCase{"Mono", [](Folder&, pre::Wanted& w) { w.channels = 1; }, false},
         LookUpCase{"NoFlacFile", [](Folder& f, pre::Wanted&) { fs::remove(f.dir / "Bg.flac"); }, false},
-        LookUpCase{"NotFlac", [](Folder& f, pre::Wanted&) { std::ofstream(f.dir / "Bg.flac") << "MThd"; },
-                   false},
+        LookUpCase{"NotFlac", [](Folder& f, pre::Wanted&) { std::ofstream(f.dir / "Bg.flac") << "MThd"; }, false},
         LookUpCase{"CutShort", [](Folder& f, pre::Wanted&) { fs::resize_file(f.dir / "Bg.flac", 40); }, false},
         LookUpCase{"Fifo",
                    [](Folder& f, pre::Wanted&) {

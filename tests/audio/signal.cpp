@@ -88,7 +88,11 @@ double lastAbove(const Mono& m, double level) {
 
 void writeTone(const std::filesystem::path& path, double hz, double seconds) {
   audio::synth::Signal s(44100, seconds);
-  audio::synth::add(s, {.shape = audio::synth::Shape::Sine, .length = seconds, .fromHz = hz, .toHz = hz, .gain = 0.5,
+  audio::synth::add(s, {.shape = audio::synth::Shape::Sine,
+                        .length = seconds,
+                        .fromHz = hz,
+                        .toHz = hz,
+                        .gain = 0.5,
                         .env = {.attack = 0.002, .decay = 1e9, .release = 0.002}});
   audio::wave::writeFile(path.string(), audio::synth::toPcm(s));
 }

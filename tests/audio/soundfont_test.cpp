@@ -4,6 +4,8 @@
 // again every time the title music is opened. A damaged soundfont is named
 // in one line before the library sees it, and one swapped for a FIFO while
 // the game runs never holds it.
+#include "audio/soundfont.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fcntl.h>
@@ -20,16 +22,13 @@
 #include <sstream>
 
 #include "audio/music.h"
-#include "audio/soundfont.h"
 #include "signal.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string le32(std::uint32_t v) {
   std::string bytes;
@@ -244,7 +243,8 @@ TEST_F(TitleMusic, ADamagedSoundFontIsNamedInOneLine) {
     std::vector<std::string> opened;
     const std::string err = openThreeTimes(&opened);
     EXPECT_TRUE(opened.empty());
-    const std::string said = "nuporo: no music: the soundfont " + damaged.string() + " (from SDL_SOUNDFONTS) " + d.reason;
+    const std::string said =
+        "nuporo: no music: the soundfont " + damaged.string() + " (from SDL_SOUNDFONTS) " + d.reason;
     EXPECT_EQ(lines(err), std::vector<std::string>{said});
   }
 }

@@ -1,9 +1,10 @@
+#include "game/damage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
-#include "game/damage.h"
 #include "game/shots.h"
 #include "game/tick.h"
 #include "recorder.h"
@@ -14,8 +15,8 @@ namespace {
 
 using test::clearField;
 
-const std::vector<std::string> kStopSteps = {"TimerALL off", "nothing.wav sync", "Timer1 on",
-                                             "close all", "kurau.wav async"};
+const std::vector<std::string> kStopSteps = {"TimerALL off", "nothing.wav sync", "Timer1 on", "close all",
+                                             "kurau.wav async"};
 
 // Runs the two 1 ms timers as the event loop delivers them: one event of each
 // that is on, the game-over timer first. `at` runs before each event.
@@ -69,16 +70,14 @@ TEST_P(HeroBox, InclusiveBoundsWithA40PixelEnemyBox) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, HeroBox,
-                         ::testing::Values(TouchCase{"enemy_left_edge_on_hero_right", 35, 0, true},
-                                           TouchCase{"one_further_right", 36, 0, false},
-                                           TouchCase{"ten_pixels_past_an_ono", -40, 0, true},
-                                           TouchCase{"one_further_left", -41, 0, false},
-                                           TouchCase{"enemy_top_on_hero_bottom", 0, 35, true},
-                                           TouchCase{"one_lower", 0, 36, false},
-                                           TouchCase{"enemy_box_bottom_on_hero_top", 0, -40, true},
-                                           TouchCase{"one_higher", 0, -41, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    All, HeroBox,
+    ::testing::Values(TouchCase{"enemy_left_edge_on_hero_right", 35, 0, true},
+                      TouchCase{"one_further_right", 36, 0, false}, TouchCase{"ten_pixels_past_an_ono", -40, 0, true},
+                      TouchCase{"one_further_left", -41, 0, false}, TouchCase{"enemy_top_on_hero_bottom", 0, 35, true},
+                      TouchCase{"one_lower", 0, 36, false}, TouchCase{"enemy_box_bottom_on_hero_top", 0, -40, true},
+                      TouchCase{"one_higher", 0, -41, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Damage, EachTouchCostsTenAndTheExplosionShowsInTheNextTick) {
   test::Fixture f;

@@ -98,8 +98,7 @@ TEST(Digits, EachCellShowsItsWholeGlyph) {
   const int offsets[3] = {36, 126, 90};
   for (int cell = 0; cell < 3; ++cell)
     for (int x = 0; x < 18; ++x) {
-      for (int y = 0; y < 22; ++y)
-        ASSERT_EQ(f.at(18 * cell + x, y), su.at(offsets[cell] + x, y)) << "cell " << cell;
+      for (int y = 0; y < 22; ++y) ASSERT_EQ(f.at(18 * cell + x, y), su.at(offsets[cell] + x, y)) << "cell " << cell;
       ASSERT_EQ(f.at(18 * cell + x, 22), tint(rgb(200, 30, 10))) << "cell " << cell;
     }
 }

@@ -150,8 +150,8 @@ TEST_P(Islands, StepDownAndWrapOnlyPastTheFieldHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Islands,
-                         ::testing::Values(IslandCase{415, 416}, IslandCase{416, 417},
-                                           IslandCase{417, -120}, IslandCase{-121, -120}));
+                         ::testing::Values(IslandCase{415, 416}, IslandCase{416, 417}, IslandCase{417, -120},
+                                           IslandCase{-121, -120}));
 
 TEST(Islands, SlotsZeroToTwoStepEveryTickAndSlot3Stays) {
   test::Fixture f;
@@ -205,20 +205,28 @@ TEST_P(RespawnRange, TheExtremeDrawsGiveTheEndsOfTheRange) {
 
 constexpr double kTop = Random::kLargest;
 
-INSTANTIATE_TEST_SUITE_P(
-    All, RespawnRange,
-    ::testing::Values(
-        RespawnCase{"hou_low", [](GameState& v) { v.HOU_Y = 410; }, 0.0, &GameState::HOU_X, &GameState::HOU_Y, 1, -100},
-        RespawnCase{"hou_high", [](GameState& v) { v.HOU_Y = 410; }, kTop, &GameState::HOU_X, &GameState::HOU_Y, 370, -100},
-        RespawnCase{"zizi_low", [](GameState& v) { v.LEVEL = 1, v.ZIZI_Y = 405; }, 0.0, &GameState::ZIZI_X, &GameState::ZIZI_Y, -300, -100},
-        RespawnCase{"zizi_high", [](GameState& v) { v.LEVEL = 1, v.ZIZI_Y = 405; }, kTop, &GameState::ZIZI_X, &GameState::ZIZI_Y, -201, -100},
-        RespawnCase{"wani_low", [](GameState& v) { v.LEVEL = 3, v.WANI_Y = 490; }, 0.0, &GameState::WANI_X, &GameState::WANI_Y, 300, -200},
-        RespawnCase{"wani_high", [](GameState& v) { v.LEVEL = 3, v.WANI_Y = 490; }, kTop, &GameState::WANI_X, &GameState::WANI_Y, 799, -200},
-        RespawnCase{"ono_low", [](GameState& v) { v.LEVEL = 4, v.ONO_Y = 410; }, 0.0, &GameState::ONO_X, &GameState::ONO_Y, 1, -100},
-        RespawnCase{"ono_high", [](GameState& v) { v.LEVEL = 4, v.ONO_Y = 410; }, kTop, &GameState::ONO_X, &GameState::ONO_Y, 350, -100},
-        RespawnCase{"cloud_low", [](GameState& v) { v.KUMO_Y = 415; }, 0.0, &GameState::KUMO_X, &GameState::KUMO_Y, -80, -100},
-        RespawnCase{"cloud_high", [](GameState& v) { v.KUMO_Y = 415; }, kTop, &GameState::KUMO_X, &GameState::KUMO_Y, 336, -100}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, RespawnRange,
+                         ::testing::Values(RespawnCase{"hou_low", [](GameState& v) { v.HOU_Y = 410; }, 0.0,
+                                                       &GameState::HOU_X, &GameState::HOU_Y, 1, -100},
+                                           RespawnCase{"hou_high", [](GameState& v) { v.HOU_Y = 410; }, kTop,
+                                                       &GameState::HOU_X, &GameState::HOU_Y, 370, -100},
+                                           RespawnCase{"zizi_low", [](GameState& v) { v.LEVEL = 1, v.ZIZI_Y = 405; },
+                                                       0.0, &GameState::ZIZI_X, &GameState::ZIZI_Y, -300, -100},
+                                           RespawnCase{"zizi_high", [](GameState& v) { v.LEVEL = 1, v.ZIZI_Y = 405; },
+                                                       kTop, &GameState::ZIZI_X, &GameState::ZIZI_Y, -201, -100},
+                                           RespawnCase{"wani_low", [](GameState& v) { v.LEVEL = 3, v.WANI_Y = 490; },
+                                                       0.0, &GameState::WANI_X, &GameState::WANI_Y, 300, -200},
+                                           RespawnCase{"wani_high", [](GameState& v) { v.LEVEL = 3, v.WANI_Y = 490; },
+                                                       kTop, &GameState::WANI_X, &GameState::WANI_Y, 799, -200},
+                                           RespawnCase{"ono_low", [](GameState& v) { v.LEVEL = 4, v.ONO_Y = 410; }, 0.0,
+                                                       &GameState::ONO_X, &GameState::ONO_Y, 1, -100},
+                                           RespawnCase{"ono_high", [](GameState& v) { v.LEVEL = 4, v.ONO_Y = 410; },
+                                                       kTop, &GameState::ONO_X, &GameState::ONO_Y, 350, -100},
+                                           RespawnCase{"cloud_low", [](GameState& v) { v.KUMO_Y = 415; }, 0.0,
+                                                       &GameState::KUMO_X, &GameState::KUMO_Y, -80, -100},
+                                           RespawnCase{"cloud_high", [](GameState& v) { v.KUMO_Y = 415; }, kTop,
+                                                       &GameState::KUMO_X, &GameState::KUMO_Y, 336, -100}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BoundCase {
   const char* name;

@@ -156,29 +156,23 @@ TEST_P(DrawnBeforeItsStep, ShowsWhereItStoodAtItsSize) {
 INSTANTIATE_TEST_SUITE_P(
     All, DrawnBeforeItsStep,
     ::testing::Values(
-        PlaceCase{"island_0", Pic::SIMA, [](GameState& v) { v.SIMA_Y[0] = 150; },
-                  {300, 150, 100, 120}},
-        PlaceCase{"island_1", Pic::SIMA, [](GameState& v) { v.SIMA_Y[1] = 200; },
-                  {120, 200, 100, 120}},
-        PlaceCase{"island_2", Pic::SIMA, [](GameState& v) { v.SIMA_Y[2] = 100; },
-                  {0, 100, 100, 120}},
-        PlaceCase{"island_slot_3_is_never_drawn", Pic::SIMA,
-                  [](GameState& v) { v.SIMA_X[3] = 150, v.SIMA_Y[3] = 150; }, {0, 0, 0, 0}},
-        PlaceCase{"cloud", Pic::KUMO, [](GameState& v) { v.KUMO_X = 100, v.KUMO_Y = 150; },
-                  {100, 150, 80, 50}},
-        PlaceCase{"hou", Pic::HOU, [](GameState& v) { v.HOU_X = 150, v.HOU_Y = 120; },
-                  {150, 120, 40, 40}},
-        PlaceCase{"zizi", Pic::ZIZI,
-                  [](GameState& v) { v.LEVEL = 1, v.ZIZI_X = 150, v.ZIZI_Y = 120; },
-                  {150, 120, 50, 50}},
-        PlaceCase{"wani", Pic::WANI,
-                  [](GameState& v) { v.LEVEL = 3, v.WANI_X = 150, v.WANI_Y = 120; },
-                  {150, 120, 70, 70}},
-        PlaceCase{"ono", Pic::ONO, [](GameState& v) { v.LEVEL = 4, v.ONO_X = 150, v.ONO_Y = 120; },
-                  {150, 120, 30, 50}},
-        PlaceCase{"shot", Pic::RO, [](GameState& v) { v.RO_X[7] = 150, v.RO_Y[7] = 120; },
-                  {150, 120, 20, 20}},
-        PlaceCase{"hero", Pic::NUPO,
+        PlaceCase{"island_0", Pic::SIMA, [](GameState& v) { v.SIMA_Y[0] = 150; }, {300, 150, 100, 120}},
+        PlaceCase{"island_1", Pic::SIMA, [](GameState& v) { v.SIMA_Y[1] = 200; }, {120, 200, 100, 120}},
+        PlaceCase{"island_2", Pic::SIMA, [](GameState& v) { v.SIMA_Y[2] = 100; }, {0, 100, 100, 120}},
+        PlaceCase{"island_slot_3_is_never_drawn",
+                  Pic::SIMA,
+                  [](GameState& v) { v.SIMA_X[3] = 150, v.SIMA_Y[3] = 150; },
+                  {0, 0, 0, 0}},
+        PlaceCase{"cloud", Pic::KUMO, [](GameState& v) { v.KUMO_X = 100, v.KUMO_Y = 150; }, {100, 150, 80, 50}},
+        PlaceCase{"hou", Pic::HOU, [](GameState& v) { v.HOU_X = 150, v.HOU_Y = 120; }, {150, 120, 40, 40}},
+        PlaceCase{
+            "zizi", Pic::ZIZI, [](GameState& v) { v.LEVEL = 1, v.ZIZI_X = 150, v.ZIZI_Y = 120; }, {150, 120, 50, 50}},
+        PlaceCase{
+            "wani", Pic::WANI, [](GameState& v) { v.LEVEL = 3, v.WANI_X = 150, v.WANI_Y = 120; }, {150, 120, 70, 70}},
+        PlaceCase{"ono", Pic::ONO, [](GameState& v) { v.LEVEL = 4, v.ONO_X = 150, v.ONO_Y = 120; }, {150, 120, 30, 50}},
+        PlaceCase{"shot", Pic::RO, [](GameState& v) { v.RO_X[7] = 150, v.RO_Y[7] = 120; }, {150, 120, 20, 20}},
+        PlaceCase{"hero",
+                  Pic::NUPO,
                   [](GameState& v) {
                     v.NUPO_X = 150, v.NUPO_Y = 120;
                     v.KEY_RIGHT = v.KEY_DOWN = 1;
@@ -236,30 +230,29 @@ TEST_P(ExplosionPlace, ShowsAtItsCauseAfterTheMoves) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, ExplosionPlace,
-    ::testing::Values(
-        BlastCase{"hou",
-                  [](GameState& v) { v.BAKU_STATE = 1, v.HOU_X = 150, v.HOU_Y = 100; },  // to (150, 110)
-                  {150, 110, 40, 40}},
-        BlastCase{"zizi",
-                  [](GameState& v) {
-                    v.BAKU_STATE = 2, v.LEVEL = 1, v.ZIZI_X = 150, v.ZIZI_Y = 100;  // to (165, 115)
-                  },
-                  {165, 115, 40, 40}},
-        BlastCase{"wani",
-                  [](GameState& v) {
-                    v.BAKU_STATE = 3, v.LEVEL = 3, v.WANI_X = 150, v.WANI_Y = 100;  // to (140, 110)
-                  },
-                  {155, 140, 40, 40}},
-        BlastCase{"ono",
-                  [](GameState& v) {
-                    v.BAKU_STATE = 4, v.LEVEL = 4, v.ONO_X = 150, v.ONO_Y = 100;  // to (150, 120)
-                  },
-                  {150, 120, 40, 40}},
-        BlastCase{"hero",
-                  [](GameState& v) {
-                    v.BAKU_STATE = 5, v.NUPO_X = 150, v.NUPO_Y = 100, v.KEY_RIGHT = 1;  // to (165, 100)
-                  },
-                  {165, 100, 40, 40}}),
+    ::testing::Values(BlastCase{"hou",
+                                [](GameState& v) { v.BAKU_STATE = 1, v.HOU_X = 150, v.HOU_Y = 100; },  // to (150, 110)
+                                {150, 110, 40, 40}},
+                      BlastCase{"zizi",
+                                [](GameState& v) {
+                                  v.BAKU_STATE = 2, v.LEVEL = 1, v.ZIZI_X = 150, v.ZIZI_Y = 100;  // to (165, 115)
+                                },
+                                {165, 115, 40, 40}},
+                      BlastCase{"wani",
+                                [](GameState& v) {
+                                  v.BAKU_STATE = 3, v.LEVEL = 3, v.WANI_X = 150, v.WANI_Y = 100;  // to (140, 110)
+                                },
+                                {155, 140, 40, 40}},
+                      BlastCase{"ono",
+                                [](GameState& v) {
+                                  v.BAKU_STATE = 4, v.LEVEL = 4, v.ONO_X = 150, v.ONO_Y = 100;  // to (150, 120)
+                                },
+                                {150, 120, 40, 40}},
+                      BlastCase{"hero",
+                                [](GameState& v) {
+                                  v.BAKU_STATE = 5, v.NUPO_X = 150, v.NUPO_Y = 100, v.KEY_RIGHT = 1;  // to (165, 100)
+                                },
+                                {165, 100, 40, 40}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------- phase order
@@ -287,15 +280,14 @@ INSTANTIATE_TEST_SUITE_P(
     All, MovesBeforeTheTouchTest,
     ::testing::Values(
         // ONO waits unmoved at level 0; its box reaches x = 190.
-        TouchScene{"hero_moves_onto_a_waiting_ono",
-                   [](GameState& v) { v.KEY_LEFT = 1, v.ONO_X = 150, v.ONO_Y = 350; }, 10},
-        TouchScene{"hero_moves_off_a_waiting_ono",
-                   [](GameState& v) { v.KEY_RIGHT = 1, v.ONO_X = 160, v.ONO_Y = 350; }, 0},
+        TouchScene{"hero_moves_onto_a_waiting_ono", [](GameState& v) { v.KEY_LEFT = 1, v.ONO_X = 150, v.ONO_Y = 350; },
+                   10},
+        TouchScene{"hero_moves_off_a_waiting_ono", [](GameState& v) { v.KEY_RIGHT = 1, v.ONO_X = 160, v.ONO_Y = 350; },
+                   0},
         // HOU's box bottom reaches the hero's top only after its step.
         TouchScene{"hou_steps_onto_the_hero", [](GameState& v) { v.HOU_X = 200, v.HOU_Y = 300; }, 10},
         TouchScene{"hou_steps_off_the_hero", [](GameState& v) { v.HOU_X = 200, v.HOU_Y = 376; }, 0},
-        TouchScene{"zizi_steps_onto_the_hero",
-                   [](GameState& v) { v.LEVEL = 1, v.ZIZI_X = 200, v.ZIZI_Y = 295; }, 10}),
+        TouchScene{"zizi_steps_onto_the_hero", [](GameState& v) { v.LEVEL = 1, v.ZIZI_X = 200, v.ZIZI_Y = 295; }, 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ShotScene {
@@ -316,19 +308,23 @@ TEST_P(ShotsAfterTheEnemiesMove, TheShotTestSeesTheMovedEnemies) {
   EXPECT_EQ(SCORE, 1) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, ShotsAfterTheEnemiesMove,
-    ::testing::Values(
-        ShotScene{"zizi", [](GameState& v) {  // to (115, 95); the shot is tested at y = 145
-                    v.LEVEL = 1, v.ZIZI_X = 100, v.ZIZI_Y = 80, v.RO_X[0] = 110, v.RO_Y[0] = 175;
-                  }},
-        ShotScene{"wani", [](GameState& v) {  // to (90, 90); tested at 160
-                    v.LEVEL = 3, v.WANI_X = 100, v.WANI_Y = 80, v.RO_X[0] = 110, v.RO_Y[0] = 190;
-                  }},
-        ShotScene{"ono", [](GameState& v) {  // to (100, 100); tested at 150
-                    v.LEVEL = 4, v.ONO_X = 100, v.ONO_Y = 80, v.RO_X[0] = 110, v.RO_Y[0] = 180;
-                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, ShotsAfterTheEnemiesMove,
+                         ::testing::Values(ShotScene{"zizi",
+                                                     [](GameState& v) {  // to (115, 95); the shot is tested at y = 145
+                                                       v.LEVEL = 1, v.ZIZI_X = 100, v.ZIZI_Y = 80, v.RO_X[0] = 110,
+                                                       v.RO_Y[0] = 175;
+                                                     }},
+                                           ShotScene{"wani",
+                                                     [](GameState& v) {  // to (90, 90); tested at 160
+                                                       v.LEVEL = 3, v.WANI_X = 100, v.WANI_Y = 80, v.RO_X[0] = 110,
+                                                       v.RO_Y[0] = 190;
+                                                     }},
+                                           ShotScene{"ono",
+                                                     [](GameState& v) {  // to (100, 100); tested at 150
+                                                       v.LEVEL = 4, v.ONO_X = 100, v.ONO_Y = 80, v.RO_X[0] = 110,
+                                                       v.RO_Y[0] = 180;
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Shots are taken in slot order, so the kind hit by the higher slot decides
 // which explosion runs: slot 0 and slot 1 hit HOU and WANI in one tick.

@@ -1,6 +1,7 @@
+#include "game/player.h"
+
 #include <gtest/gtest.h>
 
-#include "game/player.h"
 #include "game/tick.h"
 #include "recorder.h"
 
@@ -53,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HeldKeyCase{"down", kDown, &GameState::NUPO_Y, &GameState::KEY_DOWN, 350, 3, 395, 382, 15},
                       HeldKeyCase{"up", kUp, &GameState::NUPO_Y, &GameState::KEY_UP, 20, 2, -10, 0, -15},
                       HeldKeyCase{"left", kLeft, &GameState::NUPO_X, &GameState::KEY_LEFT, 20, 2, -10, 0, -15},
-                      HeldKeyCase{"right", kRight, &GameState::NUPO_X, &GameState::KEY_RIGHT, 370, 1, 385, 382,
-                                  15}),
+                      HeldKeyCase{"right", kRight, &GameState::NUPO_X, &GameState::KEY_RIGHT, 370, 1, 385, 382, 15}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SnapCase {
@@ -81,22 +81,21 @@ TEST_P(EdgeSnap, KeyDownSetsTheFlagInsideOrSnapsToTheEdge) {
   EXPECT_EQ(f.out.calls, std::vector<std::string>{}) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, EdgeSnap,
-    ::testing::Values(SnapCase{"up_inside", kUp, 100, 1, 100, 1, true},
-                      SnapCase{"up_at_top", kUp, 100, 0, 100, 0, false},
-                      SnapCase{"up_above", kUp, 100, -14, 100, 0, false},
-                      SnapCase{"down_inside", kDown, 100, 381, 100, 381, true},
-                      SnapCase{"down_at_bottom", kDown, 100, 382, 100, 382, false},
-                      SnapCase{"down_below", kDown, 100, 400, 100, 382, false},
-                      SnapCase{"left_inside", kLeft, 1, 100, 1, 100, true},
-                      SnapCase{"left_at_edge", kLeft, 0, 100, 0, 100, false},
-                      SnapCase{"left_past", kLeft, -30, 100, 0, 100, false},
-                      SnapCase{"right_inside", kRight, 381, 100, 381, 100, true},
-                      SnapCase{"right_at_edge", kRight, 382, 100, 382, 100, false},
-                      SnapCase{"right_past", kRight, 390, 100, 382, 100, false},
-                      SnapCase{"other_key", 65, 390, -5, 390, -5, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, EdgeSnap,
+                         ::testing::Values(SnapCase{"up_inside", kUp, 100, 1, 100, 1, true},
+                                           SnapCase{"up_at_top", kUp, 100, 0, 100, 0, false},
+                                           SnapCase{"up_above", kUp, 100, -14, 100, 0, false},
+                                           SnapCase{"down_inside", kDown, 100, 381, 100, 381, true},
+                                           SnapCase{"down_at_bottom", kDown, 100, 382, 100, 382, false},
+                                           SnapCase{"down_below", kDown, 100, 400, 100, 382, false},
+                                           SnapCase{"left_inside", kLeft, 1, 100, 1, 100, true},
+                                           SnapCase{"left_at_edge", kLeft, 0, 100, 0, 100, false},
+                                           SnapCase{"left_past", kLeft, -30, 100, 0, 100, false},
+                                           SnapCase{"right_inside", kRight, 381, 100, 381, 100, true},
+                                           SnapCase{"right_at_edge", kRight, 382, 100, 382, 100, false},
+                                           SnapCase{"right_past", kRight, 390, 100, 382, 100, false},
+                                           SnapCase{"other_key", 65, 390, -5, 390, -5, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Hero, AnyReleaseButZStopsEveryMove) {
   test::Fixture f;

@@ -40,22 +40,17 @@ TEST(Setup, EveryValueAfterFormLoad) {
     std::int16_t GameState::*var;
     std::int16_t value;
   };
-  for (const Start& s : {Start{"KUMO_X", &GameState::KUMO_X, 0}, Start{"KUMO_Y", &GameState::KUMO_Y, 0},
-                         Start{"STRIP_Y", &GameState::STRIP_Y, 0},
-                         Start{"NUPO_FRAME", &GameState::NUPO_FRAME, 0},
-                         Start{"RO_NEXT", &GameState::RO_NEXT, 0}, Start{"KEY_UP", &GameState::KEY_UP, 0},
-                         Start{"KEY_DOWN", &GameState::KEY_DOWN, 0},
-                         Start{"KEY_LEFT", &GameState::KEY_LEFT, 0},
-                         Start{"KEY_RIGHT", &GameState::KEY_RIGHT, 0},
-                         Start{"BAKU_STATE", &GameState::BAKU_STATE, 0},
-                         Start{"BAKU_FRAME1", &GameState::BAKU_FRAME1, 0}, Start{"LEVEL", &GameState::LEVEL, 0},
-                         Start{"BAKU_FRAME2", &GameState::BAKU_FRAME2, 0},
-                         Start{"BAKU_FRAME3", &GameState::BAKU_FRAME3, 0},
-                         Start{"WANI_FRAME", &GameState::WANI_FRAME, 0},
-                         Start{"SU_ONES", &GameState::SU_ONES, 0}, Start{"SU_TENS", &GameState::SU_TENS, 0},
-                         Start{"SU_HUNDREDS", &GameState::SU_HUNDREDS, 0},
-                         Start{"DAMAGE", &GameState::DAMAGE, 0},
-                         Start{"BAKU_FRAME5", &GameState::BAKU_FRAME5, 0}})
+  for (const Start& s :
+       {Start{"KUMO_X", &GameState::KUMO_X, 0},           Start{"KUMO_Y", &GameState::KUMO_Y, 0},
+        Start{"STRIP_Y", &GameState::STRIP_Y, 0},         Start{"NUPO_FRAME", &GameState::NUPO_FRAME, 0},
+        Start{"RO_NEXT", &GameState::RO_NEXT, 0},         Start{"KEY_UP", &GameState::KEY_UP, 0},
+        Start{"KEY_DOWN", &GameState::KEY_DOWN, 0},       Start{"KEY_LEFT", &GameState::KEY_LEFT, 0},
+        Start{"KEY_RIGHT", &GameState::KEY_RIGHT, 0},     Start{"BAKU_STATE", &GameState::BAKU_STATE, 0},
+        Start{"BAKU_FRAME1", &GameState::BAKU_FRAME1, 0}, Start{"LEVEL", &GameState::LEVEL, 0},
+        Start{"BAKU_FRAME2", &GameState::BAKU_FRAME2, 0}, Start{"BAKU_FRAME3", &GameState::BAKU_FRAME3, 0},
+        Start{"WANI_FRAME", &GameState::WANI_FRAME, 0},   Start{"SU_ONES", &GameState::SU_ONES, 0},
+        Start{"SU_TENS", &GameState::SU_TENS, 0},         Start{"SU_HUNDREDS", &GameState::SU_HUNDREDS, 0},
+        Start{"DAMAGE", &GameState::DAMAGE, 0},           Start{"BAKU_FRAME5", &GameState::BAKU_FRAME5, 0}})
     EXPECT_EQ(v.*s.var, s.value) << s.name;
   GameState zeroed = v;
   zeroed.NUPO_X = zeroed.NUPO_Y = zeroed.HOU_X = zeroed.HOU_Y = 0;
@@ -126,9 +121,12 @@ TEST(RandomSource, DrawsStayInTheirRanges) {
     ASSERT_GE(x, 0.0);
     ASSERT_LE(x, Random::kLargest);
   }
-  struct Range { double a, b; int lo, hi; };
-  for (const Range& c : {Range{100, -100, -100, -1}, Range{500, 300, 300, 799},
-                         Range{370, 1, 1, 370}, Range{417, -80, -80, 336}}) {
+  struct Range {
+    double a, b;
+    int lo, hi;
+  };
+  for (const Range& c :
+       {Range{100, -100, -100, -1}, Range{500, 300, 300, 799}, Range{370, 1, 1, 370}, Range{417, -80, -80, 336}}) {
     int lo = 1 << 20, hi = -(1 << 20);
     for (int i = 0; i < 200000; ++i) {
       const int d = r.draw(c.a, c.b);

@@ -1,7 +1,8 @@
+#include "game/shots.h"
+
 #include <gtest/gtest.h>
 
 #include "game/enemies.h"
-#include "game/shots.h"
 #include "game/tick.h"
 #include "recorder.h"
 
@@ -11,14 +12,12 @@ namespace {
 
 using test::clearField;
 
-const gfx::Pixel kFrameColour[3] = {gfx::rgb(250, 10, 10), gfx::rgb(10, 250, 10),
-                                    gfx::rgb(10, 10, 250)};
+const gfx::Pixel kFrameColour[3] = {gfx::rgb(250, 10, 10), gfx::rgb(10, 250, 10), gfx::rgb(10, 10, 250)};
 
 // A fixture whose three explosion frames have colours of their own.
 struct ExplosionFixture : test::Fixture {
   ExplosionFixture() {
-    for (int i = 0; i < 3; ++i)
-      pictures.overrides[{gfx::Pic::BAKU, i}] = gfx::Surface(40, 40, kFrameColour[i]);
+    for (int i = 0; i < 3; ++i) pictures.overrides[{gfx::Pic::BAKU, i}] = gfx::Surface(40, 40, kFrameColour[i]);
     clearField(g.v);
   }
   gfx::Pixel fieldAt(int x, int y) const { return g.M[FIELD].at(x, y); }
@@ -53,12 +52,9 @@ TEST_P(ShotBox, InclusiveBoundsAtTheShotsMovedPlace) {
 INSTANTIATE_TEST_SUITE_P(
     All, ShotBox,
     ::testing::Values(BoxCase{"left_edge_at_right_of_enemy", 140, 110, true},
-                      BoxCase{"one_further_right", 141, 110, false},
-                      BoxCase{"right_edge_on_enemy_left", 80, 110, true},
-                      BoxCase{"one_further_left", 79, 110, false},
-                      BoxCase{"bottom_on_enemy_top", 110, 80, true},
-                      BoxCase{"one_higher", 110, 79, false},
-                      BoxCase{"top_on_enemy_bottom", 110, 140, true},
+                      BoxCase{"one_further_right", 141, 110, false}, BoxCase{"right_edge_on_enemy_left", 80, 110, true},
+                      BoxCase{"one_further_left", 79, 110, false}, BoxCase{"bottom_on_enemy_top", 110, 80, true},
+                      BoxCase{"one_higher", 110, 79, false}, BoxCase{"top_on_enemy_bottom", 110, 140, true},
                       BoxCase{"one_lower", 110, 141, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -79,8 +75,8 @@ TEST_P(ShotBoxOfEachKind, ReachesTheBoxsRightAndBottomEdgesInclusive) {
     int x, y;
     bool hits;
   };
-  for (const Shot& s : {Shot{100 + c.w, 110, true}, Shot{101 + c.w, 110, false},
-                        Shot{110, 100 + c.h, true}, Shot{110, 101 + c.h, false}}) {
+  for (const Shot& s : {Shot{100 + c.w, 110, true}, Shot{101 + c.w, 110, false}, Shot{110, 100 + c.h, true},
+                        Shot{110, 101 + c.h, false}}) {
     test::Fixture f;
     clearField(f.g.v);
     f.g.v.*c.x = 100;
@@ -251,11 +247,10 @@ TEST_P(ParkedAtTheEnd, EachKindGoesToItsOwnPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, ParkedAtTheEnd,
-    ::testing::Values(
-        ParkCase{"hou", 1, &GameState::HOU_X, &GameState::HOU_Y, &GameState::BAKU_FRAME1, -100},
-        ParkCase{"zizi", 2, &GameState::ZIZI_X, &GameState::ZIZI_Y, &GameState::BAKU_FRAME2, 800},
-        ParkCase{"wani", 3, &GameState::WANI_X, &GameState::WANI_Y, &GameState::BAKU_FRAME3, 1600},
-        ParkCase{"ono", 4, &GameState::ONO_X, &GameState::ONO_Y, &GameState::BAKU_FRAME3, 3200}),
+    ::testing::Values(ParkCase{"hou", 1, &GameState::HOU_X, &GameState::HOU_Y, &GameState::BAKU_FRAME1, -100},
+                      ParkCase{"zizi", 2, &GameState::ZIZI_X, &GameState::ZIZI_Y, &GameState::BAKU_FRAME2, 800},
+                      ParkCase{"wani", 3, &GameState::WANI_X, &GameState::WANI_Y, &GameState::BAKU_FRAME3, 1600},
+                      ParkCase{"ono", 4, &GameState::ONO_X, &GameState::ONO_Y, &GameState::BAKU_FRAME3, 3200}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Explosion, TheHerosEndsWithoutMovingAnything) {
@@ -289,9 +284,8 @@ TEST_P(Suzi, AdvancesTheThreeDigitOffsets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Suzi,
-                         ::testing::Values(SuziCase{1, 18, 0, 0}, SuziCase{9, 162, 0, 0},
-                                           SuziCase{10, 0, 18, 0}, SuziCase{999, 162, 162, 162},
-                                           SuziCase{1000, 0, 0, 180},
+                         ::testing::Values(SuziCase{1, 18, 0, 0}, SuziCase{9, 162, 0, 0}, SuziCase{10, 0, 18, 0},
+                                           SuziCase{999, 162, 162, 162}, SuziCase{1000, 0, 0, 180},
                                            SuziCase{1234, 72, 54, 216}));
 
 TEST(Suzi, TheScoreStopsAtItsLimit) {

@@ -25,13 +25,13 @@ long long fromEnvironment(const char* name, long long fallback) {
   return n != nullptr ? std::atoll(n) : fallback;
 }
 
-#define IN_RANGE(value, lo, hi)                                                   \
-  do {                                                                            \
-    const long long x_ = (value);                                                 \
-    if (x_ < (lo) || x_ > (hi)) {                                                 \
-      ADD_FAILURE() << #value << " = " << x_ << " at tick " << tick;              \
-      return false;                                                               \
-    }                                                                             \
+#define IN_RANGE(value, lo, hi)                                      \
+  do {                                                               \
+    const long long x_ = (value);                                    \
+    if (x_ < (lo) || x_ > (hi)) {                                    \
+      ADD_FAILURE() << #value << " = " << x_ << " at tick " << tick; \
+      return false;                                                  \
+    }                                                                \
   } while (0)
 
 bool inRanges(const GameState& v, long long tick) {
@@ -56,8 +56,7 @@ bool inRanges(const GameState& v, long long tick) {
   IN_RANGE(v.SU_ONES % 18 + v.SU_TENS % 18 + v.SU_HUNDREDS % 18, 0, 0);
   IN_RANGE(v.SU_ONES, 0, 162);
   IN_RANGE(v.SU_TENS, 0, 162);
-  if (SCORE < 32767)
-    IN_RANGE(SCORE - (v.SU_HUNDREDS / 18 * 100 + v.SU_TENS / 18 * 10 + v.SU_ONES / 18), 0, 0);
+  if (SCORE < 32767) IN_RANGE(SCORE - (v.SU_HUNDREDS / 18 * 100 + v.SU_TENS / 18 * 10 + v.SU_ONES / 18), 0, 0);
   if (v.DAMAGE < 32767) IN_RANGE(v.DAMAGE % 10, 0, 0);  // 10 per touch, held at its limit
   return true;
 }

@@ -10,18 +10,17 @@
 // pointer passing over the window would, our window sees an event after the
 // other program took the keyboard (a property of its own changed), before the
 // game is asked to activate it.
+#include <xcb/xcb.h>
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-#include <xcb/xcb.h>
 
 #include "desktop/activation.h"
 #include "desktop/x11.h"

@@ -1,15 +1,14 @@
 // Keys held before a window had the keyboard, on the offscreen platform: a
 // window of buttons whose arrows move the focus, with the key events sent to
 // its window as the window system delivers them.
+#include "desktop/held_keys.h"
+
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
-
 #include <memory>
-
-#include "desktop/held_keys.h"
 
 namespace {
 

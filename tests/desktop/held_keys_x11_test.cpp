@@ -13,27 +13,26 @@
 // held: Qt takes it like any other and does not mark it as a repeat. The
 // server's own repeats are off, so that none of them comes in between and
 // makes Qt take the press for one.
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
-
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <set>
-
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include "desktop/held_keys.h"
 #include "desktop/x11.h"
 
 namespace {
 
-constexpr int kWaitMs = 20000;  // generous: the machine may be busy
+constexpr int kWaitMs = 20000;              // generous: the machine may be busy
 constexpr xcb_keysym_t kRightSym = 0xff53;  // XK_Right
 
 // The test's own connection to the X server: its keyboard.
@@ -139,8 +138,7 @@ class KeySeen : public QObject {
 
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (receiver != window_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
-      return false;
+    if (receiver != window_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->nativeScanCode() != code_) return false;
     ++(event->type() == QEvent::KeyPress ? presses : releases);

@@ -1,14 +1,13 @@
 // The paced timer on the offscreen platform: its deadlines, how it waits,
 // switching it on and off (also from its own handler), and its events in
 // the nested event loops of modal windows.
+#include "desktop/pace_timer.h"
+
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
-
 #include <thread>
 #include <vector>
-
-#include "desktop/pace_timer.h"
 
 using namespace std::chrono_literals;
 
@@ -27,15 +26,16 @@ class PaceTimerTest : public QObject {
     using C = desktop::PaceTimer::Clock;
     const C::time_point t0{};
     const auto p = 15625us;
-    QCOMPARE(desktop::PaceTimer::nextDeadline(t0, t0 + 1ms, p), t0 + p);        // on time
-    QCOMPARE(desktop::PaceTimer::nextDeadline(t0, t0 + 15ms, p), t0 + p);       // a little late
+    QCOMPARE(desktop::PaceTimer::nextDeadline(t0, t0 + 1ms, p), t0 + p);          // on time
+    QCOMPARE(desktop::PaceTimer::nextDeadline(t0, t0 + 15ms, p), t0 + p);         // a little late
     QCOMPARE(desktop::PaceTimer::nextDeadline(t0, t0 + 40ms, p), t0 + 40ms + p);  // missed: not made up
   }
 
   void waitsOnATimerfd() {
     desktop::PaceTimer precise("T", 5ms, [] {});
     QCOMPARE(precise.wait(), desktop::PaceTimer::Wait::Precise);  // Linux has timerfd
-    desktop::PaceTimer coarse("T", 5ms, [] {}, nullptr, desktop::PaceTimer::Wait::Millisecond);
+    desktop::PaceTimer coarse(
+        "T", 5ms, [] {}, nullptr, desktop::PaceTimer::Wait::Millisecond);
     QCOMPARE(coarse.wait(), desktop::PaceTimer::Wait::Millisecond);
   }
 
@@ -98,7 +98,8 @@ class PaceTimerTest : public QObject {
   void switchedOffDropsADueEvent() {
     QFETCH(desktop::PaceTimer::Wait, wait);
     int count = 0;
-    desktop::PaceTimer t("T", 5ms, [&] { ++count; }, nullptr, wait);
+    desktop::PaceTimer t(
+        "T", 5ms, [&] { ++count; }, nullptr, wait);
     t.setEnabled(true);
     std::this_thread::sleep_for(20ms);  // due, but the event loop is not running
     t.setEnabled(false);
@@ -116,17 +117,27 @@ class PaceTimerTest : public QObject {
     QObject context;
     int count = 0, workAt = -1, works = 0;
     Clock::time_point handled{}, worked{};
-    desktop::PaceTimer t("T", 20ms, [&] { ++count; handled = Clock::now(); }, nullptr, wait);
+    desktop::PaceTimer t(
+        "T", 20ms,
+        [&] {
+          ++count;
+          handled = Clock::now();
+        },
+        nullptr, wait);
     t.setEnabled(true);
-    t.afterNextEvent(&context, [&] { workAt = count; worked = Clock::now(); ++works; });
+    t.afterNextEvent(&context, [&] {
+      workAt = count;
+      worked = Clock::now();
+      ++works;
+    });
     QTRY_COMPARE_WITH_TIMEOUT(works, 1, 2000);
-    QCOMPARE(workAt, 1);                 // after the first event's handler
-    QVERIFY(worked - handled < 10ms);    // not at the next one
+    QCOMPARE(workAt, 1);               // after the first event's handler
+    QVERIFY(worked - handled < 10ms);  // not at the next one
     QTest::qWait(60);
-    QCOMPARE(works, 1);                  // once
+    QCOMPARE(works, 1);  // once
 
     t.afterNextEvent(&context, [&] { ++works; });
-    t.setEnabled(false);                 // before the next event
+    t.setEnabled(false);  // before the next event
     QTRY_COMPARE_WITH_TIMEOUT(works, 2, 1000);
     t.afterNextEvent(&context, [&] { ++works; });  // off: from the event loop, at once
     QCOMPARE(works, 2);
@@ -137,7 +148,7 @@ class PaceTimerTest : public QObject {
       t.afterNextEvent(&gone, [&] { ++works; });
     }
     QTest::qWait(60);
-    QCOMPARE(works, 3);                  // its context went first
+    QCOMPARE(works, 3);  // its context went first
   }
 
   // Modal windows and message boxes run nested event loops: the timers go

@@ -3,17 +3,16 @@
 // within its grace, ends as the signal's default action ends it; a signal
 // ignored as the program started stays ignored. Each case runs in a child of
 // its own, since a signal's handling is the whole process's.
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-#include <gtest/gtest.h>
+#include "desktop/process_signals.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdlib>
-
-#include "desktop/process_signals.h"
 
 namespace {
 

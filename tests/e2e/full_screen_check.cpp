@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +40,8 @@ int look(int argc, char** argv) {
   const int side = 423 * n;
   std::printf("window %dx%d, menu bar %d high, square %dx%d at (%d, %d)\n", w, h, menu, right - left + 1,
               bottom - top + 1, left, top);
-  if (right - left + 1 != side || bottom - top + 1 != side) return std::printf("the square is not %d wide and high\n", side), 1;
+  if (right - left + 1 != side || bottom - top + 1 != side)
+    return std::printf("the square is not %d wide and high\n", side), 1;
   if (std::abs(2 * left + side - w) > 1 || std::abs(2 * top + side - (h + menu)) > 1)
     return std::printf("the square is not centred\n"), 1;
   // The play field: its sunken edge is 2 x n pixels, then 417 blocks.

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,7 +96,8 @@ int autorepeatOff() {
   if (!x11) return 1;
   const std::uint32_t mode = XCB_AUTO_REPEAT_MODE_OFF;
   xcb_connection_t* c = x11->connection();
-  xcb_generic_error_t* error = xcb_request_check(c, xcb_change_keyboard_control_checked(c, XCB_KB_AUTO_REPEAT_MODE, &mode));
+  xcb_generic_error_t* error =
+      xcb_request_check(c, xcb_change_keyboard_control_checked(c, XCB_KB_AUTO_REPEAT_MODE, &mode));
   std::free(error);
   return error ? 1 : 0;
 }

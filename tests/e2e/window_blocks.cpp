@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-
 #include <cstdio>
 #include <set>
 
@@ -22,7 +21,8 @@ int main(int argc, char** argv) {
   const WId window = WId(QByteArray(argv[1]).toULongLong(nullptr, 0));
   const int n = QByteArray(argv[2]).toInt();
   const int fx = QByteArray(argv[3]).toInt(), fy = QByteArray(argv[4]).toInt();
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shot =
+      QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
   if (shot.isNull() || n < 1) {
     std::fprintf(stderr, "window_blocks: nothing grabbed of window %s\n", argv[1]);
     return 2;

@@ -18,11 +18,8 @@ struct PathCase {
 // a bare name is in the current folder, one in the root is in "/".
 TEST(PathParts, FolderAndName) {
   const PathCase cases[] = {
-      {"nup.dat", ".", "nup.dat"},
-      {"/nup.dat", "/", "nup.dat"},
-      {"/home/a/nup.dat", "/home/a", "nup.dat"},
-      {"games/x.nrp", "games", "x.nrp"},
-      {"games/", "games", ""},
+      {"nup.dat", ".", "nup.dat"},       {"/nup.dat", "/", "nup.dat"}, {"/home/a/nup.dat", "/home/a", "nup.dat"},
+      {"games/x.nrp", "games", "x.nrp"}, {"games/", "games", ""},
   };
   for (const PathCase& c : cases) {
     EXPECT_EQ(files::folderOf(c.path), c.folder) << c.path;

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.status != hiscore::HiscoreStatus::ok || again.value != parsed.value) __builtin_trap();
   }
   // Only for ASCII, whose UTF-16 form is one unit a byte.
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) {
     for (const bool big : {false, true})
       if (!(hiscore::parseHiscore(asUtf16(bytes, big)) == parsed)) __builtin_trap();

@@ -19,8 +19,8 @@
 
 #include "game/state.h"
 #include "replay/format.h"
-#include "replay/reader.h"
 #include "replay/player.h"
+#include "replay/reader.h"
 #include "replay/rules.h"
 #include "replay/run.h"
 

@@ -2,13 +2,14 @@
 // every frame byte for byte as an unwatched pair given the same transfers in
 // full, and the rectangles handed out cover every pixel of the screen that
 // changed, whatever the frames do between them.
+#include "gfx/frame_changes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
 #include <vector>
 
-#include "gfx/frame_changes.h"
 #include "gfx/surfaces.h"
 
 using namespace gfx;
@@ -83,8 +84,7 @@ void compose(int frame, const Case& c, Pictures& p, Surface& back, Surface& scre
   }
   MaskedBlt(back, 20, 15, 9, 7, p.mask, p.sprite);  // one that stays, under those that move
   std::mt19937 rng{std::uint32_t(frame)};
-  for (int i = 0; i < 4; ++i)
-    MaskedBlt(back, int(rng() % 60) - 10, int(rng() % 50) - 10, 9, 7, p.mask, p.sprite);
+  for (int i = 0; i < 4; ++i) MaskedBlt(back, int(rng() % 60) - 10, int(rng() % 50) - 10, 9, 7, p.mask, p.sprite);
   MaskedBlt(back, -10000, -10000, 9, 7, p.mask, p.sprite);  // parked: nothing
   if (c.among) c.among(frame, p, back);
   BitBlt(back, 0, 0, kW, 6, p.band, 0, 0, SRCPAINT);

@@ -1,10 +1,11 @@
 // The sprite sheet: a picture that its loader cannot deliver at its catalogue
 // size stops the load with an error naming the file and the reason.
+#include "gfx/sprite_sheet.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "gfx/sprite_sheet.h"
 #include "test_pictures.h"
 
 using namespace gfx;

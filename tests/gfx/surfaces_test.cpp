@@ -1,3 +1,5 @@
+#include "gfx/surfaces.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -5,7 +7,6 @@
 #include <memory_resource>
 #include <random>
 
-#include "gfx/surfaces.h"
 #include "test_pictures.h"
 
 using namespace gfx;
@@ -15,7 +16,6 @@ using test::numbered;
 namespace {
 
 Surface filled(int w, int h, Pixel p) { return Surface(w, h, p); }
-
 
 }  // namespace
 
@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         RopCase{"SRCAND", SRCAND, rgb(0xF0, 0x0F, 0xFF), rgb(0x3C, 0x3C, 0x3C), rgb(0x30, 0x0C, 0x3C)}),
     [](const auto& info) {
       std::string n = info.param.name;
-      for (char& ch : n) if (ch == ' ') ch = '_';
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
       return n;
     });
 
@@ -116,24 +117,23 @@ TEST_P(Clipping, OnlyPixelsWithBothEndsInsideChange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, Clipping,
-    ::testing::Values(ClipCase{"inside", 3, 4, 10, 8, 2, 1},
-                      ClipCase{"negative_destination", -5, -3, 12, 10, 0, 0},
-                      ClipCase{"past_destination_edge", 35, 20, 12, 10, 0, 0},
-                      ClipCase{"source_past_right_edge", 0, 0, 30, 5, 20, 0},
-                      ClipCase{"source_past_bottom_edge", 2, 3, 10, 12, 4, 15},
-                      ClipCase{"source_wholly_outside", 0, 0, 30, 5, 100, 0},
-                      ClipCase{"negative_source", 10, 10, 10, 10, -4, -6},
-                      ClipCase{"parked_far_away", -10000, -10000, 20, 20, 0, 0},
-                      ClipCase{"far_positive", 2000000000, 2000000000, 20, 20, 0, 0},
-                      ClipCase{"huge_size", -5, -5, 2147483647, 2147483647, 0, 0},
-                      ClipCase{"zero_size", 5, 5, 0, 0, 0, 0},
-                      ClipCase{"whole_rows", 0, 3, 40, 10, 0, 2},
-                      ClipCase{"whole_rows_above_the_top", 0, -4, 40, 12, 0, 0},
-                      ClipCase{"whole_rows_past_the_bottom", 0, 20, 40, 10, 0, 5},
-                      ClipCase{"whole_rows_from_above_the_source", 0, 2, 40, 10, 0, -3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, Clipping,
+                         ::testing::Values(ClipCase{"inside", 3, 4, 10, 8, 2, 1},
+                                           ClipCase{"negative_destination", -5, -3, 12, 10, 0, 0},
+                                           ClipCase{"past_destination_edge", 35, 20, 12, 10, 0, 0},
+                                           ClipCase{"source_past_right_edge", 0, 0, 30, 5, 20, 0},
+                                           ClipCase{"source_past_bottom_edge", 2, 3, 10, 12, 4, 15},
+                                           ClipCase{"source_wholly_outside", 0, 0, 30, 5, 100, 0},
+                                           ClipCase{"negative_source", 10, 10, 10, 10, -4, -6},
+                                           ClipCase{"parked_far_away", -10000, -10000, 20, 20, 0, 0},
+                                           ClipCase{"far_positive", 2000000000, 2000000000, 20, 20, 0, 0},
+                                           ClipCase{"huge_size", -5, -5, 2147483647, 2147483647, 0, 0},
+                                           ClipCase{"zero_size", 5, 5, 0, 0, 0, 0},
+                                           ClipCase{"whole_rows", 0, 3, 40, 10, 0, 2},
+                                           ClipCase{"whole_rows_above_the_top", 0, -4, 40, 12, 0, 0},
+                                           ClipCase{"whole_rows_past_the_bottom", 0, 20, 40, 10, 0, 5},
+                                           ClipCase{"whole_rows_from_above_the_source", 0, 2, 40, 10, 0, -3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BitBlt, SameSurfaceOverlapReadsTheSourceFirst) {
   Surface s = numbered(20, 20);
@@ -313,8 +313,8 @@ TEST(MaskedBlt, DirectSelectGivesTheSamePixelsForRuleAbidingArt) {
 
 TEST(MaskedBlt, WhiteInsideTheMaskIsOpaqueAndOutsideKeepsTheBackground) {
   Surface mask(3, 1, kBlack), sprite(3, 1, kWhite);
-  mask.set(2, 0, kWhite);       // outside the silhouette
-  sprite.set(1, 0, kBlack);     // a black pixel inside it
+  mask.set(2, 0, kWhite);    // outside the silhouette
+  sprite.set(1, 0, kBlack);  // a black pixel inside it
   Surface dest(3, 1, rgb(10, 20, 30));
   MaskedBlt(dest, 0, 0, 3, 1, mask, sprite);
   EXPECT_EQ(dest.at(0, 0), kWhite);

@@ -1,13 +1,13 @@
 // The tile grid's marks and runs against a plain array of flags, for rows
 // of one word, exactly one, and several (where runs cross from one word to
 // the next).
+#include "gfx/tile_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <utility>
 #include <vector>
-
-#include "gfx/tile_grid.h"
 
 using gfx::TileGrid;
 

@@ -143,7 +143,8 @@ Run inChild(const Setup& setup, const std::function<hiscore::HiscoreResult()>& c
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   bool timedOut = false;
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd p{fds[0], POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
     if (ready < 0 && errno == EINTR) continue;
@@ -162,7 +163,8 @@ Run inChild(const Setup& setup, const std::function<hiscore::HiscoreResult()>& c
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (timedOut) return {Run::End::timedOut, {}, 0, "the call did not return within " + std::to_string(timeoutMs) + " ms"};
+  if (timedOut)
+    return {Run::End::timedOut, {}, 0, "the call did not return within " + std::to_string(timeoutMs) + " ms"};
   if (WIFSIGNALED(status)) return {Run::End::signalled, {}, WTERMSIG(status), "killed by a signal"};
   return parse(out);
 }

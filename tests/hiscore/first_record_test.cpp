@@ -1,11 +1,12 @@
 // A player's first record in an installed game: where it goes (the XDG base
 // directory rules), how it is made (folders as needed, 0 inside, never over
 // a file that is already there), and how a damaged one is started over.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 
 #include "hiscore/messages.h"
 #include "hiscore/store.h"
@@ -107,8 +108,10 @@ class FirstRecordTest : public QObject {
   void aFolderOfOthersIsRefused_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("open to everyone") << "0777" << "others may write its folder";
-    QTest::newRow("another user's") << "nobody" << "belongs to another user (nobody)";
+    QTest::newRow("open to everyone") << "0777"
+                                      << "others may write its folder";
+    QTest::newRow("another user's") << "nobody"
+                                    << "belongs to another user (nobody)";
   }
   void aFolderOfOthersIsRefused() {
     QFETCH(QString, how);

@@ -4,11 +4,12 @@
 // release() or the destructor.
 #pragma once
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace testlock {
 

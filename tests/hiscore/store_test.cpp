@@ -2,18 +2,20 @@
 // called, and that a record is written whole or not at all: under a full
 // disk, odd files in its place, read-only folders and file systems, other
 // users' files and killed writes.
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTest>
+#include "hiscore/store.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <csignal>
 #include <ctime>
@@ -23,7 +25,6 @@
 #include "child.h"
 #include "held_lock.h"
 #include "hiscore/messages.h"
-#include "hiscore/store.h"
 
 using hiscore::HiscoreError;
 using hiscore::HiscoreStatus;
@@ -56,7 +57,8 @@ class Folder {
   QString file(const QString& name) const { return dir_.filePath(name); }
   // Every name in it, sorted.
   QStringList entries() const {
-    QStringList names = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.sort();
     return names;
   }
@@ -210,7 +212,10 @@ void HiscoreTest::parses_data() {
   QTest::newRow("plus sign") << QByteArray("+5") << HiscoreStatus::ok << 5;
   QTest::newRow("negative") << QByteArray("-5\r\n") << HiscoreStatus::ok << -5;
   QTest::newRow("leading zeros") << QByteArray("000057") << HiscoreStatus::ok << 57;
-  QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "57\r\n") << HiscoreStatus::ok << 57;
+  QTest::newRow("byte-order mark") << QByteArray(
+                                          "\xEF\xBB\xBF"
+                                          "57\r\n")
+                                   << HiscoreStatus::ok << 57;
   QTest::newRow("largest") << QByteArray("32767") << HiscoreStatus::ok << 32767;
   QTest::newRow("smallest") << QByteArray("-32768") << HiscoreStatus::ok << -32768;
   QTest::newRow("one past largest") << QByteArray("32768") << HiscoreStatus::overflow << 0;
@@ -257,9 +262,11 @@ void HiscoreTest::readsFiles_data() {
   QTest::newRow("huge") << QByteArray("12 ") + QByteArray(3 << 20, 'x') << HiscoreError::none << 12;
   // Only the first megabyte is read: a number must lie within it.
   const QByteArray megabyte(1 << 20, ' ');
-  QTest::newRow("number ending the first megabyte") << megabyte.left((1 << 20) - 4) + "57\r\n" << HiscoreError::none << 57;
+  QTest::newRow("number ending the first megabyte") << megabyte.left((1 << 20) - 4) + "57\r\n"
+                                                    << HiscoreError::none << 57;
   QTest::newRow("a megabyte of blanks, then a number") << megabyte + "57\r\n" << HiscoreError::blankStart << 0;
-  QTest::newRow("a megabyte of line ends, then more") << QByteArray(1 << 20, '\n') + " " << HiscoreError::blankStart << 0;
+  QTest::newRow("a megabyte of line ends, then more")
+      << QByteArray(1 << 20, '\n') + " " << HiscoreError::blankStart << 0;
   QTest::newRow("a megabyte of blanks and no more") << megabyte << HiscoreError::empty << 0;
 }
 
@@ -389,10 +396,14 @@ void HiscoreTest::createsMissingFile() {
 void HiscoreTest::notARegularFile_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("FIFO") << "fifo" << "it is a FIFO, not a regular file";
-  QTest::newRow("device behind a link") << "device" << "it is a character device, not a regular file";
-  QTest::newRow("directory") << "directory" << "directory";
-  QTest::newRow("link to nothing") << "dangling" << "symbolic link to nothing (No such file or directory)";
+  QTest::newRow("FIFO") << "fifo"
+                        << "it is a FIFO, not a regular file";
+  QTest::newRow("device behind a link") << "device"
+                                        << "it is a character device, not a regular file";
+  QTest::newRow("directory") << "directory"
+                             << "directory";
+  QTest::newRow("link to nothing") << "dangling"
+                                   << "symbolic link to nothing (No such file or directory)";
 }
 
 void HiscoreTest::notARegularFile() {
@@ -409,12 +420,14 @@ void HiscoreTest::notARegularFile() {
 
   // In a child, so that a call that waits for a writer fails the test
   // instead of hanging it.
-  const testchild::Run read = testchild::inChild({}, [&] { return hiscore::readHiscoreFile(path); }, 5000);
+  const testchild::Run read = testchild::inChild(
+      {}, [&] { return hiscore::readHiscoreFile(path); }, 5000);
   QVERIFY2(read.end == testchild::Run::End::result, read.note.c_str());
   QCOMPARE(read.result.error, HiscoreError::unreadable);
   QVERIFY2(QString::fromStdString(read.result.detail).contains(reason), read.result.detail.c_str());
 
-  const testchild::Run write = testchild::inChild({}, [&] { return hiscore::writeHiscoreFile(path, 57); }, 5000);
+  const testchild::Run write = testchild::inChild(
+      {}, [&] { return hiscore::writeHiscoreFile(path, 57); }, 5000);
   QVERIFY2(write.end == testchild::Run::End::result, write.note.c_str());
   QCOMPARE(write.result.error, HiscoreError::unwritable);
   QVERIFY2(QString::fromStdString(write.result.detail).contains(reason), write.result.detail.c_str());
@@ -427,10 +440,10 @@ void HiscoreTest::notARegularFile() {
 }
 
 void HiscoreTest::failedWriteKeepsOldRecord_data() {
-  QTest::addColumn<QByteArray>("old");        // "" for no file at all
-  QTest::addColumn<bool>("linked");           // reached through a symbolic link of ours: written in place
-  QTest::addColumn<qint64>("sizeLimit");      // file size limit, -1 for none
-  QTest::addColumn<QString>("lock");          // "", "permissions" or "read-only mount"
+  QTest::addColumn<QByteArray>("old");    // "" for no file at all
+  QTest::addColumn<bool>("linked");       // reached through a symbolic link of ours: written in place
+  QTest::addColumn<qint64>("sizeLimit");  // file size limit, -1 for none
+  QTest::addColumn<QString>("lock");      // "", "permissions" or "read-only mount"
   QTest::addColumn<int>("score");
   QTest::addColumn<QString>("reason");
 
@@ -563,8 +576,8 @@ void HiscoreTest::keepsAclAndAttributes_data() {
   QTest::addColumn<bool>("replaced");
   const quint32 nobody = testchild::unprivilegedUid();
   // As setfacl -m u:nobody:rw on a 0640 file: the group bits show the mask.
-  const QByteArray named = acl({{kUserObj, 6, kNoId}, {kUser, 6, nobody}, {kGroupObj, 4, kNoId}, {kMask, 6, kNoId},
-                                {kOther, 0, kNoId}});
+  const QByteArray named =
+      acl({{kUserObj, 6, kNoId}, {kUser, 6, nobody}, {kGroupObj, 4, kNoId}, {kMask, 6, kNoId}, {kOther, 0, kNoId}});
   QTest::newRow("ACL naming another user") << QByteArray("system.posix_acl_access") << named << QByteArray() << true;
   QTest::newRow("user attribute") << QByteArray("user.origin") << QByteArray("hand-made") << QByteArray() << true;
   QTest::newRow("no ACL, the folder's default one") << QByteArray() << QByteArray() << named << true;
@@ -605,7 +618,8 @@ void HiscoreTest::keepsAclAndAttributes() {
   if (name != "system.posix_acl_access" || !runningAsRoot()) return;
   testchild::Setup setup;
   setup.unprivileged = true;
-  const testchild::Run run = testchild::inChild(setup, [&] { return hiscore::writeHiscoreFile(path.toStdString(), 58); });
+  const testchild::Run run =
+      testchild::inChild(setup, [&] { return hiscore::writeHiscoreFile(path.toStdString(), 58); });
   if (run.end == testchild::Run::End::skipped) QSKIP(run.note.c_str());
   QVERIFY2(run.end == testchild::Run::End::result && run.result.ok(), run.result.detail.c_str());
   QCOMPARE(readBytes(path), QByteArray("58\r\n"));
@@ -616,10 +630,14 @@ void HiscoreTest::symbolicLinkOfAnotherUser_data() {
   QTest::addColumn<QString>("linkBy");      // "other" or "us"
   QTest::addColumn<QString>("reason");      // why it is refused; "" for followed
   const QString shared = "the group nogroup may write its folder";
-  QTest::newRow("planted by another member of the group") << "shared" << "other" << shared;
-  QTest::newRow("another user's link in a folder only we may write") << "private" << "other" << "";
+  QTest::newRow("planted by another member of the group") << "shared"
+                                                          << "other" << shared;
+  QTest::newRow("another user's link in a folder only we may write") << "private"
+                                                                     << "other"
+                                                                     << "";
   // The group could as well replace the link.
-  QTest::newRow("our own link in a shared folder") << "shared" << "us" << shared;
+  QTest::newRow("our own link in a shared folder") << "shared"
+                                                   << "us" << shared;
 }
 
 void HiscoreTest::symbolicLinkOfAnotherUser() {
@@ -674,12 +692,18 @@ void HiscoreTest::symbolicLinkOfAnotherUser() {
 void HiscoreTest::filesNotOurs_data() {
   QTest::addColumn<QString>("how");
   QTest::addColumn<QString>("reason");  // "" where the record is read and written
-  QTest::newRow("a hard link planted as nup.dat") << "hard link" << "it has 2 hard links";
-  QTest::newRow("a folder others may write") << "folder 0777" << "others may write its folder";
-  QTest::newRow("a folder of another user") << "folder of nobody" << "belongs to another user (nobody)";
-  QTest::newRow("a folder another group may write") << "folder of nogroup" << "the group nogroup may write";
-  QTest::newRow("a folder our own group alone may write") << "folder of our group" << "";
-  QTest::newRow("a link into a folder others may write") << "link out" << "others may write its folder";
+  QTest::newRow("a hard link planted as nup.dat") << "hard link"
+                                                  << "it has 2 hard links";
+  QTest::newRow("a folder others may write") << "folder 0777"
+                                             << "others may write its folder";
+  QTest::newRow("a folder of another user") << "folder of nobody"
+                                            << "belongs to another user (nobody)";
+  QTest::newRow("a folder another group may write") << "folder of nogroup"
+                                                    << "the group nogroup may write";
+  QTest::newRow("a folder our own group alone may write") << "folder of our group"
+                                                          << "";
+  QTest::newRow("a link into a folder others may write") << "link out"
+                                                         << "others may write its folder";
 }
 
 void HiscoreTest::filesNotOurs() {
@@ -739,16 +763,26 @@ void HiscoreTest::placeOfTheRecord_data() {
   QTest::addColumn<QString>("record");  // the record's name, in the folder "game"
   QTest::addColumn<QString>("other");   // what another file is put in place as
   QTest::addColumn<bool>("takesPlace");
-  QTest::newRow("the same name") << "nup.dat" << "game/nup.dat" << true;
-  QTest::newRow("upwards and back") << "nup.dat" << "game/sub/../nup.dat" << true;
-  QTest::newRow("through a link to the folder") << "nup.dat" << "linked/nup.dat" << true;
-  QTest::newRow("not there yet") << "none.dat" << "game/none.dat" << true;
-  QTest::newRow("where the record's link leads") << "link.dat" << "game/real.dat" << true;
-  QTest::newRow("the record's link itself") << "link.dat" << "game/link.dat" << true;
-  QTest::newRow("another name for its file") << "nup.dat" << "game/second.dat" << true;
-  QTest::newRow("another file beside it") << "nup.dat" << "game/run.replay" << false;
-  QTest::newRow("a link to the record") << "nup.dat" << "game/to-record" << false;
-  QTest::newRow("the same name elsewhere") << "nup.dat" << "sub/nup.dat" << false;
+  QTest::newRow("the same name") << "nup.dat"
+                                 << "game/nup.dat" << true;
+  QTest::newRow("upwards and back") << "nup.dat"
+                                    << "game/sub/../nup.dat" << true;
+  QTest::newRow("through a link to the folder") << "nup.dat"
+                                                << "linked/nup.dat" << true;
+  QTest::newRow("not there yet") << "none.dat"
+                                 << "game/none.dat" << true;
+  QTest::newRow("where the record's link leads") << "link.dat"
+                                                 << "game/real.dat" << true;
+  QTest::newRow("the record's link itself") << "link.dat"
+                                            << "game/link.dat" << true;
+  QTest::newRow("another name for its file") << "nup.dat"
+                                             << "game/second.dat" << true;
+  QTest::newRow("another file beside it") << "nup.dat"
+                                          << "game/run.replay" << false;
+  QTest::newRow("a link to the record") << "nup.dat"
+                                        << "game/to-record" << false;
+  QTest::newRow("the same name elsewhere") << "nup.dat"
+                                           << "sub/nup.dat" << false;
 }
 
 void HiscoreTest::placeOfTheRecord() {
@@ -786,7 +820,8 @@ void HiscoreTest::leftoversOfAKilledWrite() {
   const QStringList left = folder.entries();
   QCOMPARE(left.size(), 2);
   const QString temporary = left.at(0) == "nup.dat" ? left.at(1) : left.at(0);
-  QVERIFY2(QRegularExpression("^nup\\.dat\\.nuporo-[A-Za-z0-9]{6}$").match(temporary).hasMatch(), qPrintable(temporary));
+  QVERIFY2(QRegularExpression("^nup\\.dat\\.nuporo-[A-Za-z0-9]{6}$").match(temporary).hasMatch(),
+           qPrintable(temporary));
 
   // Files that are not ours stay, whatever their age.
   QStringList others = {"nup.dat.nuporo-abc", "other.dat.nuporo-abcdef", "nup.dat.nuporo-abcdef.bak"};
@@ -895,18 +930,15 @@ void HiscoreTest::copiesAtOnce() {
   writeBytes(path, "0\r\n");
   constexpr int kRounds = 300;
   for (int round = 0; round < kRounds; ++round) {
-    if (start == "missing")
-      QFile::remove(path);
-    else
-      writeBytes(path, "0\r\n");  // in place, keeping the link
+    if (start == "missing") QFile::remove(path);
+    else writeBytes(path, "0\r\n");  // in place, keeping the link
     std::rotate(scores.begin(), scores.begin() + 1, scores.end());
     int release[2];
     QCOMPARE(::pipe(release), 0);
     QList<pid_t> writers;
     for (const int score : scores)
-      writers << startReleased(release, [&] {
-        return hiscore::writeHiscoreFile(name, static_cast<std::int16_t>(score)).ok() ? 0 : 1;
-      });
+      writers << startReleased(
+          release, [&] { return hiscore::writeHiscoreFile(name, static_cast<std::int16_t>(score)).ok() ? 0 : 1; });
     // The reader says what it saw: 0 for 0 or no file yet, 1 for a number
     // one of the copies wrote, 2 for any other, 3 for an error.
     const pid_t reader = startReleased(release, [&] {

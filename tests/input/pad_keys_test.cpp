@@ -1,9 +1,9 @@
 // The pads' buttons and sticks as keys: presses and releases, the stick's
 // dead zone and hysteresis, several pads at once, and the keyboard-like
 // repeat of held keys.
-#include <gtest/gtest.h>
-
 #include "input/pad_keys.h"
+
+#include <gtest/gtest.h>
 
 using namespace input;
 using namespace std::chrono_literals;
@@ -26,9 +26,8 @@ struct StickCase {
 
 TEST(Stick, DeadZoneWithHysteresis) {
   const StickCase cases[] = {
-      {0, 0, 0},           {0, 16383, 0},       {0, 16384, 1},   {0, -16384, -1},  {0, -32768, -1},
-      {0, 32767, 1},       {1, 16000, 1},       {1, 8193, 1},    {1, 8192, 0},     {-1, -8193, -1},
-      {-1, -8192, 0},      {-1, 32767, 1},      {1, -32768, -1}, {-1, 12000, 0},
+      {0, 0, 0},    {0, 16383, 0}, {0, 16384, 1},   {0, -16384, -1}, {0, -32768, -1}, {0, 32767, 1},   {1, 16000, 1},
+      {1, 8193, 1}, {1, 8192, 0},  {-1, -8193, -1}, {-1, -8192, 0},  {-1, 32767, 1},  {1, -32768, -1}, {-1, 12000, 0},
   };
   for (const StickCase& c : cases)
     EXPECT_EQ(stickDirection(c.current, c.value), c.want) << c.current << " at " << c.value;
@@ -42,10 +41,14 @@ TEST(PadKeys, DpadAndSouthPressAndReleaseTheirKeys) {
     Events want;
   };
   const Step steps[] = {
-      {Button::Left, true, {press(Key::Left)}},      {Button::South, true, {press(Key::Fire)}},
-      {Button::Left, false, {release(Key::Left)}},   {Button::South, false, {release(Key::Fire)}},
-      {Button::Start, true, {press(Key::Start)}},    {Button::RightShoulder, true, {press(Key::NextButton)}},
-      {Button::LeftShoulder, true, {press(Key::PreviousButton)}}, {Button::Back, true, {press(Key::Help)}},
+      {Button::Left, true, {press(Key::Left)}},
+      {Button::South, true, {press(Key::Fire)}},
+      {Button::Left, false, {release(Key::Left)}},
+      {Button::South, false, {release(Key::Fire)}},
+      {Button::Start, true, {press(Key::Start)}},
+      {Button::RightShoulder, true, {press(Key::NextButton)}},
+      {Button::LeftShoulder, true, {press(Key::PreviousButton)}},
+      {Button::Back, true, {press(Key::Help)}},
       {Button::Back, false, {release(Key::Help)}},
   };
   for (const Step& s : steps) EXPECT_EQ(keys.button(1, s.button, s.down, t0), s.want);
@@ -93,7 +96,7 @@ TEST(PadKeys, SeveralPadsShareTheKeysAndAGonePadLetsGo) {
 TEST(PadKeys, HeldArrowsAndFireRepeatAtTheDesktopRate) {
   PadKeys keys(kTiming);
   keys.button(1, Button::South, true, t0);
-  keys.button(1, Button::Start, true, t0);        // no repeat
+  keys.button(1, Button::Start, true, t0);         // no repeat
   keys.button(1, Button::LeftShoulder, true, t0);  // no repeat
   keys.button(1, Button::Back, true, t0);          // no repeat
   EXPECT_EQ(keys.repeats(t0 + 499ms), Events{});

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-
 #include <cstdio>
 #include <functional>
 
@@ -114,7 +113,8 @@ class Player : public QObject {
     if (waited() < 150) return false;
     pad_.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
     const int x = main()->game().v.NUPO_X;
-    say(x < heroX_ ? "the stick steered the hero left" : QString("the hero did not move: x %1 to %2").arg(heroX_).arg(x));
+    say(x < heroX_ ? "the stick steered the hero left"
+                   : QString("the hero did not move: x %1 to %2").arg(heroX_).arg(x));
     next([this] { return gameOver(); });
     return true;
   }

@@ -40,7 +40,7 @@ class WholeGameTest : public QObject {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("SDL_AUDIODRIVER", "dummy");
-    env.insert("XDG_DATA_HOME", home);  // never the user's own record
+    env.insert("XDG_DATA_HOME", home);                       // never the user's own record
     env.insert("XDG_CONFIG_HOME", root.filePath("config"));  // nor settings
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

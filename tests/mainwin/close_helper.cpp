@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     if (box == nullptr) return;
     if (!seen) {
       seen = true;
-      std::printf("box: %s | %s | %d\n", box->windowTitle().toUtf8().constData(),
-                  box->text().toUtf8().constData(), int(box->icon()));
+      std::printf("box: %s | %s | %d\n", box->windowTitle().toUtf8().constData(), box->text().toUtf8().constData(),
+                  int(box->icon()));
       seenAt = w.game().v.HOU_Y;
       return;
     }
@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
     if (mode == "broken") w.TimerALL_Timer();
     std::printf("returned\n");
   });
-  QTimer::singleShot(10000, [] { std::printf("timed out\n"); QApplication::exit(3); });
+  QTimer::singleShot(10000, [] {
+    std::printf("timed out\n");
+    QApplication::exit(3);
+  });
   return QApplication::exec();
 }

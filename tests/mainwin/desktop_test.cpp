@@ -5,13 +5,14 @@
 // keyboard, Z on Greek and Russian layouts, and a held key let go when the
 // main window loses the keyboard. What the window manager did is read from
 // the X server, not from Qt.
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -28,8 +29,6 @@
 #include "ui/result_window.h"
 #include "ui/reward_window.h"
 #include "ui/title_window.h"
-
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -55,7 +54,9 @@ QRect frameOnScreen(QWidget* w) {
 }
 
 // Asks the window manager to minimise the window, as a minimise button does.
-void minimise(QWidget* w) { desktop::x11::tellWindowManager(w->winId(), "WM_CHANGE_STATE", {3, 0, 0, 0, 0}); }  // IconicState
+void minimise(QWidget* w) {
+  desktop::x11::tellWindowManager(w->winId(), "WM_CHANGE_STATE", {3, 0, 0, 0, 0});
+}  // IconicState
 
 bool iconic(QWidget* w) {
   const auto state = xProperty(w, "WM_STATE");
@@ -106,7 +107,8 @@ class DesktopTest : public QObject {
     Main main;
     std::unique_ptr<QWidget> w;
     if (window == "MEIN") w = std::move(main.w);
-    if (window == "frmend") w = std::make_unique<ui::ResultWindow>([] {}, nullptr, QDir::temp().filePath("nup-unused.dat").toStdString());
+    if (window == "frmend")
+      w = std::make_unique<ui::ResultWindow>([] {}, nullptr, QDir::temp().filePath("nup-unused.dat").toStdString());
     if (window == "About") w = std::make_unique<ui::TitleWindow>([](std::string_view) {}, [] {});
     if (window == "HHelp") w = std::make_unique<ui::HelpWindow>([] {});
     w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -126,8 +128,8 @@ class DesktopTest : public QObject {
           return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
         },
         kWaitMs);
-    qInfo("%s: frame %dx%d at (%d, %d), centre off by (%d, %d)", qPrintable(window), frame.width(),
-          frame.height(), frame.x(), frame.y(), frame.center().x() - centre.x(), frame.center().y() - centre.y());
+    qInfo("%s: frame %dx%d at (%d, %d), centre off by (%d, %d)", qPrintable(window), frame.width(), frame.height(),
+          frame.x(), frame.y(), frame.center().x() - centre.x(), frame.center().y() - centre.y());
     QVERIFY(centred);
   }
 
@@ -248,9 +250,12 @@ class DesktopTest : public QObject {
   void zFiresOnOtherLayouts_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QString>("keysym");
-    QTest::newRow("us") << "us" << "z";
-    QTest::newRow("Greek") << "gr" << "Greek_zeta";
-    QTest::newRow("Russian") << "ru" << "Cyrillic_ya";
+    QTest::newRow("us") << "us"
+                        << "z";
+    QTest::newRow("Greek") << "gr"
+                           << "Greek_zeta";
+    QTest::newRow("Russian") << "ru"
+                             << "Cyrillic_ya";
   }
 
   void zFiresOnOtherLayouts() {
@@ -321,10 +326,11 @@ class DesktopTest : public QObject {
     const gfx::Surface& m = g.M[game::FIELD];
     auto mismatches = [&] {
       const auto w = xcb_window_t(inside->winId());
-      auto* image = xcb_get_image_reply(
-          x(), xcb_get_image(x(), XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, std::uint16_t(m.ScaleWidth()),
-                             std::uint16_t(m.ScaleHeight()), ~0u),
-          nullptr);
+      auto* image =
+          xcb_get_image_reply(x(),
+                              xcb_get_image(x(), XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, std::uint16_t(m.ScaleWidth()),
+                                            std::uint16_t(m.ScaleHeight()), ~0u),
+                              nullptr);
       if (!image) return -1;
       const auto* px = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
       int wrong = 0;

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QTest>
 #include <QWindow>
-
 #include <map>
 
 #include "game/player.h"
@@ -302,8 +301,8 @@ class KeyboardTest : public QObject {
       p.drawText(QRect(0, 0, 600, 64), int(label->alignment()), label->text());
     }
     const auto [first, last] = inkColumns(canvas, qRgb(255, 255, 255));
-    qInfo("GAMEOVER! ink from column %d to %d of the 345-pixel box, stretch %d, %d px",
-          first, last, label->font().stretch(), label->font().pixelSize());
+    qInfo("GAMEOVER! ink from column %d to %d of the 345-pixel box, stretch %d, %d px", first, last,
+          label->font().stretch(), label->font().pixelSize());
     QVERIFY(first >= 0);
     QVERIFY(last < 345);
     QVERIFY(last - first > 300);  // narrowed only as far as needed

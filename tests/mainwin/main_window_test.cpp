@@ -1,6 +1,8 @@
 // The main window on the offscreen platform: its layout and texts, the key
 // preview, the frame on screen, pausing with the help and version windows, and
 // the game-over sequence as the outside sees it.
+#include "ui/main_window.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -11,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
-
 #include <algorithm>
 #include <thread>
 
@@ -22,7 +23,6 @@
 #include "look/fonts.h"
 #include "test_pictures.h"
 #include "ui/help_window.h"
-#include "ui/main_window.h"
 #include "ui/program.h"
 #include "ui/title_window.h"
 
@@ -133,8 +133,8 @@ class MainWindowTest : public QObject {
       const char* name;
       const char* text;
     };
-    for (const Item& it : {Item{"End", "こんなくそゲー終わってやる！"}, Item{"Help", "ヘルプ"},
-                           Item{"BAR", "バージョン"}}) {
+    for (const Item& it :
+         {Item{"End", "こんなくそゲー終わってやる！"}, Item{"Help", "ヘルプ"}, Item{"BAR", "バージョン"}}) {
       auto* a = h.w->findChild<QAction*>(it.name);
       QVERIFY2(a, it.name);
       QCOMPARE(a->text(), QString::fromUtf8(it.text));
@@ -265,13 +265,16 @@ class MainWindowTest : public QObject {
       frameOn = h.w->frameTimerEnabled();
       QDialog window(parent);
       const game::GameState atOpen = h.v();
-      whileOpen(&window, [&] {
-        frameOn = frameOn || h.w->frameTimerEnabled();
-        levelOn = level->isActive();
-        ticked = !sameButTheLevel(h.v(), atOpen);
-        levelsWhileOpen = h.v().LEVEL - atOpen.LEVEL;
-        return ticked || levelsWhileOpen >= kLevelsWhileOpen;
-      }, [&] { window.accept(); });
+      whileOpen(
+          &window,
+          [&] {
+            frameOn = frameOn || h.w->frameTimerEnabled();
+            levelOn = level->isActive();
+            ticked = !sameButTheLevel(h.v(), atOpen);
+            levelsWhileOpen = h.v().LEVEL - atOpen.LEVEL;
+            return ticked || levelsWhileOpen >= kLevelsWhileOpen;
+          },
+          [&] { window.accept(); });
       h.w->setFrameTimerEnabled(true);  // what the windows' buttons do
     };
     version ? h.w->BAR_Click() : h.w->Help_Click();
@@ -323,17 +326,19 @@ class MainWindowTest : public QObject {
       alive = w;
       const game::GameState atOpen = v;
       const int widthAtOpen = h.w->playField()->width();
-      whileOpen(w, [&] {
-        ticked = !sameButTheLevel(v, atOpen);
-        levelsWhileOpen = v.LEVEL - atOpen.LEVEL;
-        shrinksWhileOpen = (widthAtOpen - h.w->playField()->width()) / 10;
-        return ticked || (levelsWhileOpen >= kLevelsWhileOpen && (!shrinking || shrinksWhileOpen >= 3));
-      }, [w, button] { qobject_cast<QPushButton*>(w->findChild<QWidget*>(button))->click(); });
+      whileOpen(
+          w,
+          [&] {
+            ticked = !sameButTheLevel(v, atOpen);
+            levelsWhileOpen = v.LEVEL - atOpen.LEVEL;
+            shrinksWhileOpen = (widthAtOpen - h.w->playField()->width()) / 10;
+            return ticked || (levelsWhileOpen >= kLevelsWhileOpen && (!shrinking || shrinksWhileOpen >= 3));
+          },
+          [w, button] { qobject_cast<QPushButton*>(w->findChild<QWidget*>(button))->click(); });
     };
     h.onHelp = [&](QWidget* parent) { open(new ui::HelpWindow(resume, parent), "Help"); };
     h.onVersion = [&](QWidget* parent) {
-      open(new ui::TitleWindow([&music](std::string_view c) { music.emplace_back(c); }, resume, parent),
-           "Command1");
+      open(new ui::TitleWindow([&music](std::string_view c) { music.emplace_back(c); }, resume, parent), "Command1");
     };
     version ? h.w->BAR_Click() : h.w->Help_Click();
 
@@ -346,8 +351,8 @@ class MainWindowTest : public QObject {
     QVERIFY2(!alive, "exec() destroys the window");
     QVERIFY(ticksRun(h));
     if (version)
-      QCOMPARE(music, (std::vector<std::string>{"close all", "open s1.mid", "play s1.mid", "close all",
-                                                "open Bg.mid", "play Bg.mid"}));
+      QCOMPARE(music, (std::vector<std::string>{"close all", "open s1.mid", "play s1.mid", "close all", "open Bg.mid",
+                                                "play Bg.mid"}));
   }
 
   void gameOverThroughTheWindow() {
@@ -362,7 +367,7 @@ class MainWindowTest : public QObject {
     h.w->TimerALL_Timer();
     const std::string dir = ui::dataDir();
     QCOMPARE(h.calls, (std::vector<std::string>{"sound " + dir + "/nothing.wav 2", "close all",
-                                                 "sound " + dir + "/kurau.wav 1"}));
+                                                "sound " + dir + "/kurau.wav 1"}));
     QVERIFY(!h.w->frameTimerEnabled());
     QVERIFY(h.w->gameOverTimerEnabled());
     h.w->setFrameTimerEnabled(false);
@@ -393,8 +398,8 @@ class MainWindowTest : public QObject {
     v.HOU_X = 200;
     v.HOU_Y = 330;
     h.w->setFrameTimerEnabled(true);
-    h.w->TimerALL_Timer();  // the game-over tick
-    v.HOU_Y = -250;         // the next HOU reaches the hero some 56 ticks later
+    h.w->TimerALL_Timer();                                          // the game-over tick
+    v.HOU_Y = -250;                                                 // the next HOU reaches the hero some 56 ticks later
     h.onHelp = [&](QWidget*) { h.w->setFrameTimerEnabled(true); };  // its button
     int results = 0;
     std::int16_t hou = 0;
@@ -434,8 +439,9 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("expected");
     QTest::newRow("close box") << "close"
-                               << QString::fromUtf8("box: Nuporo | また遊んでね。チュ！ | 2\n"
-                                                    "behind the box the game moved\n");
+                               << QString::fromUtf8(
+                                      "box: Nuporo | また遊んでね。チュ！ | 2\n"
+                                      "behind the box the game moved\n");
     QTest::newRow("quit command") << "end" << QString();
     QTest::newRow("a picture that cannot be loaded")
         << "broken" << QString::fromUtf8("box: Nuporo | The picture KUMO.png cannot be read: broken on purpose. | 3\n");

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,7 +75,8 @@ int main(int argc, char** argv) {
     std::printf("%s is a frame of play as the game shows it now\n", argv[1]);
     return 0;
   }
-  const bool update = std::getenv("NUPORO_UPDATE_SCREENSHOT") && std::string(std::getenv("NUPORO_UPDATE_SCREENSHOT")) == "1";
+  const bool update =
+      std::getenv("NUPORO_UPDATE_SCREENSHOT") && std::string(std::getenv("NUPORO_UPDATE_SCREENSHOT")) == "1";
   const char* out = update ? argv[1] : argv[2];
   if (!frame.save(update ? committedPath : outPath, "PNG", 9)) {
     std::fprintf(stderr, "%s: cannot write the screenshot\n", out);

@@ -1,6 +1,8 @@
 // The settings window: opened from its menu with the game paused, a key set
 // by pressing it and a key already taken refused with a note, the volumes
 // heard as they move, OK saving the file and キャンセル putting back the sound.
+#include "ui/settings_window.h"
+
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,7 +12,6 @@
 
 #include "quiet_main.h"
 #include "settings/file.h"
-#include "ui/settings_window.h"
 
 using settings::Action;
 

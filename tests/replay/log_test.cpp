@@ -2,9 +2,8 @@
 // file is refused with one line naming it and the reason, and the recorder
 // keeps what was played when the program dies or the disk is full, and never
 // writes through a link planted at its temporary file.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,10 +30,9 @@ Replay goodReplay() {
   Replay r;
   r.header = {"0.0.1", 0x0123456789ABCDEFULL};
   r.events = {
-      {Kind::KeyDown, 37, 0},  {Kind::LevelTick, 0, 10}, {Kind::KeyUp, 37, 12},
-      {Kind::Pause, 1, 20},    {Kind::LevelTick, 0, 20}, {Kind::Resume, 0, 20},
-      {Kind::KeyDown, 90, 25}, {Kind::KeyDown, 255, 26}, {Kind::ShrinkTick, 0, 30},
-      {Kind::ShrinkTick, 0, 30}, {Kind::End, 1, 31},
+      {Kind::KeyDown, 37, 0},    {Kind::LevelTick, 0, 10},  {Kind::KeyUp, 37, 12},   {Kind::Pause, 1, 20},
+      {Kind::LevelTick, 0, 20},  {Kind::Resume, 0, 20},     {Kind::KeyDown, 90, 25}, {Kind::KeyDown, 255, 26},
+      {Kind::ShrinkTick, 0, 30}, {Kind::ShrinkTick, 0, 30}, {Kind::End, 1, 31},
   };
   r.outcome = {5, 0xFEEDFACECAFEBEEFULL};
   return r;
@@ -90,7 +88,10 @@ const Damaged kDamaged[] = {
      "the recording stops at frame tick 30 without the game's end"},
     {"cut_in_outcome", [] { return cut(goodBytes(), goodBytes().size() - 1); },
      "the game's end (record 11) is cut short"},
-    {"foreign", [] { return Bytes{std::byte{'P'}, std::byte{'K'}, std::byte{3}, std::byte{4}}; },
+    {"foreign",
+     [] {
+       return Bytes{std::byte{'P'}, std::byte{'K'}, std::byte{3}, std::byte{4}};
+     },
      "not a replay of this game (it does not begin with NUPOREPL)"},
     {"future_version", [] { return flipped(goodBytes(), 8, 0); },
      "replay format version 3 is newer than this program reads (2); a newer version of the game plays it"},
@@ -106,17 +107,18 @@ const Damaged kDamaged[] = {
      "record 11 is damaged (its check does not match)"},
     {"flipped_score", [] { return flipped(goodBytes(), recordAt(12), 0); },
      "the game's end (record 11) is damaged (its check does not match)"},
-    {"records_swapped", [] {
+    {"records_swapped",
+     [] {
        Bytes b = goodBytes();
        std::swap_ranges(b.begin() + long(recordAt(1)), b.begin() + long(recordAt(2)), b.begin() + long(recordAt(2)));
        return b;
-     }, "record 1 is damaged (its check does not match)"},
+     },
+     "record 1 is damaged (its check does not match)"},
     {"backwards_count", [] { return edited([](Replay& r) { r.events[2].frame = 5; }); },
      "record 3 goes back from frame tick 10 to 5"},
     {"unknown_kind", [] { return edited([](Replay& r) { r.events[1].kind = Kind(9); }); },
      "record 2 has an unknown kind 9"},
-    {"no_kind", [] { return edited([](Replay& r) { r.events[1].kind = Kind(0); }); },
-     "record 2 has an unknown kind 0"},
+    {"no_kind", [] { return edited([](Replay& r) { r.events[1].kind = Kind(0); }); }, "record 2 has an unknown kind 0"},
     {"key_code_0", [] { return edited([](Replay& r) { r.events[0].code = 0; }); },
      "record 1 has key code 0, which no key has (codes are 1 to 255)"},
     {"key_code_300", [] { return edited([](Replay& r) { r.events[2].code = 300; }); },
@@ -126,32 +128,42 @@ const Damaged kDamaged[] = {
     {"count_past_limit", [] { return edited([](Replay& r) { r.events.back().frame = kMaxFrames + 1; }); },
      "record 11 is at frame tick 460801, past any real game (at most 460800: two hours of play at 64 "
      "ticks a second)"},
-    {"too_many_at_one_tick", [] {
+    {"too_many_at_one_tick",
+     [] {
        return edited([](Replay& r) {
          r.events.insert(r.events.begin() + 1, kMaxEventsPerFrame, Event{Kind::LevelTick, 0, 0});
        });
-     }, "record 65537 is one of more than 65536 events at frame tick 0, more than any real game has "
-        "between two frames"},
-    {"events_after_end", [] {
+     },
+     "record 65537 is one of more than 65536 events at frame tick 0, more than any real game has "
+     "between two frames"},
+    {"events_after_end",
+     [] {
        Bytes b = goodBytes();
        const Bytes more = cut(goodBytes(), recordAt(2));
        b.insert(b.end(), more.end() - long(kRecord), more.end());
        return b;
-     }, "11 bytes follow the game's end (record 11)"},
-    {"pause_twice", [] { return edited([](Replay& r) { r.events[5] = {Kind::Pause, 2, 20}; }); },
+     },
+     "11 bytes follow the game's end (record 11)"},
+    {"pause_twice", [] { return edited([](Replay& r) {
+                           r.events[5] = {Kind::Pause, 2, 20};
+                         }); },
      "record 6 pauses play that is already paused"},
-    {"resume_unpaused", [] { return edited([](Replay& r) { r.events[3] = {Kind::LevelTick, 0, 20}; }); },
+    {"resume_unpaused", [] { return edited([](Replay& r) {
+                               r.events[3] = {Kind::LevelTick, 0, 20};
+                             }); },
      "record 6 resumes play that was not paused"},
     {"pause_by_unknown_window", [] { return edited([](Replay& r) { r.events[3].code = 3; }); },
      "record 4 pauses play for an unknown window (code 3)"},
     {"unknown_end", [] { return edited([](Replay& r) { r.events.back().code = 0; }); },
      "record 11 ends the game in an unknown way (code 0)"},
-    {"limit_end_in_version_1", [] {
+    {"limit_end_in_version_1",
+     [] {
        return edited([](Replay& r) {
          r.header.format = 1;
          r.events.back().code = std::int16_t(EndBy::Limit);
        });
-     }, "record 11 ends the game in an unknown way (code 3)"},
+     },
+     "record 11 ends the game in an unknown way (code 3)"},
     {"negative_score", [] { return edited([](Replay& r) { r.outcome.score = -1; }); },
      "the game's end (record 11) has a score of -1, which no game has"},
     {"huge", [] { return Bytes(kMaxFileBytes + 1); },
@@ -358,8 +370,8 @@ TEST(ReplayRecorder, AnotherCopysRecordingUnderWayIsToldApart) {
     Recorder second(dir / "game.nrp", goodReplay().header);
     ADD_FAILURE() << "two recordings in one file";
   } catch (const WriteError& e) {
-    EXPECT_EQ(std::string(e.what()), dir / "game.nrp.part" + std::string(": another copy of the game is recording to ") +
-                                         dir / "game.nrp" +
+    EXPECT_EQ(std::string(e.what()), dir / "game.nrp.part" +
+                                         std::string(": another copy of the game is recording to ") + dir / "game.nrp" +
                                          " now: record this game under another name, or once that one has ended");
   }
   record(first, goodReplay());
@@ -505,8 +517,8 @@ TEST(ReplayRecorder, ARemovedFolderIsSaidSo) {
     rec.finish(EndBy::Result, 31, goodReplay().outcome);
     ADD_FAILURE() << "finished";
   } catch (const WriteError& e) {
-    EXPECT_EQ(std::string(e.what()), path + ": its folder " + folder.string() +
-                                         " was removed during the game, and the recording with it");
+    EXPECT_EQ(std::string(e.what()),
+              path + ": its folder " + folder.string() + " was removed during the game, and the recording with it");
   }
   EXPECT_FALSE(fs::exists(folder));
 }
@@ -531,7 +543,8 @@ TEST(ReplayReader, NamesAFileItCannotOpenAndRefusesAHugeOneByItsSize) {
     readReplay(dir / "missing.nrp");
     ADD_FAILURE();
   } catch (const ReadError& e) {
-    EXPECT_EQ(std::string(e.what()), dir / "missing.nrp" + std::string(": cannot be opened: No such file or directory"));
+    EXPECT_EQ(std::string(e.what()),
+              dir / "missing.nrp" + std::string(": cannot be opened: No such file or directory"));
   }
   const std::string huge = dir / "huge.nrp";
   { std::ofstream(huge) << "NUPOREPL"; }

@@ -1,12 +1,12 @@
 // The player: each step sends the events before the next tick and then that
 // tick, in the recorded order, frame ticks during the field's narrowing and
 // after a pause included, and nothing once the end is reached.
+#include "replay/player.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "replay/player.h"
 
 using namespace replay;
 
@@ -25,12 +25,12 @@ struct Calls : Feed {
 
 TEST(ReplayPlayer, StepsThroughTheEventsInTheirOrderAndStopsAtTheEnd) {
   Replay r;
-  r.events = {{Kind::KeyDown, 37, 0}, {Kind::LevelTick, 0, 2}, {Kind::ShrinkTick, 0, 3},
-              {Kind::ShrinkTick, 0, 3}, {Kind::Pause, 2, 3},    {Kind::ShrinkTick, 0, 3},
+  r.events = {{Kind::KeyDown, 37, 0},   {Kind::LevelTick, 0, 2},  {Kind::ShrinkTick, 0, 3},
+              {Kind::ShrinkTick, 0, 3}, {Kind::Pause, 2, 3},      {Kind::ShrinkTick, 0, 3},
               {Kind::Resume, 0, 3},     {Kind::ShrinkTick, 0, 5}, {Kind::End, 1, 6}};
   const std::vector<std::vector<std::string>> steps = {
-      {"down 37", "frame"}, {"frame"}, {"level", "frame"}, {"shrink"}, {"shrink"},
-      {"pause 2", "shrink"}, {"resume", "frame"}, {"frame"}, {"shrink"}, {"frame"}};
+      {"down 37", "frame"},  {"frame"},           {"level", "frame"}, {"shrink"}, {"shrink"},
+      {"pause 2", "shrink"}, {"resume", "frame"}, {"frame"},          {"shrink"}, {"frame"}};
   Player p(r);
   Calls feed;
   for (std::size_t i = 0; i < steps.size(); ++i) {

@@ -3,6 +3,8 @@
 // and frame ticks after it; each event that the program could not have sent
 // at its point is refused, naming the record and the rule. And the core with
 // its drawing off, which the check runs, plays exactly the game drawn.
+#include "replay/rules.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "bot.h"
 #include "game/state.h"
 #include "replay/player.h"
-#include "replay/rules.h"
 #include "replay/run.h"
 #include "test_pictures.h"
 
@@ -110,8 +111,8 @@ const Broken kBroken[] = {
        const Replay& g = carefulGame();
        const std::size_t pause = first(g.events, Kind::Pause);
        const std::uint32_t at = g.events[pause].frame;
-       return record(pause + 2) + "is at frame tick " + std::to_string(at + 1) + ", but play was paused at frame tick " +
-              std::to_string(at) + " and not resumed, so no frame tick ran";
+       return record(pause + 2) + "is at frame tick " + std::to_string(at + 1) +
+              ", but play was paused at frame tick " + std::to_string(at) + " and not resumed, so no frame tick ran";
      }},
     {"game_over_tick_before_the_fatal_hit",
      [] {
@@ -120,7 +121,8 @@ const Broken kBroken[] = {
        return r;
      },
      [] {
-       return record(2) + "is a tick of the game-over timer at frame tick " + std::to_string(carelessGame().events[0].frame) +
+       return record(2) + "is a tick of the game-over timer at frame tick " +
+              std::to_string(carelessGame().events[0].frame) +
               ", but that timer runs only after a fatal hit, and none has come";
      }},
     {"key_after_the_result",
@@ -177,9 +179,10 @@ const Broken kBroken[] = {
      [] {
        const Replay& g = carelessGame();
        // The events after the one taken out move up by one.
-       const std::size_t at = std::size_t(std::find_if(g.events.begin(), g.events.end(),
-                                                       [](const Event& e) { return e.frame > kMaxFramesPerLevelTick; }) -
-                                          g.events.begin());
+       const std::size_t at =
+           std::size_t(std::find_if(g.events.begin(), g.events.end(),
+                                    [](const Event& e) { return e.frame > kMaxFramesPerLevelTick; }) -
+                       g.events.begin());
        return record(at) + "is at frame tick " + std::to_string(g.events[at].frame) + ", but frame tick " +
               std::to_string(kMaxFramesPerLevelTick + 1) + " comes " + std::to_string(kMaxFramesPerLevelTick + 1) +
               " frame ticks after the start with no level tick: the level timer fires every 7 seconds, at most " +
@@ -207,14 +210,16 @@ const Broken kBroken[] = {
        return r;
      },
      [] {
-       return record(2) + "ends the recording at its limit at frame tick " + std::to_string(carelessGame().events[0].frame) +
-              ", not at frame tick " + std::to_string(kMaxFrames);
+       return record(2) + "ends the recording at its limit at frame tick " +
+              std::to_string(carelessGame().events[0].frame) + ", not at frame tick " + std::to_string(kMaxFrames);
      }},
 };
 
 class BrokenRule : public ::testing::TestWithParam<Broken> {};
 
-TEST_P(BrokenRule, IsRefusedNamingTheRecordAndTheRule) { EXPECT_EQ(refusal(GetParam().replay()), GetParam().message()); }
+TEST_P(BrokenRule, IsRefusedNamingTheRecordAndTheRule) {
+  EXPECT_EQ(refusal(GetParam().replay()), GetParam().message());
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenRule, ::testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.name); });

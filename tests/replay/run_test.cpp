@@ -1,15 +1,15 @@
 // A game played by the scripted player and recorded as it is played reads
 // back as the same events, and replayed through the core without windows it
 // comes out with the score and the last frame the game itself had.
-#include <gtest/gtest.h>
+#include "replay/run.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "bot.h"
 #include "replay/reader.h"
-#include "replay/run.h"
 #include "test_pictures.h"
 
 using namespace replay;
@@ -33,10 +33,10 @@ TEST(ReplayRun, AReplayComesOutAsTheGameItRecorded) {
   EXPECT_EQ(read.events, played.events);
   EXPECT_EQ(read.outcome, played.outcome);
   ASSERT_EQ(read.events.back().code, std::int16_t(EndBy::Result));
-  const auto lastShrink = std::find_if(read.events.rbegin(), read.events.rend(),
-                                       [](const Event& e) { return e.kind == Kind::ShrinkTick; });
-  const auto resume = std::find_if(read.events.rbegin(), read.events.rend(),
-                                   [](const Event& e) { return e.kind == Kind::Resume; });
+  const auto lastShrink =
+      std::find_if(read.events.rbegin(), read.events.rend(), [](const Event& e) { return e.kind == Kind::ShrinkTick; });
+  const auto resume =
+      std::find_if(read.events.rbegin(), read.events.rend(), [](const Event& e) { return e.kind == Kind::Resume; });
   ASSERT_TRUE(lastShrink != read.events.rend() && resume != read.events.rend());
   EXPECT_GT(lastShrink->frame, resume->frame) << "no frame ticks ran during the narrowing";
 

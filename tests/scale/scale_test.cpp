@@ -6,10 +6,9 @@
 #include <QLabel>
 #include <QTest>
 #include <QWindow>
-
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -123,7 +122,8 @@ class ScaleTest : public QObject {
     auto main = test::makeQuietMain(sheet_);
     ui::TitleWindow title([](std::string_view) {}, [] {});
     ui::ResultWindow result({}, nullptr, QDir::temp().filePath("nuporo-scale-test-unused").toStdString());
-    for (QWidget* w : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(&title), static_cast<QWidget*>(&result)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(&title), static_cast<QWidget*>(&result)}) {
       w->show();
       QVERIFY(QTest::qWaitForWindowExposed(w));
       const QImage image = w->grab().toImage();
@@ -152,7 +152,8 @@ class ScaleTest : public QObject {
       for (int x = 0; x < client.width(); ++x)
         if ((client.pixel(x, y) & 0xFFFFFF) == highlight) ink |= QRect(x, y, 1, 1);
     QVERIFY(!ink.isEmpty());
-    QVERIFY2(box.contains(ink), qPrintable(QString("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    QVERIFY2(box.contains(ink),
+             qPrintable(QString("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
     // The same label drawn at scale 1.
     QImage one(label->size(), QImage::Format_RGB32);
     one.setDevicePixelRatio(1);
@@ -166,7 +167,10 @@ class ScaleTest : public QObject {
     QVERIFY2(std::abs(ink.width() - ink1.width() * scale_) <= 2 * scale_ &&
                  std::abs(ink.height() - ink1.height() * scale_) <= 2 * scale_,
              qPrintable(QString("ink %1 x %2, at scale 1 %3 x %4")
-                            .arg(ink.width()).arg(ink.height()).arg(ink1.width()).arg(ink1.height())));
+                            .arg(ink.width())
+                            .arg(ink.height())
+                            .arg(ink1.width())
+                            .arg(ink1.height())));
   }
 };
 

@@ -1,6 +1,8 @@
 // The settings file: each setting comes back as written, a damaged entry
 // costs itself alone with one line naming the file, the entry and why, and a
 // failed save leaves the file as it was.
+#include "settings/file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,8 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include "settings/file.h"
 
 namespace {
 
@@ -104,14 +104,14 @@ const Damaged kDamaged[] = {
      "nuporo/music_volume: \"loud\" is not a whole number from 0 to 100; the default (100) is used", withScale(2)},
     {"volume_below_zero", "[nuporo]\neffects_volume=-1\n",
      "nuporo/effects_volume: \"-1\" is not a whole number from 0 to 100; the default (100) is used", Settings{}},
-    {"bool_misspelt", "[nuporo]\nmute=maybe\n", "nuporo/mute: \"maybe\" is not true or false; the default (false) is used",
-     Settings{}},
+    {"bool_misspelt", "[nuporo]\nmute=maybe\n",
+     "nuporo/mute: \"maybe\" is not true or false; the default (false) is used", Settings{}},
     {"unknown_setting", "[nuporo]\ncolour=red\nscale=2\n", "nuporo/colour: unknown setting, passed over", withScale(2)},
     {"unknown_key_name", "[keys]\nfire=Hyper\n", "keys/fire: no key is called \"Hyper\"; the default (Z) is used",
      Settings{}},
     {"unknown_action", "[keys]\njump=J\n", "keys/jump: unknown action, passed over", Settings{}},
-    {"a_key_for_two_actions", "[keys]\nfire=X\nup=X\n", "keys/up: X is also the key for fire; the default keys are used",
-     Settings{}},
+    {"a_key_for_two_actions", "[keys]\nfire=X\nup=X\n",
+     "keys/up: X is also the key for fire; the default keys are used", Settings{}},
     {"a_new_key_on_a_default_one", "[keys]\nfire=Left\n",
      "keys/fire: Left is also the key for left; the default keys are used", Settings{}},
     {"given_twice", "[nuporo]\nscale=2\nscale=3\n", "nuporo/scale: given twice; the first is used", withScale(2)},
@@ -143,7 +143,8 @@ TEST(SettingsFile, AFolderInItsPlaceGivesTheDefaultsAndOneLine) {
   fs::create_directory(file);
   const settings::Loaded loaded = settings::load(file.string());
   EXPECT_EQ(loaded.problems,
-            std::vector<std::string>{"nuporo: " + file.string() + ": cannot be read: it is a folder; the default settings are used"});
+            std::vector<std::string>{"nuporo: " + file.string() +
+                                     ": cannot be read: it is a folder; the default settings are used"});
   EXPECT_EQ(loaded.settings, Settings{});
   // Nor can it be saved over.
   const std::string failed = settings::save(file.string(), withScale(3));

@@ -21,10 +21,9 @@ struct Promise {
   int freeGames;
 };
 const std::vector<Promise> kPayTable{
-    {Role::None, 0, 0},        {Role::RoLeft, 2, 0},     {Role::RoRoLeft, 4, 0},
-    {Role::ThreeNupo, 100, 10}, {Role::ThreeWani, 50, 0}, {Role::ThreeOno, 30, 0},
-    {Role::ThreeZizi, 20, 0},  {Role::ThreeHou, 15, 0},  {Role::ThreeSima, 10, 0},
-    {Role::ThreeKumo, 8, 0},   {Role::ThreeRo, 6, 0},    {Role::ThreeBaku, 0, 1},
+    {Role::None, 0, 0},       {Role::RoLeft, 2, 0},    {Role::RoRoLeft, 4, 0},   {Role::ThreeNupo, 100, 10},
+    {Role::ThreeWani, 50, 0}, {Role::ThreeOno, 30, 0}, {Role::ThreeZizi, 20, 0}, {Role::ThreeHou, 15, 0},
+    {Role::ThreeSima, 10, 0}, {Role::ThreeKumo, 8, 0}, {Role::ThreeRo, 6, 0},    {Role::ThreeBaku, 0, 1},
 };
 
 const Promise& promised(Role r) {
@@ -40,9 +39,7 @@ int rank(Role r) {
   return int(std::find(worstFirst.begin(), worstFirst.end(), r) - worstFirst.begin());
 }
 
-Role lineRole(const SlotGame& g) {
-  return roleOf(g.lineSymbol(0), g.lineSymbol(1), g.lineSymbol(2));
-}
+Role lineRole(const SlotGame& g) { return roleOf(g.lineSymbol(0), g.lineSymbol(1), g.lineSymbol(2)); }
 
 // A player who presses the stops at random moments, left to right, then
 // waits for the reels to rest. Returns the time after the game.
@@ -68,19 +65,26 @@ struct LineCase {
 TEST(PayLine, RoleOfEveryKindOfLine) {
   using S = Symbol;
   const std::vector<LineCase> cases{
-      {S::NUPO, S::NUPO, S::NUPO, Role::ThreeNupo}, {S::WANI, S::WANI, S::WANI, Role::ThreeWani},
-      {S::ONO, S::ONO, S::ONO, Role::ThreeOno},     {S::ZIZI, S::ZIZI, S::ZIZI, Role::ThreeZizi},
-      {S::HOU, S::HOU, S::HOU, Role::ThreeHou},     {S::SIMA, S::SIMA, S::SIMA, Role::ThreeSima},
-      {S::KUMO, S::KUMO, S::KUMO, Role::ThreeKumo}, {S::BAKU, S::BAKU, S::BAKU, Role::ThreeBaku},
-      {S::RO, S::RO, S::RO, Role::ThreeRo},         {S::RO, S::RO, S::HOU, Role::RoRoLeft},
-      {S::RO, S::HOU, S::RO, Role::RoLeft},         {S::RO, S::HOU, S::HOU, Role::RoLeft},
+      {S::NUPO, S::NUPO, S::NUPO, Role::ThreeNupo},
+      {S::WANI, S::WANI, S::WANI, Role::ThreeWani},
+      {S::ONO, S::ONO, S::ONO, Role::ThreeOno},
+      {S::ZIZI, S::ZIZI, S::ZIZI, Role::ThreeZizi},
+      {S::HOU, S::HOU, S::HOU, Role::ThreeHou},
+      {S::SIMA, S::SIMA, S::SIMA, Role::ThreeSima},
+      {S::KUMO, S::KUMO, S::KUMO, Role::ThreeKumo},
+      {S::BAKU, S::BAKU, S::BAKU, Role::ThreeBaku},
+      {S::RO, S::RO, S::RO, Role::ThreeRo},
+      {S::RO, S::RO, S::HOU, Role::RoRoLeft},
+      {S::RO, S::HOU, S::RO, Role::RoLeft},
+      {S::RO, S::HOU, S::HOU, Role::RoLeft},
       // RO counts from the left reel only.
-      {S::HOU, S::RO, S::RO, Role::None},           {S::HOU, S::HOU, S::RO, Role::None},
-      {S::NUPO, S::NUPO, S::WANI, Role::None},      {S::WANI, S::NUPO, S::NUPO, Role::None},
+      {S::HOU, S::RO, S::RO, Role::None},
+      {S::HOU, S::HOU, S::RO, Role::None},
+      {S::NUPO, S::NUPO, S::WANI, Role::None},
+      {S::WANI, S::NUPO, S::NUPO, Role::None},
   };
   for (const LineCase& c : cases) {
-    EXPECT_EQ(roleOf(c.a, c.b, c.c), c.role)
-        << symbolName(c.a) << " " << symbolName(c.b) << " " << symbolName(c.c);
+    EXPECT_EQ(roleOf(c.a, c.b, c.c), c.role) << symbolName(c.a) << " " << symbolName(c.b) << " " << symbolName(c.c);
   }
 }
 
@@ -94,10 +98,8 @@ TEST(PayLine, PaysWhatTheCabinetPromises) {
 
 TEST(PayLine, BiggerRolesPayMore) {
   // The pay table on the cabinet lists roles in this order, best first.
-  const std::vector<Role> order{Role::ThreeNupo, Role::ThreeWani, Role::ThreeOno,
-                                Role::ThreeZizi, Role::ThreeHou,  Role::ThreeSima,
-                                Role::ThreeKumo, Role::ThreeRo,   Role::RoRoLeft,
-                                Role::RoLeft};
+  const std::vector<Role> order{Role::ThreeNupo, Role::ThreeWani, Role::ThreeOno, Role::ThreeZizi, Role::ThreeHou,
+                                Role::ThreeSima, Role::ThreeKumo, Role::ThreeRo,  Role::RoRoLeft,  Role::RoLeft};
   for (std::size_t i = 1; i < order.size(); ++i) {
     EXPECT_GT(payFor(order[i - 1]), payFor(order[i])) << i;
   }
@@ -120,8 +122,7 @@ TEST(StopControl, DrawnRoleComesUpWhenInReachAndNothingBetterEver) {
 
   for (int role = 0; role < kRoleCount; ++role) {
     const Role drawn = Role(role);
-    const bool alwaysInReach =
-        drawn == Role::None || drawn == Role::ThreeBaku || drawn == Role::RoLeft;
+    const bool alwaysInReach = drawn == Role::None || drawn == Role::ThreeBaku || drawn == Role::RoLeft;
     for (int e0 = 0; e0 < kStripLength; ++e0)
       for (int e1 = 0; e1 < kStripLength; ++e1)
         for (int e2 = 0; e2 < kStripLength; ++e2) {
@@ -130,8 +131,7 @@ TEST(StopControl, DrawnRoleComesUpWhenInReachAndNothingBetterEver) {
           for (int k0 = 0; k0 <= kMaxSlip && !inReach; ++k0)
             for (int k1 = 0; k1 <= kMaxSlip && !inReach; ++k1)
               for (int k2 = 0; k2 <= kMaxSlip && !inReach; ++k2)
-                inReach = roleOf(symbolAt(0, e0 + k0), symbolAt(1, e1 + k1),
-                                 symbolAt(2, e2 + k2)) == drawn;
+                inReach = roleOf(symbolAt(0, e0 + k0), symbolAt(1, e1 + k1), symbolAt(2, e2 + k2)) == drawn;
           if (alwaysInReach) {
             ASSERT_TRUE(inReach) << role << " " << e0 << " " << e1 << " " << e2;
           }
@@ -148,8 +148,7 @@ TEST(StopControl, DrawnRoleComesUpWhenInReachAndNothingBetterEver) {
             if (inReach) {
               ASSERT_EQ(got, drawn) << role << " " << e0 << " " << e1 << " " << e2;
             } else {
-              ASSERT_LT(rank(got), rank(drawn))
-                  << role << " " << e0 << " " << e1 << " " << e2;
+              ASSERT_LT(rank(got), rank(drawn)) << role << " " << e0 << " " << e1 << " " << e2;
             }
           }
         }
@@ -162,8 +161,7 @@ TEST(StopControl, DrawnRoleComesUpWhenInReachAndNothingBetterEver) {
 // up, right at top speed and later.
 TEST(ReelMotion, BrakesSmoothlyOntoAWholeSymbolWhereverStopped) {
   const double delay = 0.1;
-  const std::vector<double> stopTimes{0.0,  0.05, delay + 0.1, delay + kSpinUpTime,
-                                      0.77, 1.234, 3.0};
+  const std::vector<double> stopTimes{0.0, 0.05, delay + 0.1, delay + kSpinUpTime, 0.77, 1.234, 3.0};
   for (double stopAt : stopTimes) {
     for (int slip = 0; slip <= kMaxSlip; ++slip) {
       SCOPED_TRACE(testing::Message() << "stop at " << stopAt << " slip " << slip);
@@ -172,8 +170,7 @@ TEST(ReelMotion, BrakesSmoothlyOntoAWholeSymbolWhereverStopped) {
       const long long earliest = reel.earliestStop(stopAt);
       const double fullSpeed = delay + kSpinUpTime;
       // Braking cannot begin before it is pressed, nor before top speed.
-      EXPECT_GE(double(earliest) - kBrakeDistance + 1e-9,
-                reel.position(std::max(stopAt, fullSpeed)));
+      EXPECT_GE(double(earliest) - kBrakeDistance + 1e-9, reel.position(std::max(stopAt, fullSpeed)));
       reel.stopAt(stopAt, earliest + slip);
 
       const double dt = 0.001;

@@ -9,15 +9,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <algorithm>
 #include <limits>
 #include <memory>
 
 #include "slot/slot_machine.h"
 
-using slot::SlotMachine;
 using slot::Role;
+using slot::SlotMachine;
 using slot::Symbol;
 using Phase = slot::SlotGame::Phase;
 
@@ -26,14 +25,13 @@ namespace {
 // A machine on a hand-moved clock.
 struct Rig {
   explicit Rig(std::uint32_t seed, QWidget* parent = nullptr)
-      : machine(std::make_unique<SlotMachine>(seed, [this] { return ms; }, parent)) {}
+      : machine(std::make_unique<SlotMachine>(
+            seed, [this] { return ms; }, parent)) {}
   void wait(int millis) {
     ms += millis;
     machine->tick();
   }
-  QPushButton* button(const char* name) const {
-    return machine->findChild<QPushButton*>(name);
-  }
+  QPushButton* button(const char* name) const { return machine->findChild<QPushButton*>(name); }
   void click(const char* name) {
     QPushButton* b = button(name);
     QVERIFY2(b, name);
@@ -50,9 +48,8 @@ bool whole(double x) { return x == std::round(x); }
 
 QByteArray digest(const QImage& image) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  return QCryptographicHash::hash(
-             QByteArrayView(reinterpret_cast<const char*>(argb.constBits()), argb.sizeInBytes()),
-             QCryptographicHash::Md5)
+  return QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(argb.constBits()), argb.sizeInBytes()),
+                                  QCryptographicHash::Md5)
       .toHex();
 }
 
@@ -156,7 +153,7 @@ class SlotWidgetTest : public QObject {
     QVERIFY(m.focusPolicy() & Qt::TabFocus);
 
     const std::vector<std::pair<const char*, const char*>> buttons{
-        {"startButton", "スタート"},  {"stopButton1", "ストップ"}, {"stopButton2", "ストップ"},
+        {"startButton", "スタート"}, {"stopButton1", "ストップ"}, {"stopButton2", "ストップ"},
         {"stopButton3", "ストップ"}, {"betButton", "ベット"},     {"resetButton", "リセット"}};
     for (const auto& [name, text] : buttons) {
       QPushButton* b = rig.button(name);
@@ -203,8 +200,7 @@ class SlotWidgetTest : public QObject {
       rig.wait(1500);
       QVERIFY(rig.game().phase() != Phase::Spinning);
       for (int r = 0; r < slot::kReels; ++r) QVERIFY(whole(rig.game().reelPosition(r)));
-      const Role role = slot::roleOf(rig.game().lineSymbol(0), rig.game().lineSymbol(1),
-                                         rig.game().lineSymbol(2));
+      const Role role = slot::roleOf(rig.game().lineSymbol(0), rig.game().lineSymbol(1), rig.game().lineSymbol(2));
       const int pay = slot::payFor(role) * bet;
       QCOMPARE(rig.game().lastPayout(), pay);
       QCOMPARE(rig.game().credits(), (freeGames > 0 ? credits : credits - bet) + pay);
@@ -236,15 +232,15 @@ class SlotWidgetTest : public QObject {
             bool fits = true;
             for (int k = 0; k < 3; ++k) {
               const auto& place = row.line[std::size_t(k)];
-              fits = fits && (place ? *place == line[std::size_t(k)]
-                                    : std::find(row.line.begin(), row.line.end(), line[std::size_t(k)]) ==
-                                          row.line.end());
+              fits =
+                  fits && (place ? *place == line[std::size_t(k)]
+                                 : std::find(row.line.begin(), row.line.end(), line[std::size_t(k)]) == row.line.end());
             }
             if (!fits) continue;
             ++lines;
             QVERIFY2(slot::roleOf(line[0], line[1], line[2]) == row.role,
-                     qPrintable(role + ": " + slot::symbolName(line[0]) + " " + slot::symbolName(line[1]) +
-                                " " + slot::symbolName(line[2])));
+                     qPrintable(role + ": " + slot::symbolName(line[0]) + " " + slot::symbolName(line[1]) + " " +
+                                slot::symbolName(line[2])));
           }
       QVERIFY2(lines > 0, qPrintable(role));
 
@@ -374,12 +370,24 @@ class SlotWidgetTest : public QObject {
     QTest::addColumn<QString>("spriteFile");
     QTest::addColumn<QString>("maskFile");
     QTest::addColumn<QString>("maskKind");  // good, none, small
-    QTest::newRow("HOU") << int(Symbol::HOU) << "HOU.png" << "HOUM.png" << "good";
-    QTest::newRow("NUPO frame 0") << int(Symbol::NUPO) << "NUPO_0.png" << "NUPOM_0.png" << "good";
-    QTest::newRow("RO has one mask") << int(Symbol::RO) << "RO_0.png" << "ROM.png" << "good";
-    QTest::newRow("BAKU frame 2") << int(Symbol::BAKU) << "BAKU_2.png" << "BAKUM_2.png" << "good";
-    QTest::newRow("no mask") << int(Symbol::WANI) << "WANI_0.png" << "WANIM_0.png" << "none";
-    QTest::newRow("mask of another size") << int(Symbol::ONO) << "ONO.png" << "ONOM.png" << "small";
+    QTest::newRow("HOU") << int(Symbol::HOU) << "HOU.png"
+                         << "HOUM.png"
+                         << "good";
+    QTest::newRow("NUPO frame 0") << int(Symbol::NUPO) << "NUPO_0.png"
+                                  << "NUPOM_0.png"
+                                  << "good";
+    QTest::newRow("RO has one mask") << int(Symbol::RO) << "RO_0.png"
+                                     << "ROM.png"
+                                     << "good";
+    QTest::newRow("BAKU frame 2") << int(Symbol::BAKU) << "BAKU_2.png"
+                                  << "BAKUM_2.png"
+                                  << "good";
+    QTest::newRow("no mask") << int(Symbol::WANI) << "WANI_0.png"
+                             << "WANIM_0.png"
+                             << "none";
+    QTest::newRow("mask of another size") << int(Symbol::ONO) << "ONO.png"
+                                          << "ONOM.png"
+                                          << "small";
   }
 
   void symbolsAreSpritesThroughTheirMasks() {

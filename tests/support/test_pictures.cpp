@@ -9,9 +9,7 @@ using namespace gfx;
 namespace {
 
 Pixel ramp(Pixel from, Pixel to, int x, int width) {
-  auto mix = [&](int a, int b) {
-    return int(std::lround(a + (b - a) * double(x) / double(width - 1)));
-  };
+  auto mix = [&](int a, int b) { return int(std::lround(a + (b - a) * double(x) / double(width - 1))); };
   return rgb(mix(red(from), red(to)), mix(green(from), green(to)), mix(blue(from), blue(to)));
 }
 
@@ -38,8 +36,12 @@ Surface digitStrip(const PictureInfo& pic) {
     for (int x = 0; x < kDigitWidth; ++x) s.set(ox + x, 0, rgb(128, 128, 128));
     for (int y = 0; y < pic.height; ++y) s.set(ox, y, rgb(128, 128, 128));
     s.set(ox, 0, rgb(160, 160, 128));
-    auto hline = [&](int y) { for (int x = 5; x <= 13; ++x) s.set(ox + x, y, lit); };
-    auto vline = [&](int x, int y0) { for (int y = y0; y < y0 + 8; ++y) s.set(ox + x, y, lit); };
+    auto hline = [&](int y) {
+      for (int x = 5; x <= 13; ++x) s.set(ox + x, y, lit);
+    };
+    auto vline = [&](int x, int y0) {
+      for (int y = y0; y < y0 + 8; ++y) s.set(ox + x, y, lit);
+    };
     const unsigned seg = kDigitSegments[std::size_t(d)];
     if (seg & 0x01) hline(3);
     if (seg & 0x02) vline(14, 4);
@@ -73,13 +75,11 @@ Surface standInPicture(const PictureInfo& pic, int index) {
   switch (pic.id) {
     case Pic::GR: return rampPicture(pic.width, pic.height, rgb(62, 220, 160), rgb(2, 4, 253));
     case Pic::BAR:
-      return index == 1 ? rampPicture(pic.width, pic.height, rgb(255, 0, 0), rgb(0, 0, 128))
-                        : gaugeFrame(pic);
+      return index == 1 ? rampPicture(pic.width, pic.height, rgb(255, 0, 0), rgb(0, 0, 128)) : gaugeFrame(pic);
     case Pic::SU: return digitStrip(pic);
     default: return Surface(pic.width, pic.height, standInColour(pic.id));
   }
 }
-
 
 Surface numbered(int w, int h) {
   Surface s(w, h, kBlack);

@@ -21,7 +21,6 @@ gfx::Surface numbered(int w, int h);
 // white, sprite white wherever the mask is white): mask black takes the
 // sprite pixel, mask white keeps the destination. Same pixels as
 // gfx::MaskedBlt for such art.
-void MaskedSelect(gfx::Surface& dest, int x, int y, int w, int h, const gfx::Surface& mask,
-                  const gfx::Surface& sprite);
+void MaskedSelect(gfx::Surface& dest, int x, int y, int w, int h, const gfx::Surface& mask, const gfx::Surface& sprite);
 
 }  // namespace test

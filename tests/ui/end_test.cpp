@@ -1,13 +1,13 @@
 // What ends the process, seen from outside: the helper program runs each case
 // in a child process, and the test reads its exit status and what it printed.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/resource.h>
-#include <sys/stat.h>
-
 #include <csignal>
 
 #include "held_lock.h"
@@ -152,9 +152,12 @@ void EndTest::readFailureEndsProgram() {
 void EndTest::writeFailureEndsProgram_data() {
   QTest::addColumn<QString>("fault");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("no folder") << "no folder" << "No such file or directory";
-  QTest::newRow("full disk") << "full disk" << "File too large";
-  QTest::newRow("FIFO") << "FIFO" << "FIFO, not a regular file";
+  QTest::newRow("no folder") << "no folder"
+                             << "No such file or directory";
+  QTest::newRow("full disk") << "full disk"
+                             << "File too large";
+  QTest::newRow("FIFO") << "FIFO"
+                        << "FIFO, not a regular file";
 }
 
 void EndTest::writeFailureEndsProgram() {
@@ -166,8 +169,7 @@ void EndTest::writeFailureEndsProgram() {
   const Run run = runHelper({"write", path, "57"}, fault == "full disk");
   QCOMPARE(run.status, 1);
   QVERIFY2(run.out.startsWith(kErrorBox), qPrintable(run.out));
-  QVERIFY2(run.out.contains(path) && run.out.contains("not writable") && run.out.contains(reason),
-           qPrintable(run.out));
+  QVERIFY2(run.out.contains(path) && run.out.contains("not writable") && run.out.contains(reason), qPrintable(run.out));
   QVERIFY2(!run.out.contains("written"), qPrintable(run.out));
   QCOMPARE(readBytes(path), before);
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), fault == "no folder" ? 0 : 1);

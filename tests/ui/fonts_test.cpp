@@ -1,15 +1,14 @@
 // The font names the windows ask for reach installed Japanese faces, at
 // their sizes in points of a 96-dpi screen. Without those faces installed
 // there is nothing to check, and the test says it is skipped (status 77).
+#include "look/fonts.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QTest>
-
 #include <cstdio>
-
-#include "look/fonts.h"
 
 class FontsTest : public QObject {
   Q_OBJECT

@@ -1,11 +1,12 @@
 // The help window on the offscreen platform: its controls, frame and keys.
 // Pausing the game while it is open is tested with the main window.
+#include "ui/help_window.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
 
 #include "look/fonts.h"
-#include "ui/help_window.h"
 #include "window_checks.h"
 
 using namespace test;

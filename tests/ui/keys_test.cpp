@@ -1,8 +1,8 @@
 // The classic key codes the game's key handlers take, from Qt's keys: by the
 // key's symbol, or by its place on the keyboard where the symbol is not Latin.
-#include <QTest>
-
 #include "ui/keys.h"
+
+#include <QTest>
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The result window on the offscreen platform: texts, places, fonts, frames,
 // focus and keys, the verdict with its write, and the reward button.
+#include "ui/result_window.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
@@ -8,13 +10,11 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 #include "game/state.h"
 #include "look/fonts.h"
 #include "ui/hiscore_file.h"
-#include "ui/result_window.h"
 #include "window_checks.h"
 
 using namespace test;
@@ -108,8 +108,8 @@ void ResultWindowTest::verdict_data() {
   QTest::newRow("equal") << 24 << 24 << QByteArray("24\r\n") << "だめだめね。" << QByteArray("24\r\n");
   QTest::newRow("below") << 3 << 24 << QByteArray("24\r\n") << "だめだめね。" << QByteArray("24\r\n");
   QTest::newRow("25 against 24") << 25 << 24 << QByteArray("24\r\n") << "新記録樹立!!" << QByteArray("25\r\n");
-  QTest::newRow("0 against a hand-edited -5") << 0 << -5 << QByteArray("-5\r\n") << "新記録樹立!!"
-                                               << QByteArray("0\r\n");
+  QTest::newRow("0 against a hand-edited -5")
+      << 0 << -5 << QByteArray("-5\r\n") << "新記録樹立!!" << QByteArray("0\r\n");
   // A higher record that another copy stored meanwhile is kept; this game
   // still beat the record it started against.
   QTest::newRow("57 against 12, 1234 stored by another run")

@@ -1,9 +1,10 @@
 // The reward window on the offscreen platform: its frame and the slot
 // machine it holds.
+#include "ui/reward_window.h"
+
 #include <QTest>
 
 #include "look/fonts.h"
-#include "ui/reward_window.h"
 #include "window_checks.h"
 
 using namespace test;

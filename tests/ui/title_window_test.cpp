@@ -1,18 +1,18 @@
 // The title (and version) window on the offscreen platform: its controls,
 // fonts and frame, the music it starts, its tab order and keys. Pausing the
 // game while it is open as the version window is tested with the main window.
+#include "ui/title_window.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 #include "look/fonts.h"
 #include "ui/program.h"
-#include "ui/title_window.h"
 #include "window_checks.h"
 
 using namespace test;
@@ -165,13 +165,13 @@ void TitleWindowTest::keysPressOk() {
   // Either window is gone before play starts or resumes: before the main
   // window (or the error box of a missing record) opens.
   QWidget next;
-  auto* w = new ui::TitleWindow([&log](std::string_view c) { log.emplace_back(c); },
-                                [&log, &alive, &next] {
-                                  log.emplace_back(alive && alive->isVisible() ? "start main over title"
-                                                                               : "start main");
-                                  next.show();
-                                  next.activateWindow();
-                                });
+  auto* w =
+      new ui::TitleWindow([&log](std::string_view c) { log.emplace_back(c); },
+                          [&log, &alive, &next] {
+                            log.emplace_back(alive && alive->isVisible() ? "start main over title" : "start main");
+                            next.show();
+                            next.activateWindow();
+                          });
   alive = w;
   const auto press = [w, key] { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); };
   if (modal) {

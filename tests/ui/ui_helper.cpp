@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 #include <string>
 #include <vector>

@@ -27,8 +27,8 @@ constexpr int kFireEvery = 3;
 constexpr int kHeroMax = game::kField - game::kHeroBox;  // the last place fully in the field
 
 enum Move { None, Left, Right, Up, Down };
-constexpr std::array<std::int16_t, 5> kMoveKey{0, game::KEY_CODE_LEFT, game::KEY_CODE_RIGHT,
-                                              game::KEY_CODE_UP, game::KEY_CODE_DOWN};
+constexpr std::array<std::int16_t, 5> kMoveKey{0, game::KEY_CODE_LEFT, game::KEY_CODE_RIGHT, game::KEY_CODE_UP,
+                                               game::KEY_CODE_DOWN};
 constexpr std::array<int, 5> kDx{0, -game::kHeroStep, game::kHeroStep, 0, 0};
 constexpr std::array<int, 5> kDy{0, 0, 0, -game::kHeroStep, game::kHeroStep};
 
@@ -47,8 +47,8 @@ std::vector<Threat> threats(const game::GameState& v) {
 
 bool meet(int hx, int hy, int ex, int ey) {
   constexpr int margin = 4;
-  return game::boxesMeet(hx - margin, hy - margin, game::kHeroBox + 2 * margin, game::kHeroBox + 2 * margin,
-                         ex, ey, game::kEnemyBoxVsHero, game::kEnemyBoxVsHero);
+  return game::boxesMeet(hx - margin, hy - margin, game::kHeroBox + 2 * margin, game::kHeroBox + 2 * margin, ex, ey,
+                         game::kEnemyBoxVsHero, game::kEnemyBoxVsHero);
 }
 
 // The cost of holding `m` for the next ticks: touches soon weigh most; then

@@ -46,26 +46,27 @@ Voice voiceFor(int program) {
   switch (program / 8) {
     case 0:  // pianos
       return {{{Shape::Triangle, 1, 0.8, {0.004, 0.9, 0.08}}, {Shape::Sine, 2, 0.25, {0.002, 0.35, 0.08}}}, 0.08};
-    case 1:  // chromatic percussion: glockenspiel, vibraphone, marimba
+    case 1:               // chromatic percussion: glockenspiel, vibraphone, marimba
       if (program == 11)  // vibraphone: a soft bar with a slow tremolo
-        return {{{Shape::Sine, 1, 0.8, {0.003, 1.2, 0.1}, 0, 0, 5.5, 0.002},
-                 {Shape::Sine, 4, 0.12, {0.002, 0.25, 0.1}}},
-                0.25, false};
-      return {{{Shape::Sine, 1, 0.7, {0.001, 0.6, 0.05}}, {Shape::Sine, 2.76, 0.25, {0.001, 0.15, 0.05}},
+        return {
+            {{Shape::Sine, 1, 0.8, {0.003, 1.2, 0.1}, 0, 0, 5.5, 0.002}, {Shape::Sine, 4, 0.12, {0.002, 0.25, 0.1}}},
+            0.25,
+            false};
+      return {{{Shape::Sine, 1, 0.7, {0.001, 0.6, 0.05}},
+               {Shape::Sine, 2.76, 0.25, {0.001, 0.15, 0.05}},
                {Shape::Sine, 5.4, 0.1, {0.001, 0.06, 0.05}}},
-              0.3, false};
+              0.3,
+              false};
     case 2:  // organs
       return {{{Shape::Square, 1, 0.45, {0.01, 1e9, 0.05}, 3, 3}, {Shape::Sine, 2, 0.3, {0.01, 1e9, 0.05}}}, 0.05};
     case 3:  // guitars: a plucked string, bright at first
       return {{{Shape::Saw, 1, 0.6, pluck, 7, 1.5}, {Shape::Triangle, 1, 0.3, {0.003, 0.8, 0.05}}}, 0.08, false};
     case 4:  // basses
-      return {{{Shape::Triangle, 1, 0.9, {0.004, 0.8, 0.04}}, {Shape::Square, 1, 0.3, {0.004, 0.3, 0.04}, 5, 2}},
-              0.05};
-    case 5:  // strings: a bowed attack, a slow vibrato
-    case 6:  // ensembles
+      return {{{Shape::Triangle, 1, 0.9, {0.004, 0.8, 0.04}}, {Shape::Square, 1, 0.3, {0.004, 0.3, 0.04}, 5, 2}}, 0.05};
+    case 5:               // strings: a bowed attack, a slow vibrato
+    case 6:               // ensembles
       if (program == 46)  // the harp is plucked
-        return {{{Shape::Triangle, 1, 0.8, {0.002, 0.7, 0.1}}, {Shape::Sine, 2, 0.2, {0.002, 0.3, 0.1}}},
-                0.3, false};
+        return {{{Shape::Triangle, 1, 0.8, {0.002, 0.7, 0.1}}, {Shape::Sine, 2, 0.2, {0.002, 0.3, 0.1}}}, 0.3, false};
       return {{{Shape::Saw, 1, 0.45, {0.09, 1e9, 0.2}, 4, 4, 5.5, 0.004, 1.004}}, 0.25};
     case 7:  // brass: opens up as it is blown
       return {{{Shape::Saw, 1, 0.55, {0.03, 3, 0.08}, 2, 7, 5, 0.002, 1.003}}, 0.08};
@@ -74,16 +75,17 @@ Voice voiceFor(int program) {
     case 9:  // pipes: flutes
       return {{{Shape::Triangle, 1, 0.7, {0.04, 1e9, 0.08}, 0, 0, 5, 0.004}, {Shape::Sine, 2, 0.12, {0.04, 1e9, 0.08}}},
               0.08};
-    case 10:  // synth leads
+    case 10:              // synth leads
       if (program == 81)  // saw lead
         return {{{Shape::Saw, 1, 0.5, {0.005, 1e9, 0.05}, 8, 8, 6, 0.003, 1.006}}, 0.06};
-      return {{{Shape::Square, 1, 0.45, {0.005, 1e9, 0.05}, 9, 9, 6, 0.003}, {Shape::Square, 2, 0.1, {0.005, 1e9, 0.05}, 6, 6}},
+      return {{{Shape::Square, 1, 0.45, {0.005, 1e9, 0.05}, 9, 9, 6, 0.003},
+               {Shape::Square, 2, 0.1, {0.005, 1e9, 0.05}, 6, 6}},
               0.06};
     case 11:  // synth pads: slow, wide and soft
-      return {{{Shape::Saw, 1, 0.35, {0.35, 1e9, 0.5}, 2.5, 2.5, 0, 0, 1.007}, {Shape::Sine, 0.5, 0.2, {0.35, 1e9, 0.5}}},
-              0.6};
-    default:
-      return {{{Shape::Triangle, 1, 0.7, {0.005, 0.6, 0.05}}}, 0.05, false};
+      return {
+          {{Shape::Saw, 1, 0.35, {0.35, 1e9, 0.5}, 2.5, 2.5, 0, 0, 1.007}, {Shape::Sine, 0.5, 0.2, {0.35, 1e9, 0.5}}},
+          0.6};
+    default: return {{{Shape::Triangle, 1, 0.7, {0.005, 0.6, 0.05}}}, 0.05, false};
   }
 }
 
@@ -125,12 +127,16 @@ std::vector<Tone> drumTones(int key, double start, double gain, std::uint32_t se
       return {noise(0.6, 0.25, 0, 0.12), drop(Shape::Sine, 620, 610, 0.6, 0.3, 0.08)};
     case 54:  // tambourine
       return {noise(0.12, 0.04, 0, 0.2)};
-    case 41: case 43: case 45: case 47: case 48: case 50: {  // toms, low to high
+    case 41:
+    case 43:
+    case 45:
+    case 47:
+    case 48:
+    case 50: {  // toms, low to high
       const double hz = 70 + (key - 41) * 14;
       return {drop(Shape::Sine, hz * 1.3, hz, 0.35, 0.13, 0.8)};
     }
-    default:
-      return {noise(0.08, 0.03, 6000, 0.2)};
+    default: return {noise(0.08, 0.03, 6000, 0.2)};
   }
 }
 
@@ -165,9 +171,8 @@ Score read(const smf::File& file) {
   std::vector<Timed> events;
   for (const smf::Track& track : file.tracks)
     for (const smf::Event& e : track.events) events.push_back({e.tick, events.size(), &e});
-  std::ranges::sort(events, [](const Timed& a, const Timed& b) {
-    return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
-  });
+  std::ranges::sort(
+      events, [](const Timed& a, const Timed& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
 
   Score score;
   std::map<std::pair<int, int>, std::vector<std::size_t>> sounding;  // (channel, key) -> notes, oldest first
@@ -306,8 +311,6 @@ audio::wave::Pcm render(const smf::File& file, int rate) {
   return pcm;
 }
 
-audio::wave::Pcm renderFile(const std::string& midiPath, int rate) {
-  return render(smf::readFile(midiPath), rate);
-}
+audio::wave::Pcm renderFile(const std::string& midiPath, int rate) { return render(smf::readFile(midiPath), rate); }
 
 }  // namespace instruments

@@ -33,8 +33,8 @@ void writeFlac(const std::string& path, const audio::wave::Pcm& pcm, const std::
   FLAC__stream_encoder_set_sample_rate(encoder, unsigned(pcm.sampleRate));
   FLAC__stream_encoder_set_compression_level(encoder, 8);
   FLAC__stream_encoder_set_metadata(encoder, metadata, 1);
-  bool ok = FLAC__stream_encoder_init_file(encoder, path.c_str(), nullptr, nullptr) ==
-            FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+  bool ok =
+      FLAC__stream_encoder_init_file(encoder, path.c_str(), nullptr, nullptr) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
   const std::vector<FLAC__int32> samples(pcm.samples.begin(), pcm.samples.end());
   ok = ok && FLAC__stream_encoder_process_interleaved(encoder, samples.data(),
                                                       unsigned(samples.size() / std::size_t(pcm.channels)));

@@ -1,12 +1,12 @@
 #include "smf.h"
 
-#include "audio/wave.h"
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <stdexcept>
+
+#include "audio/wave.h"
 
 namespace smf {
 namespace {
@@ -194,9 +194,7 @@ File readFile(const std::string& path) {
   }
 }
 
-void writeFile(const std::string& path, const File& file) {
-  audio::wave::writeBytes(path, encode(file));
-}
+void writeFile(const std::string& path, const File& file) { audio::wave::writeBytes(path, encode(file)); }
 
 double tickToSeconds(const File& file, std::uint32_t tick) {
   std::map<std::uint32_t, std::uint32_t> tempo;  // tick -> microseconds per quarter

@@ -18,12 +18,12 @@ Art ono();                // the axe
 std::vector<Art> baku();  // the explosion, frames 0 to 2
 
 // Pictures without a mask; every pixel of them is opaque.
-Art gr();                 // the background strip
-Art su();                 // the score digits
-Art barFrame();           // BAR(0), the gauge frame
-Art barStrip();           // BAR(1), the gauge colour strip
+Art gr();        // the background strip
+Art su();        // the score digits
+Art barFrame();  // BAR(0), the gauge frame
+Art barStrip();  // BAR(1), the gauge colour strip
 
-Art icon();               // the program's icon, 32 x 32
+Art icon();  // the program's icon, 32 x 32
 
 // The colour ramp at column x of a strip `width` wide, each component
 // rounded to the nearest whole number.

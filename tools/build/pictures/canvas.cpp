@@ -39,10 +39,9 @@ void drawMap(Art& art, int x0, int y0, PixelMap rows, Legend legend, std::string
   if (rows.empty()) throw ArtError(name + ": empty pixel map");
   const std::size_t w = rows[0].size();
   if (x0 < 0 || y0 < 0 || x0 + int(w) > art.width() || y0 + int(rows.size()) > art.height())
-    throw ArtError(name + ": a map of " + std::to_string(w) + " x " + std::to_string(rows.size()) +
-                   " at (" + std::to_string(x0) + ", " + std::to_string(y0) +
-                   ") does not fit a picture of " + std::to_string(art.width()) + " x " +
-                   std::to_string(art.height()));
+    throw ArtError(name + ": a map of " + std::to_string(w) + " x " + std::to_string(rows.size()) + " at (" +
+                   std::to_string(x0) + ", " + std::to_string(y0) + ") does not fit a picture of " +
+                   std::to_string(art.width()) + " x " + std::to_string(art.height()));
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::string_view row = rows[r];
     if (row.size() != w)
@@ -64,8 +63,8 @@ void drawMap(Art& art, int x0, int y0, PixelMap rows, Legend legend, std::string
           break;
         }
       if (!found)
-        throw ArtError(name + ": map row " + std::to_string(r) + " column " + std::to_string(c) +
-                       " has the key '" + std::string(1, key) + "', which the legend lacks");
+        throw ArtError(name + ": map row " + std::to_string(r) + " column " + std::to_string(c) + " has the key '" +
+                       std::string(1, key) + "', which the legend lacks");
     }
   }
 }

@@ -14,9 +14,7 @@
 
 namespace pictures {
 
-constexpr Rgb rgb(int r, int g, int b) {
-  return Rgb{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
-}
+constexpr Rgb rgb(int r, int g, int b) { return Rgb{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)}; }
 constexpr Rgb kBlack = rgb(0, 0, 0);
 constexpr Rgb kWhite = rgb(255, 255, 255);
 

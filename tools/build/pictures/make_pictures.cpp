@@ -83,9 +83,8 @@ bool checkFiles(const fs::path& dir, const std::vector<File>& files) {
     if (stored != f.bytes) {
       std::size_t at = 0;
       while (at < stored.size() && at < f.bytes.size() && stored[at] == f.bytes[at]) ++at;
-      std::cerr << path.string() << ": differs from the generator's output (" << stored.size()
-                << " bytes stored, " << f.bytes.size() << " made, first difference at byte " << at
-                << ")\n";
+      std::cerr << path.string() << ": differs from the generator's output (" << stored.size() << " bytes stored, "
+                << f.bytes.size() << " made, first difference at byte " << at << ")\n";
       ok = false;
     }
   }

@@ -36,9 +36,9 @@ Plain maskPicture(const Art& art, std::string name) {
 void checkSize(const Art& art, gfx::Pic id, int index) {
   const gfx::PictureInfo& pic = gfx::info(id);
   if (art.width() != pic.width || art.height() != pic.height)
-    throw ArtError(gfx::pictureFileName(id, index) + ": drawn " + std::to_string(art.width()) +
-                   " x " + std::to_string(art.height()) + ", the sheet holds " +
-                   std::to_string(pic.width) + " x " + std::to_string(pic.height));
+    throw ArtError(gfx::pictureFileName(id, index) + ": drawn " + std::to_string(art.width()) + " x " +
+                   std::to_string(art.height()) + ", the sheet holds " + std::to_string(pic.width) + " x " +
+                   std::to_string(pic.height));
 }
 
 bool sameSilhouette(const Art& a, const Art& b) {
@@ -64,13 +64,12 @@ Group spriteGroup(gfx::Pic sprite, const std::vector<Art>& frames) {
   const int count = gfx::info(sprite).count;
   for (int i = 0; i < count; ++i) g.push_back(spritePicture(frames[std::size_t(i)], gfx::pictureFileName(sprite, i)));
   if (gfx::info(mask).count == count) {
-    for (int i = 0; i < count; ++i)
-      g.push_back(maskPicture(frames[std::size_t(i)], gfx::pictureFileName(mask, i)));
+    for (int i = 0; i < count; ++i) g.push_back(maskPicture(frames[std::size_t(i)], gfx::pictureFileName(mask, i)));
   } else {
     for (const Art& f : frames)
       if (!sameSilhouette(f, frames[0]))
-        throw ArtError(std::string(gfx::info(sprite).name) + ": frames that share the mask " +
-                       gfx::info(mask).name + " must share one silhouette");
+        throw ArtError(std::string(gfx::info(sprite).name) + ": frames that share the mask " + gfx::info(mask).name +
+                       " must share one silhouette");
     g.push_back(maskPicture(frames[0], gfx::pictureFileName(mask, 0)));
   }
   return g;
@@ -195,8 +194,7 @@ struct IndexedIcon {
 
 IndexedIcon indexedIcon() {
   const Art art = icon();
-  if (art.width() != kIconSize || art.height() != kIconSize)
-    throw ArtError("nuporo.png: the icon must be 32 x 32");
+  if (art.width() != kIconSize || art.height() != kIconSize) throw ArtError("nuporo.png: the icon must be 32 x 32");
   std::set<Rgb> colours;
   for (int y = 0; y < kIconSize; ++y)
     for (int x = 0; x < kIconSize; ++x)

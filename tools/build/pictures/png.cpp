@@ -76,8 +76,8 @@ std::uint32_t adler32(std::span<const std::uint8_t> data) {
   return (b << 16) | a;
 }
 
-Bytes encodeIndexedPng(int width, int height, std::span<const std::uint8_t> indexes,
-                       const Palette& palette, std::span<const std::uint8_t> alpha) {
+Bytes encodeIndexedPng(int width, int height, std::span<const std::uint8_t> indexes, const Palette& palette,
+                       std::span<const std::uint8_t> alpha) {
   if (width <= 0 || height <= 0 || indexes.size() != std::size_t(width) * std::size_t(height))
     throw std::invalid_argument("encodeIndexedPng: pixel count does not match the size");
 

@@ -27,8 +27,8 @@ std::uint32_t adler32(std::span<const std::uint8_t> data);
 // A colour type 3, bit depth 8 PNG of width x height palette indexes, row by
 // row, with a full 256-entry PLTE and, when `alpha` is not empty, a tRNS
 // chunk giving the opacity of the first alpha.size() entries.
-Bytes encodeIndexedPng(int width, int height, std::span<const std::uint8_t> indexes,
-                       const Palette& palette, std::span<const std::uint8_t> alpha = {});
+Bytes encodeIndexedPng(int width, int height, std::span<const std::uint8_t> indexes, const Palette& palette,
+                       std::span<const std::uint8_t> alpha = {});
 
 // A Windows icon holding one PNG image of the given size.
 Bytes wrapPngAsIco(const Bytes& png, int width, int height);

@@ -48,9 +48,7 @@ QImage toImage(const gfx::Surface& s) {
   return img;
 }
 
-QColor checker(int x, int y) {
-  return ((x / 8 + y / 8) % 2) ? QColor(204, 204, 204) : QColor(153, 153, 153);
-}
+QColor checker(int x, int y) { return ((x / 8 + y / 8) % 2) ? QColor(204, 204, 204) : QColor(153, 153, 153); }
 
 // The picture at 4x; through its mask over a checkerboard when it has one.
 QImage zoomed(const gfx::Surface& pic, const gfx::Surface* mask) {
@@ -104,7 +102,6 @@ QImage contactSheet(gfx::SpriteSheet& sheet) {
   }
   return sheetImage;
 }
-
 
 // Level 4 with every kind in view, a few shots on their way and the
 // explosion of a hit on HOU at its middle frame.

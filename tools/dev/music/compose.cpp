@@ -14,7 +14,8 @@ std::uint32_t ticks(double beat) { return std::uint32_t(std::lround(beat * kTick
 
 int pitchClass(std::string_view name, std::size_t& used) {
   static const int base[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-  if (name.empty() || name[0] < 'A' || name[0] > 'G') throw std::invalid_argument("bad note name: " + std::string(name));
+  if (name.empty() || name[0] < 'A' || name[0] > 'G')
+    throw std::invalid_argument("bad note name: " + std::string(name));
   int pc = base[name[0] - 'A'];
   used = 1;
   if (name.size() > 1 && name[1] == '#') pc += 1, used = 2;
@@ -77,7 +78,7 @@ Chord chord(std::string_view name) {
   Chord c;
   c.root = pitchClass(name, used);
   static const std::map<std::string, std::vector<int>, std::less<>> kinds = {
-      {"", {0, 4, 7}},        {"m", {0, 3, 7}},       {"7", {0, 4, 7, 10}}, {"m7", {0, 3, 7, 10}},
+      {"", {0, 4, 7}},         {"m", {0, 3, 7}},    {"7", {0, 4, 7, 10}}, {"m7", {0, 3, 7, 10}},
       {"maj7", {0, 4, 7, 11}}, {"sus4", {0, 5, 7}}, {"dim", {0, 3, 6}}};
   const auto it = kinds.find(name.substr(used));
   if (it == kinds.end()) throw std::invalid_argument("unknown chord: " + std::string(name));
@@ -137,7 +138,8 @@ smf::File toSmf(const Song& song) {
   smf::Track conductor;
   conductor.events.push_back(text(0x03, song.title));
   const auto usPerBeat = std::uint32_t(std::lround(60e6 / song.bpm));
-  conductor.events.push_back(meta(0, 0x51, {std::uint8_t(usPerBeat >> 16), std::uint8_t(usPerBeat >> 8), std::uint8_t(usPerBeat)}));
+  conductor.events.push_back(
+      meta(0, 0x51, {std::uint8_t(usPerBeat >> 16), std::uint8_t(usPerBeat >> 8), std::uint8_t(usPerBeat)}));
   conductor.events.push_back(meta(0, 0x58, {std::uint8_t(song.beatsPerBar), 2, 24, 8}));
   conductor.events.push_back(meta(end, 0x2f, {}));
   file.tracks.push_back(conductor);
@@ -164,7 +166,8 @@ smf::File toSmf(const Song& song) {
       return a.first.tick != b.first.tick ? a.first.tick < b.first.tick : a.second < b.second;
     });
     for (auto& [e, order] : notes) timed.push_back(e);
-    std::stable_sort(timed.begin(), timed.end(), [](const smf::Event& a, const smf::Event& b) { return a.tick < b.tick; });
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const smf::Event& a, const smf::Event& b) { return a.tick < b.tick; });
     for (smf::Event& e : timed) {
       if (e.tick > end) throw std::invalid_argument(part.name + ": an event after the end of the song");
       track.events.push_back(std::move(e));

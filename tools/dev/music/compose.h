@@ -45,7 +45,7 @@ int pitch(std::string_view name);
 // A chord by name: root letter, optional # or b, then "" (major), "m",
 // "7", "m7", "maj7", "sus4", "dim". Tones as pitch classes from the root.
 struct Chord {
-  int root = 0;  // pitch class, C = 0
+  int root = 0;            // pitch class, C = 0
   std::vector<int> tones;  // semitones above the root, root first
 };
 Chord chord(std::string_view name);

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const std::pair<const char*, compose::Song> pieces[] = {{"s1.mid", songs::titleTune()}, {"Bg.mid", songs::gameTune()}};
+    const std::pair<const char*, compose::Song> pieces[] = {{"s1.mid", songs::titleTune()},
+                                                            {"Bg.mid", songs::gameTune()}};
     for (const auto& [name, song] : pieces) {
       const std::string path = std::string(argv[1]) + "/" + name;
       const smf::File file = compose::toSmf(song);

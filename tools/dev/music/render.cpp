@@ -11,7 +11,9 @@ namespace {
 template <auto Delete>
 struct Deleter {
   template <class T>
-  void operator()(T* p) const { Delete(p); }
+  void operator()(T* p) const {
+    Delete(p);
+  }
 };
 
 // FluidSynth's own chatter (soundfont notices) is not for our output.
@@ -24,7 +26,7 @@ Options gameOptions(const std::string& soundFont) {
   o.soundFont = soundFont;
   o.rate = audio::kRate;
   o.gain = 1.2 * audio::kMusicVolume / 128.0;  // as SDL_mixer sets FluidSynth's gain
-  o.tailSeconds = 0;  // SDL_mixer stops the music when the player is done
+  o.tailSeconds = 0;                           // SDL_mixer stops the music when the player is done
   return o;
 }
 

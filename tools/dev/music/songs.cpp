@@ -15,12 +15,32 @@ using compose::Song;
 
 // General MIDI programs (0-based) and drum keys we use.
 enum Program {
-  kGlockenspiel = 9, kVibraphone = 11, kCleanGuitar = 27, kFingerBass = 33, kSynthBass = 38,
-  kHarp = 46, kStrings = 48, kBrass = 61, kSynthBrass = 62, kFlute = 73, kSquareLead = 80, kSawLead = 81, kWarmPad = 89,
+  kGlockenspiel = 9,
+  kVibraphone = 11,
+  kCleanGuitar = 27,
+  kFingerBass = 33,
+  kSynthBass = 38,
+  kHarp = 46,
+  kStrings = 48,
+  kBrass = 61,
+  kSynthBrass = 62,
+  kFlute = 73,
+  kSquareLead = 80,
+  kSawLead = 81,
+  kWarmPad = 89,
 };
 enum Drum {
-  kKick = 36, kSnare = 38, kClap = 39, kClosedHat = 42, kLowTom = 45, kOpenHat = 46, kMidTom = 47,
-  kHighTom = 50, kCrash = 49, kRide = 51, kTambourine = 54,
+  kKick = 36,
+  kSnare = 38,
+  kClap = 39,
+  kClosedHat = 42,
+  kLowTom = 45,
+  kOpenHat = 46,
+  kMidTom = 47,
+  kHighTom = 50,
+  kCrash = 49,
+  kRide = 51,
+  kTambourine = 54,
 };
 
 // A bar's chords: "Am", or "Em A" for two halves.
@@ -96,13 +116,12 @@ void bass(Part& p, int bar, const std::vector<std::string>& bars, Bass style, in
         break;
       case Bass::Pulse:
         p.note(beat, 1.4, root, velocity);
-        if (length > 2) p.note(beat + 1.5, 0.45, root, velocity - 14), p.note(beat + 2, 1.4, fifth, velocity - 6),
-                         p.note(beat + 3.5, 0.45, root + 12, velocity - 14);
+        if (length > 2)
+          p.note(beat + 1.5, 0.45, root, velocity - 14), p.note(beat + 2, 1.4, fifth, velocity - 6),
+              p.note(beat + 3.5, 0.45, root + 12, velocity - 14);
         else p.note(beat + 1.5, 0.45, fifth, velocity - 14);
         break;
-      case Bass::Long:
-        p.note(beat, length * 0.96, root, velocity);
-        break;
+      case Bass::Long: p.note(beat, length * 0.96, root, velocity); break;
     }
   });
 }
@@ -198,7 +217,8 @@ Song titleTune() {
 
   // A: bars 2-9.
   const std::vector<std::string> aChords = {"D", "Bm", "G", "A", "D", "Bm", "Em A", "D"};
-  const std::string aFront = "F#5:1 A5:1 D6:1.5 C#6:0.5 B5:1 F#5:1 D5:2 G5:0.5 A5:0.5 B5:1 D6:1 B5:1 A5:1.5 G5:0.5 E5:2 ";
+  const std::string aFront =
+      "F#5:1 A5:1 D6:1.5 C#6:0.5 B5:1 F#5:1 D5:2 G5:0.5 A5:0.5 B5:1 D6:1 B5:1 A5:1.5 G5:0.5 E5:2 ";
   phrase(lead, 8, aFront + "F#5:1 A5:1 D6:1 F#6:1 E6:1.5 D6:0.5 B5:2 G5:1 B5:1 A5:1 C#6:1 D6:3 r:1", 96, 8);
   phrase(glock, 8, aFront + "F#5:1 A5:1 D6:1 F#6:1 E6:1.5 D6:0.5 B5:2 G5:1 B5:1 A5:1 C#6:1 D6:3 r:1", 80, 8, 0.6, 12);
   pads(strings, 2, aChords, 57, 58);
@@ -210,8 +230,10 @@ Song titleTune() {
 
   // B: bars 10-17.
   const std::vector<std::string> bChords = {"G", "A", "F#m", "Bm", "G", "A", "Bm", "A"};
-  phrase(brass, 40, "B5:1.5 A5:0.5 G5:1 D5:1 E5:1 F#5:0.5 G5:0.5 A5:2 C#6:1.5 B5:0.5 A5:1 F#5:1 D6:1 C#6:1 B5:2 "
-                   "G5:1 B5:1 D6:1 G6:1 F#6:1 E6:1 C#6:1 A5:1 B5:1 D6:1 F#6:1.5 E6:0.5 E6:2 C#6:1 A5:1", 98, 8);
+  phrase(brass, 40,
+         "B5:1.5 A5:0.5 G5:1 D5:1 E5:1 F#5:0.5 G5:0.5 A5:2 C#6:1.5 B5:0.5 A5:1 F#5:1 D6:1 C#6:1 B5:2 "
+         "G5:1 B5:1 D6:1 G6:1 F#6:1 E6:1 C#6:1 A5:1 B5:1 D6:1 F#6:1.5 E6:0.5 E6:2 C#6:1 A5:1",
+         98, 8);
   thirdsBelow(lead, brass, 40, 72, 10, bChords, kDMajor, 60);
   pads(strings, 10, bChords, 57, 66);
   arpeggio(harp, 10, bChords, 62, 0.25, 60);
@@ -272,18 +294,22 @@ Song gameTune() {
   const std::vector<std::string> a2Chords = {"Am", "F", "G", "Em", "Am", "F", "E", "Am"};
   const std::vector<std::string> bChords = {"F", "G", "C", "Am", "F", "G", "Am", "E"};
   const std::vector<std::string> cChords = {"Dm", "Am", "Bb", "E", "Dm", "Am", "Bb", "E"};
-  const std::string aFront = "A4:0.5 C5:0.5 E5:1 D5:0.5 C5:0.5 A4:1 C5:0.5 A4:0.5 F5:1.5 E5:0.5 D5:1 "
-                             "D5:0.5 B4:0.5 G4:1 B4:0.5 D5:0.5 G5:1 E5:1.5 D5:0.5 B4:2 "
-                             "A4:0.5 C5:0.5 E5:1 A5:1 G5:0.5 E5:0.5 F5:1 E5:0.5 D5:0.5 C5:1 A4:1 ";
+  const std::string aFront =
+      "A4:0.5 C5:0.5 E5:1 D5:0.5 C5:0.5 A4:1 C5:0.5 A4:0.5 F5:1.5 E5:0.5 D5:1 "
+      "D5:0.5 B4:0.5 G4:1 B4:0.5 D5:0.5 G5:1 E5:1.5 D5:0.5 B4:2 "
+      "A4:0.5 C5:0.5 E5:1 A5:1 G5:0.5 E5:0.5 F5:1 E5:0.5 D5:0.5 C5:1 A4:1 ";
   const std::string aOpen = aFront + "B4:0.5 C5:0.5 D5:1 G5:1 F5:0.5 D5:0.5 E5:1.5 B4:0.5 G#4:1 r:1";
   const std::string aClose = aFront + "B4:0.5 D5:0.5 G#5:1 B5:1 G#5:1 A5:3 r:1";
-  const std::string bTune = "A5:1.5 G5:0.5 F5:1 C5:1 D5:1.5 E5:0.5 G5:2 E5:1 G5:1 C6:1.5 B5:0.5 A5:2 E5:2 "
-                            "F5:1.5 G5:0.5 A5:1 F5:1 G5:1 F5:0.5 E5:0.5 D5:1 B4:1 C5:1 E5:1 A5:1 C6:1 B5:2 G#5:1 E5:1";
-  const std::string bTune2 = "A5:1.5 G5:0.5 F5:1 C5:1 D5:1.5 E5:0.5 G5:2 E5:1 G5:1 C6:1.5 B5:0.5 A5:2 E5:2 "
-                             "C6:1 A5:0.5 G5:0.5 F5:1 A5:1 B5:1 D6:1 B5:0.5 A5:0.5 G5:1 E5:0.5 A5:0.5 C6:1 E6:1 C6:1 "
-                             "B5:1 G#5:1 E5:1 B4:1";
-  const std::string cTune = "D5:2 F5:1 A5:1 E5:3 C5:1 D5:1.5 F5:0.5 Bb5:2 G#5:2 B5:1 E5:1 "
-                            "F5:1 E5:0.5 D5:0.5 A5:2 C6:1 B5:0.5 A5:0.5 E5:2 F5:1 D5:1 Bb4:1 D5:1 E5:2 G#5:1 B5:1";
+  const std::string bTune =
+      "A5:1.5 G5:0.5 F5:1 C5:1 D5:1.5 E5:0.5 G5:2 E5:1 G5:1 C6:1.5 B5:0.5 A5:2 E5:2 "
+      "F5:1.5 G5:0.5 A5:1 F5:1 G5:1 F5:0.5 E5:0.5 D5:1 B4:1 C5:1 E5:1 A5:1 C6:1 B5:2 G#5:1 E5:1";
+  const std::string bTune2 =
+      "A5:1.5 G5:0.5 F5:1 C5:1 D5:1.5 E5:0.5 G5:2 E5:1 G5:1 C6:1.5 B5:0.5 A5:2 E5:2 "
+      "C6:1 A5:0.5 G5:0.5 F5:1 A5:1 B5:1 D6:1 B5:0.5 A5:0.5 G5:1 E5:0.5 A5:0.5 C6:1 E6:1 C6:1 "
+      "B5:1 G#5:1 E5:1 B4:1";
+  const std::string cTune =
+      "D5:2 F5:1 A5:1 E5:3 C5:1 D5:1.5 F5:0.5 Bb5:2 G#5:2 B5:1 E5:1 "
+      "F5:1 E5:0.5 D5:0.5 A5:2 C6:1 B5:0.5 A5:0.5 E5:2 F5:1 D5:1 Bb4:1 D5:1 E5:2 G#5:1 B5:1";
 
   int bar = 0;
   auto beatOf = [](int b) { return 4.0 * b; };
@@ -351,10 +377,11 @@ Song gameTune() {
   bar += 8;
 
   // A solo on a sawtooth lead over the A chords, the guitar pushing.
-  const std::string solo = "A5:0.5 C6:0.5 A5:0.5 G5:0.5 E5:1 G5:0.5 A5:0.5 C6:0.75 A5:0.75 F5:0.5 A5:1 C6:1 "
-                           "D6:0.5 B5:0.5 G5:0.5 B5:0.5 D6:1 G6:1 E6:2 D6:0.5 B5:0.5 G5:1 "
-                           "A5:0.25 B5:0.25 C6:0.25 D6:0.25 E6:1 D6:0.5 C6:0.5 A5:1 F5:0.5 A5:0.5 C6:0.5 F6:0.5 E6:1 C6:1 "
-                           "D6:0.5 E6:0.5 D6:0.5 B5:0.5 G5:1 B5:1 G#5:1 B5:1 E6:1 r:1";
+  const std::string solo =
+      "A5:0.5 C6:0.5 A5:0.5 G5:0.5 E5:1 G5:0.5 A5:0.5 C6:0.75 A5:0.75 F5:0.5 A5:1 C6:1 "
+      "D6:0.5 B5:0.5 G5:0.5 B5:0.5 D6:1 G6:1 E6:2 D6:0.5 B5:0.5 G5:1 "
+      "A5:0.25 B5:0.25 C6:0.25 D6:0.25 E6:1 D6:0.5 C6:0.5 A5:1 F5:0.5 A5:0.5 C6:0.5 F6:0.5 E6:1 C6:1 "
+      "D6:0.5 E6:0.5 D6:0.5 B5:0.5 G5:1 B5:1 G#5:1 B5:1 E6:1 r:1";
   lead.programChanges.push_back({beatOf(bar), kSawLead});
   phrase(lead, beatOf(bar), solo, 96, 8, 0.85, -12);
   lead.programChanges.push_back({beatOf(bar + 8), kSquareLead});
@@ -411,8 +438,10 @@ Song gameTune() {
   // Outro: the A phrase's opening twice over a winding-down progression,
   // then the last chord.
   const std::vector<std::string> outro = {"Am", "F", "E", "E"};
-  phrase(lead, beatOf(bar), "A4:0.5 C5:0.5 E5:1 D5:0.5 C5:0.5 A4:1 C5:0.5 A4:0.5 F5:1.5 E5:0.5 D5:1 "
-                           "E5:1 B4:1 G#4:1 B4:1 E5:2 D5:1 B4:1", 96, 4);
+  phrase(lead, beatOf(bar),
+         "A4:0.5 C5:0.5 E5:1 D5:0.5 C5:0.5 A4:1 C5:0.5 A4:0.5 F5:1.5 E5:0.5 D5:1 "
+         "E5:1 B4:1 G#4:1 B4:1 E5:2 D5:1 B4:1",
+         96, 4);
   bass(bassPart, bar, outro, Bass::Eighths, 94);
   offbeats(comp, bar, outro, 60, 72);
   pads(pad, bar, outro, 57, 62);

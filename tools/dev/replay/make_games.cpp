@@ -35,18 +35,16 @@ int main(int argc, char** argv) {
 
       std::vector<std::uint8_t> ticks;
       gfx::SpriteSheet standIns(test::standInPicture);
-      replay::run(replay::loadReplay(nrp), standIns,
-                  [&](std::uint64_t, std::uint32_t, const gfx::Surface& field) {
-                    const std::uint32_t d = regression::fold(replay::frameDigest(field));
-                    for (int i = 0; i < 4; ++i) ticks.push_back(std::uint8_t(d >> (8 * i)));
-                  });
+      replay::run(replay::loadReplay(nrp), standIns, [&](std::uint64_t, std::uint32_t, const gfx::Surface& field) {
+        const std::uint32_t d = regression::fold(replay::frameDigest(field));
+        for (int i = 0; i < 4; ++i) ticks.push_back(std::uint8_t(d >> (8 * i)));
+      });
       std::ofstream(dir / (std::string(game.name) + ".ticks"), std::ios::binary)
           .write(reinterpret_cast<const char*>(ticks.data()), std::streamsize(ticks.size()));
-      std::printf("%s: score %d, %u frame ticks, %zu ticks, level ticks %zu\n", game.name,
-                  int(played.outcome.score), played.events.back().frame, ticks.size() / 4,
-                  std::size_t(std::count_if(played.events.begin(), played.events.end(), [](const replay::Event& e) {
-                    return e.kind == replay::Kind::LevelTick;
-                  })));
+      std::printf("%s: score %d, %u frame ticks, %zu ticks, level ticks %zu\n", game.name, int(played.outcome.score),
+                  played.events.back().frame, ticks.size() / 4,
+                  std::size_t(std::count_if(played.events.begin(), played.events.end(),
+                                            [](const replay::Event& e) { return e.kind == replay::Kind::LevelTick; })));
     }
     gfx::SpriteSheet art(tools::artLoader());
     replay::Replay differs = bot::play({.seed = 9, .carelessFrom = 300, .quitAt = 400}, art);

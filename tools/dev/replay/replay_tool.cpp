@@ -16,8 +16,8 @@
 
 #include "art_sheet.h"
 #include "replay/format.h"
-#include "replay/reader.h"
 #include "replay/player.h"
+#include "replay/reader.h"
 #include "replay/rules.h"
 #include "replay/run.h"
 
@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!(result.outcome == r.outcome)) {
-    std::printf("differs: the replay comes out differently (--every-tick against the recording's own run "
-                "shows the first tick that differs)\n");
+    std::printf(
+        "differs: the replay comes out differently (--every-tick against the recording's own run "
+        "shows the first tick that differs)\n");
     return 1;
   }
   std::printf("the replay comes out as recorded\n");

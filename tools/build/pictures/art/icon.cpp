@@ -10,7 +10,7 @@ namespace pictures {
 namespace {
 
 constexpr int kDropColumns[] = {5, 7, 29};  // along the arms, where columns repeat
-constexpr int kDropRows[] = {9, 21, 24};     // hair and shirt
+constexpr int kDropRows[] = {9, 21, 24};    // hair and shirt
 
 bool dropped(std::span<const int> list, int v) { return std::ranges::find(list, v) != list.end(); }
 

@@ -17,9 +17,7 @@ constexpr Rgb kGrey = rgb(128, 128, 128);
 struct Disc {
   double cx, cy, r;
   // Half a pixel of slack rounds the top of a disc instead of leaving a pip.
-  bool covers(int x, int y) const {
-    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r + r * 0.9;
-  }
+  bool covers(int x, int y) const { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r + r * 0.9; }
 };
 
 // Left bump, right bump, a low swell between them and one at each end.
@@ -30,9 +28,7 @@ constexpr Disc kBumps[] = {{31, 23, 13}, {54, 27, 10}, {43, 28, 7}, {18, 28, 6},
 bool inBase(int x, int y) {
   constexpr int left = 9, right = 74, top = 29, bottom = 41, up = 7, down = 3;
   if (x < left || x > right || y < top || y > bottom) return false;
-  auto corner = [&](int cx, int cy, int r) {
-    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r + r;
-  };
+  auto corner = [&](int cx, int cy, int r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r + r; };
   if (y < top + up && x < left + up) return corner(left + up, top + up, up);
   if (y < top + up && x > right - up) return corner(right - up, top + up, up);
   if (y > bottom - down && x < left + down) return corner(left + down, bottom - down, down);

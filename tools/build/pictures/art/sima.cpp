@@ -20,17 +20,16 @@ struct Point {
 // Clockwise from the northernmost point. The extremes touch the island's
 // box: row 25, column 93, row 96 and column 10.
 constexpr Point kCoast[] = {
-    {46, 25}, {55, 27}, {60, 35}, {66, 31}, {72, 30}, {79, 34}, {84, 41}, {93, 47},
-    {91, 53}, {84, 58}, {83, 64}, {89, 70}, {85, 78}, {77, 82}, {72, 89}, {62, 92},
-    {52, 96}, {46, 90}, {38, 93}, {30, 89}, {22, 84}, {19, 77}, {10, 70}, {15, 62},
-    {21, 58}, {13, 50}, {17, 42}, {24, 37}, {29, 31}, {37, 28},
+    {46, 25}, {55, 27}, {60, 35}, {66, 31}, {72, 30}, {79, 34}, {84, 41}, {93, 47}, {91, 53}, {84, 58},
+    {83, 64}, {89, 70}, {85, 78}, {77, 82}, {72, 89}, {62, 92}, {52, 96}, {46, 90}, {38, 93}, {30, 89},
+    {22, 84}, {19, 77}, {10, 70}, {15, 62}, {21, 58}, {13, 50}, {17, 42}, {24, 37}, {29, 31}, {37, 28},
 };
 constexpr int kLeft = 10, kRight = 93, kTop = 25, kBottom = 96;
 
 // Shore to inland: the darkest green is the coastline itself.
 constexpr std::array<Rgb, 3> kShore = {rgb(63, 136, 63), rgb(63, 148, 63), rgb(63, 159, 63)};
-constexpr std::array<Rgb, 5> kInland = {rgb(67, 163, 63), rgb(83, 179, 63), rgb(99, 195, 63),
-                                        rgb(115, 211, 63), rgb(127, 223, 63)};
+constexpr std::array<Rgb, 5> kInland = {rgb(67, 163, 63), rgb(83, 179, 63), rgb(99, 195, 63), rgb(115, 211, 63),
+                                        rgb(127, 223, 63)};
 constexpr Rgb kPeakLit = rgb(255, 191, 95), kPeakMid = rgb(229, 165, 95), kPeakShade = rgb(203, 139, 95);
 
 std::vector<Point> smoothCoast() {

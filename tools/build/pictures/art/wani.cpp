@@ -7,15 +7,14 @@ namespace pictures {
 namespace {
 
 constexpr Ink kLegend[] = {
-    {'K', rgb(0, 0, 0)},
-    {'H', rgb(191, 191, 63)},  // the edge that catches the light
-    {'L', rgb(159, 191, 63)},  // lit side
-    {'G', rgb(127, 191, 63)},  // the hide
-    {'d', rgb(95, 191, 63)},   // shaded side
-    {'s', rgb(63, 191, 63)},   // scutes along the back
-    {'R', rgb(255, 0, 0)},     // mouth
-    {'k', rgb(159, 0, 0)},     // the gums between the teeth
-    {'W', rgb(255, 255, 255)}, // eyes and teeth
+    {'K', rgb(0, 0, 0)},       {'H', rgb(191, 191, 63)},  // the edge that catches the light
+    {'L', rgb(159, 191, 63)},                             // lit side
+    {'G', rgb(127, 191, 63)},                             // the hide
+    {'d', rgb(95, 191, 63)},                              // shaded side
+    {'s', rgb(63, 191, 63)},                              // scutes along the back
+    {'R', rgb(255, 0, 0)},                                // mouth
+    {'k', rgb(159, 0, 0)},                                // the gums between the teeth
+    {'W', rgb(255, 255, 255)},                            // eyes and teeth
 };
 
 constexpr std::string_view kCroc[] = {
