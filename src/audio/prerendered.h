@@ -1,5 +1,5 @@
 // Pre-rendered tunes: each MIDI file of ours rendered once, at build time,
-// through our own instruments (tools/build/music), into a FLAC file beside it
+// through our own instruments (tools/generate/music), into a FLAC file beside it
 // ("Bg.mid" -> "Bg.flac"). The FLAC file's tags hold a digest of the MIDI
 // file it was rendered from; the game plays it in place of live synthesis
 // whenever that matches the MIDI file it was asked to open and the mixer

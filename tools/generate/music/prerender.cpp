@@ -1,5 +1,5 @@
 // Renders a MIDI file of ours once through our own instruments
-// (tools/build/music/instruments) into the FLAC file the game plays in its place,
+// (tools/generate/music/instruments) into the FLAC file the game plays in its place,
 // tagged with the MIDI file's digest:  prerender IN.mid OUT.flac
 #include <FLAC/metadata.h>
 #include <FLAC/stream_encoder.h>
