@@ -110,8 +110,6 @@ class Reader {
     else if (key == "effects_volume")
       set(name, value, s.effectsVolume, volume, "a whole number from 0 to 100", std::to_string(d.effectsVolume));
     else if (key == "mute") set(name, value, s.mute, boolean, "true or false", onOff(d.mute));
-    else if (key == "pause_when_keyboard_lost")
-      set(name, value, s.pauseWhenKeyboardLost, boolean, "true or false", onOff(d.pauseWhenKeyboardLost));
     else say(name, "unknown setting, passed over");
   }
 
@@ -199,7 +197,6 @@ std::string format(const Settings& s) {
       << "music_volume=" << s.musicVolume << "\n"
       << "effects_volume=" << s.effectsVolume << "\n"
       << "mute=" << onOff(s.mute) << "\n"
-      << "pause_when_keyboard_lost=" << onOff(s.pauseWhenKeyboardLost) << "\n"
       << "\n[keys]\n";
   for (std::size_t i = 0; i < kActionCount; ++i)
     out << actionName(Action(i)) << "=" << keyName(keyOf(s.keys, Action(i))) << "\n";

@@ -1,6 +1,5 @@
 // The player's settings that last between runs: the scale, full screen, the
-// two volumes, mute, the keys of the seven actions and whether the game
-// pauses when it loses the keyboard. Plain data and the key names the file
+// two volumes, mute and the keys of the seven actions. Plain data and the key names the file
 // writes; reading and writing the file is settings/file.h. No Qt.
 #pragma once
 
@@ -37,7 +36,6 @@ struct Settings {
   int effectsVolume = 100;  // per cent
   bool mute = false;
   Keys keys = defaultKeys();
-  bool pauseWhenKeyboardLost = false;
   bool operator==(const Settings&) const = default;
 };
 

@@ -127,9 +127,6 @@ void SettingsWindow::build() {
     keys_[i] = button;
     form->addRow(actionLabel(settings::Action(i)) + QStringLiteral("のキー"), button);
   }
-  pauseWhenKeyboardLost_ = checkBox("pauseWhenKeyboardLost", QStringLiteral("ほかのウィンドウに移ったら一時停止"),
-                                    chosen_.pauseWhenKeyboardLost, this);
-  form->addRow(QString(), pauseWhenKeyboardLost_);
 
   note_ = new QLabel(this);
   note_->setObjectName("note");
@@ -191,7 +188,6 @@ void SettingsWindow::soundChanged() {
 void SettingsWindow::ok() {
   chosen_.scale = scale_->value();
   chosen_.fullScreen = fullScreen_->isChecked();
-  chosen_.pauseWhenKeyboardLost = pauseWhenKeyboardLost_->isChecked();
   soundChanged();
   const std::string failed = hooks_.save ? hooks_.save(chosen_) : std::string();
   if (!failed.empty()) {

@@ -1,9 +1,8 @@
 // The settings window (設定): the scale and full screen for the next start,
 // the two volumes and mute, heard at once, the keys of the seven actions
-// (press a key to set one; a key already taken is refused with a note), and
-// whether the game pauses when it loses the keyboard. OK saves the settings
-// file; キャンセル puts back what was heard before. The main window's
-// menu opens it modally, with the game paused.
+// (press a key to set one; a key already taken is refused with a note). OK
+// saves the settings file; キャンセル puts back what was heard before. The
+// main window's menu opens it modally, with the game paused.
 #pragma once
 
 #include <QDialog>
@@ -76,7 +75,6 @@ class SettingsWindow : public QDialog {
   QSlider* music_ = nullptr;
   QSlider* effects_ = nullptr;
   QCheckBox* mute_ = nullptr;
-  QCheckBox* pauseWhenKeyboardLost_ = nullptr;
   std::array<KeyButton*, settings::kActionCount> keys_{};
   QLabel* note_ = nullptr;
 };

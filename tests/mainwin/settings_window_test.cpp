@@ -90,7 +90,6 @@ class SettingsWindowTest : public QObject {
     w.show();
     w.findChild<QSlider*>("musicVolume")->setValue(40);
     QCOMPARE(heardMusic, std::vector<int>{40});
-    w.findChild<QCheckBox*>("pauseWhenKeyboardLost")->setChecked(true);
     QTest::mouseClick(keyButton(w, "pause"), Qt::LeftButton);
     pressKey(keyButton(w, "pause"), Qt::Key_F5, 71);
     QTest::mouseClick(w.findChild<QPushButton*>("OK"), Qt::LeftButton);
@@ -98,7 +97,6 @@ class SettingsWindowTest : public QObject {
 
     settings::Settings expected;
     expected.musicVolume = 40;
-    expected.pauseWhenKeyboardLost = true;
     settings::keyOf(expected.keys, Action::Pause) = 116;
     const settings::Loaded saved = settings::load(path);
     QVERIFY(saved.problems.empty());

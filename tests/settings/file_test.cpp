@@ -51,7 +51,6 @@ TEST(SettingsFile, EachSettingComesBackAsSaved) {
   s.musicVolume = 35;
   s.effectsVolume = 0;
   s.mute = true;
-  s.pauseWhenKeyboardLost = true;
   s.keys = {'A', 'W', 'D', 'S', 32, 119, 'N'};  // Space fires, F8 pauses
   ASSERT_EQ(settings::save(path, s), "");
   const settings::Loaded back = settings::load(path);
