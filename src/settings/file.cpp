@@ -172,7 +172,7 @@ int makeFolders(const std::string& folder) {
 }  // namespace
 
 std::string settingsPath(const char* xdgConfigHome, const char* home) {
-  // The base directory spec has a relative XDG_CONFIG_HOME ignored.
+  // A relative XDG_CONFIG_HOME is ignored, as the XDG base directory rules say.
   if (xdgConfigHome && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/nuporo/" + kFileName;
   if (home && home[0] == '/') return std::string(home) + "/.config/nuporo/" + kFileName;
   return "";
